@@ -1,0 +1,40 @@
+#pragma once
+
+#include <agent/agent_export.h>
+
+#include <QObject>
+
+#include <memory>
+
+class QAction;
+class QIcon;
+class QMenu;
+class QSystemTrayIcon;
+
+/*
+ * The agent's status item: a tray icon with the status menu. The menu's commands are signals;
+ * the application object decides what they do.
+ */
+class TARVEL_AGENT_EXPORT StatusItem final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusItem)
+public:
+    explicit StatusItem(QObject *parent = nullptr);
+    ~StatusItem() override;
+
+    QMenu *menu() const;
+    QSystemTrayIcon *trayIcon() const;
+    QAction *quitAction() const;
+    void show();
+
+    // The image of the status item, drawn so that it reads on light and dark panels.
+    static QIcon menuIcon();
+
+Q_SIGNALS:
+    void quitRequested();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

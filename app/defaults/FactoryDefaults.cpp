@@ -1,0 +1,33 @@
+#include "FactoryDefaults.h"
+
+#include <foundation/Settings.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QVariantMap>
+
+namespace FactoryDefaults {
+
+QString defaultPrefsResource()
+{
+    return QStringLiteral(":/defaultPrefs.json");
+}
+
+QString demoMemoryPath()
+{
+    const QDir dataDir(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                       + QStringLiteral(TARVEL_DATA_RELATIVE_TO_BIN));
+    return QDir::cleanPath(dataDir.absoluteFilePath(QStringLiteral("demo.tmx")));
+}
+
+void install(Settings &settings)
+{
+    settings.loadFactoryValues(defaultPrefsResource());
+    const QVariantMap demoFile{{QStringLiteral("path"), demoMemoryPath()},
+                               {QStringLiteral("displayName"), QStringLiteral("demo.tmx")}};
+    const QVariantMap demoGroup{{QStringLiteral("name"), QStringLiteral("Demo")},
+                                {QStringLiteral("tmxFiles"), QVariantList{demoFile}}};
+    settings.registerFactoryValues({{kFileGroupsKey, QVariantList{demoGroup}}});
+}
+
+} // namespace FactoryDefaults

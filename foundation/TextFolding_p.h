@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+// The folded form of single characters under the case and diacritic compare options, looked
+// up in tables built a page of 256 code units at a time on first use, shared by all threads.
+namespace TextFolding {
+
+enum class Kind : uint8_t { Case, Diacritic, CaseDiacritic };
+
+struct Fold
+{
+    static constexpr uint8_t MaxUnits = 3;
+    static constexpr uint8_t Surrogate = 0xFF; // half of a pair: fold the pair as a whole
+    static constexpr uint8_t TooLong = 0xFE;   // longer than MaxUnits: fold it on the slow path
+
+    uint8_t length = 0; // 0: the character folds to nothing (a dropped mark)
+    char16_t units[MaxUnits] = {};
+};
+
+const Fold &foldOf(char16_t unit, Kind kind);
+
+// The folded form of the character at `text[i]` (one or two code units) appended to `out`;
+// returns the number of code units the character takes.
+qsizetype appendFoldOfCharacterAt(QStringView text, qsizetype i, Kind kind, QString &out);
+
+QString foldString(QStringView text, Kind kind);
+
+} // namespace TextFolding

@@ -1,0 +1,263 @@
+#include "UndoManager.h"
+
+#include "FoundationLogging.h"
+
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+struct Group
+{
+    QString actionName;
+    std::vector<UndoManager::Step> steps;
+};
+
+enum class Mode { Normal, Undoing, Redoing };
+} // namespace
+
+struct UndoManager::Private
+{
+    std::vector<Group> undoStack; // back() is the next to undo
+    std::vector<Group> redoStack;
+    std::vector<Group> open;      // open groups, outermost first
+    int disabledCount = 0;
+    int levels = 0;
+    Mode mode = Mode::Normal;
+    bool groupsByEvent = true;
+    bool eventGroupOpen = false;
+
+    static void trim(std::vector<Group> &stack, int levels)
+    {
+        if (levels > 0 && stack.size() > size_t(levels))
+            stack.erase(stack.begin(), stack.end() - levels);
+    }
+
+    void push(Group &&group)
+    {
+        auto &stack = mode == Mode::Undoing ? redoStack : undoStack;
+        stack.push_back(std::move(group));
+        trim(stack, levels);
+    }
+
+    static void runNewestFirst(const Group &group)
+    {
+        for (auto it = group.steps.rbegin(); it != group.steps.rend(); ++it)
+            (*it)();
+    }
+};
+
+UndoManager::UndoManager(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+}
+
+UndoManager::~UndoManager() = default;
+
+void UndoManager::beginUndoGrouping()
+{
+    d->open.push_back({});
+}
+
+void UndoManager::endUndoGrouping()
+{
+    if (d->open.empty()) {
+        qCWarning(lcFoundation) << "endUndoGrouping without an open group";
+        return;
+    }
+    Group group = std::move(d->open.back());
+    d->open.pop_back();
+    if (!d->open.empty()) {
+        // An inner group belongs to its outer group; it runs in place of its own steps.
+        auto &outer = d->open.back().steps;
+        std::move(group.steps.begin(), group.steps.end(), std::back_inserter(outer));
+        return;
+    }
+    d->eventGroupOpen = false;
+    if (group.steps.empty())
+        return; // an empty group would be an undo that does nothing
+    d->push(std::move(group));
+    if (d->mode == Mode::Normal) // undo and redo announce once when they are done
+        Q_EMIT stateChanged();
+}
+
+int UndoManager::groupingLevel() const
+{
+    return int(d->open.size());
+}
+
+bool UndoManager::groupsByEvent() const
+{
+    return d->groupsByEvent;
+}
+
+void UndoManager::setGroupsByEvent(bool on)
+{
+    d->groupsByEvent = on;
+}
+
+void UndoManager::registerUndo(Step step)
+{
+    if (!step || d->disabledCount > 0)
+        return;
+    if (d->mode == Mode::Normal)
+        d->redoStack.clear();
+    if (d->open.empty()) {
+        if (!d->groupsByEvent) {
+            Group group;
+            group.steps.push_back(std::move(step));
+            d->push(std::move(group));
+            Q_EMIT stateChanged();
+            return;
+        }
+        beginUndoGrouping();
+        d->eventGroupOpen = true;
+        QTimer::singleShot(0, this, [this] {
+            if (d->eventGroupOpen && d->open.size() == 1)
+                endUndoGrouping();
+        });
+    }
+    d->open.back().steps.push_back(std::move(step));
+}
+
+void UndoManager::setActionName(const QString &name)
+{
+    if (!d->open.empty())
+        d->open.front().actionName = name;
+    else if (!d->undoStack.empty())
+        d->undoStack.back().actionName = name;
+    else
+        return;
+    Q_EMIT stateChanged();
+}
+
+void UndoManager::disableUndoRegistration()
+{
+    ++d->disabledCount;
+}
+
+void UndoManager::enableUndoRegistration()
+{
+    if (d->disabledCount == 0) {
+        qCWarning(lcFoundation) << "enableUndoRegistration without a matching disable";
+        return;
+    }
+    --d->disabledCount;
+}
+
+bool UndoManager::isUndoRegistrationEnabled() const
+{
+    return d->disabledCount == 0;
+}
+
+bool UndoManager::canUndo() const
+{
+    if (d->eventGroupOpen && d->open.size() == 1 && !d->open.front().steps.empty())
+        return true;
+    return !d->undoStack.empty();
+}
+
+bool UndoManager::canRedo() const
+{
+    return !d->redoStack.empty();
+}
+
+bool UndoManager::isUndoing() const
+{
+    return d->mode == Mode::Undoing;
+}
+
+bool UndoManager::isRedoing() const
+{
+    return d->mode == Mode::Redoing;
+}
+
+QString UndoManager::undoActionName() const
+{
+    if (d->eventGroupOpen && d->open.size() == 1)
+        return d->open.front().actionName;
+    return d->undoStack.empty() ? QString() : d->undoStack.back().actionName;
+}
+
+QString UndoManager::redoActionName() const
+{
+    return d->redoStack.empty() ? QString() : d->redoStack.back().actionName;
+}
+
+QString UndoManager::undoMenuItemTitle() const
+{
+    const QString name = undoActionName();
+    return name.isEmpty() ? tr("Undo") : tr("Undo %1").arg(name);
+}
+
+QString UndoManager::redoMenuItemTitle() const
+{
+    const QString name = redoActionName();
+    return name.isEmpty() ? tr("Redo") : tr("Redo %1").arg(name);
+}
+
+void UndoManager::undo()
+{
+    if (d->mode != Mode::Normal) {
+        qCWarning(lcFoundation) << "undo while undoing or redoing is ignored";
+        return;
+    }
+    if (d->eventGroupOpen && d->open.size() == 1)
+        endUndoGrouping();
+    if (!d->open.empty()) {
+        qCWarning(lcFoundation) << "undo with an open undo group is ignored";
+        return;
+    }
+    if (d->undoStack.empty())
+        return;
+    Group group = std::move(d->undoStack.back());
+    d->undoStack.pop_back();
+    d->mode = Mode::Undoing;
+    beginUndoGrouping();
+    d->open.front().actionName = group.actionName;
+    Private::runNewestFirst(group);
+    endUndoGrouping();
+    d->mode = Mode::Normal;
+    Q_EMIT stateChanged();
+}
+
+void UndoManager::redo()
+{
+    if (d->mode != Mode::Normal || !d->open.empty()) {
+        qCWarning(lcFoundation) << "redo while undoing, redoing or grouping is ignored";
+        return;
+    }
+    if (d->redoStack.empty())
+        return;
+    Group group = std::move(d->redoStack.back());
+    d->redoStack.pop_back();
+    d->mode = Mode::Redoing;
+    beginUndoGrouping();
+    d->open.front().actionName = group.actionName;
+    Private::runNewestFirst(group);
+    endUndoGrouping();
+    d->mode = Mode::Normal;
+    Q_EMIT stateChanged();
+}
+
+void UndoManager::removeAllActions()
+{
+    d->undoStack.clear();
+    d->redoStack.clear();
+    for (auto &group : d->open)
+        group.steps.clear();
+    Q_EMIT stateChanged();
+}
+
+int UndoManager::levelsOfUndo() const
+{
+    return d->levels;
+}
+
+void UndoManager::setLevelsOfUndo(int levels)
+{
+    d->levels = qMax(0, levels);
+    Private::trim(d->undoStack, d->levels);
+    Private::trim(d->redoStack, d->levels);
+}

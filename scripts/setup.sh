@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Tarvel need.
+# Quick when everything is present: it asks dpkg first and touches apt only for what is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build make pkg-config
+  qt6-base-dev libicu-dev libexpat1-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev x11proto-dev
+  libbenchmark-dev
+  # running: a font for Qt to draw with, the X11 and offscreen platform plug-ins
+  fonts-dejavu-core qt6-qpa-plugins
+  # desktop tests: a virtual X server, a window manager, a tray host, D-Bus and input tools
+  xvfb xauth openbox trayer xdotool xclip dbus
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

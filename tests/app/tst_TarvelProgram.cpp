@@ -1,0 +1,64 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// The program as a user starts it: from a fresh home, with or without a display.
+class tst_TarvelProgram : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        return env;
+    }
+
+private Q_SLOTS:
+    void startsAndQuitsCleanlyOnTermination()
+    {
+        QProcess tarvel;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        tarvel.setProcessEnvironment(env);
+        tarvel.start(QStringLiteral(TARVEL_BINARY), {});
+        QVERIFY2(tarvel.waitForStarted(), qPrintable(tarvel.errorString()));
+        QTest::qWait(500); // through start-up into the event loop
+        QCOMPARE(tarvel.state(), QProcess::Running);
+        ::kill(pid_t(tarvel.processId()), SIGTERM);
+        QVERIFY(tarvel.waitForFinished(10000));
+        QCOMPARE(tarvel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvel.exitCode(), 0);
+    }
+
+    void withoutDisplaySaysSoAndPointsToTheCommandLine()
+    {
+        QProcess tarvel;
+        QProcessEnvironment env = environment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        tarvel.setProcessEnvironment(env);
+        tarvel.start(QStringLiteral(TARVEL_BINARY), {});
+        QVERIFY(tarvel.waitForFinished(10000));
+        QCOMPARE(tarvel.exitCode(), 1);
+        const QString message = QString::fromLocal8Bit(tarvel.readAllStandardError());
+        QVERIFY2(message.contains(QStringLiteral("no display")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("tarvel-cli")), qPrintable(message));
+        QCOMPARE(message.count(QLatin1Char('\n')), 1);
+    }
+};
+
+std::unique_ptr<QObject> makeTarvelProgramTest()
+{
+    return std::make_unique<tst_TarvelProgram>();
+}
+
+#include "tst_TarvelProgram.moc"

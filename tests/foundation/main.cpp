@@ -1,0 +1,28 @@
+#include <TestRunner.h>
+
+#include <QCoreApplication>
+
+std::unique_ptr<QObject> makeAlertTest();
+std::unique_ptr<QObject> makeDeferredCallsTest();
+std::unique_ptr<QObject> makeMainThreadTest();
+std::unique_ptr<QObject> makeNotificationQueueTest();
+std::unique_ptr<QObject> makeSettingsTest();
+std::unique_ptr<QObject> makeTextCompareTest();
+std::unique_ptr<QObject> makeUndoManagerTest();
+std::unique_ptr<QObject> makeValueTransformerTest();
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
+    return runTests(argc, argv, {
+        {QStringLiteral("Alert"), makeAlertTest},
+        {QStringLiteral("DeferredCalls"), makeDeferredCallsTest},
+        {QStringLiteral("MainThread"), makeMainThreadTest},
+        {QStringLiteral("NotificationQueue"), makeNotificationQueueTest},
+        {QStringLiteral("Settings"), makeSettingsTest},
+        {QStringLiteral("TextCompare"), makeTextCompareTest},
+        {QStringLiteral("UndoManager"), makeUndoManagerTest},
+        {QStringLiteral("ValueTransformer"), makeValueTransformerTest},
+    });
+}

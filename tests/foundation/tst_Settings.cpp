@@ -1,0 +1,163 @@
+#include <foundation/Settings.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_file = m_dir.filePath(QStringLiteral("Tarvel/Tarvel.json"));
+        QFile::remove(m_file);
+    }
+
+    void userValuesOverFactoryValues()
+    {
+        const QString factory = m_dir.filePath(QStringLiteral("defaultPrefs.json"));
+        writeFile(factory, R"({"searchWhileTyping": true, "minimumRelevanceWordSize": 3,
+                               "hotKey": {"@data": "AAEC"}, "groups": [{"name": "Demo"}]})");
+        Settings s(m_file);
+        QVERIFY(s.loadFactoryValues(factory));
+
+        QCOMPARE(s.boolValue(QStringLiteral("searchWhileTyping")), true);
+        QCOMPARE(s.integerValue(QStringLiteral("minimumRelevanceWordSize")), 3);
+        QCOMPARE(s.dataValue(QStringLiteral("hotKey")), QByteArray("\x00\x01\x02", 3));
+        QCOMPARE(s.listValue(QStringLiteral("groups")).first().toMap().value(QStringLiteral("name")), QStringLiteral("Demo"));
+        QVERIFY(!s.isSetByUser(QStringLiteral("searchWhileTyping")));
+
+        s.setValue(QStringLiteral("searchWhileTyping"), false);
+        QCOMPARE(s.boolValue(QStringLiteral("searchWhileTyping")), false);
+        QVERIFY(s.isSetByUser(QStringLiteral("searchWhileTyping")));
+        s.resetToFactoryValue(QStringLiteral("searchWhileTyping"));
+        QCOMPARE(s.boolValue(QStringLiteral("searchWhileTyping")), true);
+
+        // A key no layer has reads as false, 0 or empty.
+        QCOMPARE(s.boolValue(QStringLiteral("neverSet")), false);
+        QCOMPARE(s.integerValue(QStringLiteral("neverSet")), 0);
+        QVERIFY(s.stringValue(QStringLiteral("neverSet")).isEmpty());
+        QVERIFY(s.keys().contains(QStringLiteral("hotKey")));
+    }
+
+    void missingOrBrokenFactoryFileGivesEmptyLayer_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("not JSON") << QByteArray("searchWhileTyping = true") << true;
+        QTest::newRow("not an object") << QByteArray("[true]") << true;
+    }
+
+    void missingOrBrokenFactoryFileGivesEmptyLayer()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, exists);
+        const QString factory = m_dir.filePath(QStringLiteral("broken.json"));
+        QFile::remove(factory);
+        if (exists)
+            writeFile(factory, contents);
+        Settings s(m_file);
+        QString error;
+        QVERIFY(!s.loadFactoryValues(factory, &error));
+        QVERIFY2(error.contains(factory), qPrintable(error));
+        QCOMPARE(s.boolValue(QStringLiteral("searchWhileTyping")), false);
+        QVERIFY(s.keys().isEmpty());
+    }
+
+    void valuesKeepTheirTypeInTheFile_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("integer") << QVariant(qint64(1) << 40);
+        QTest::newRow("double") << QVariant(13.5);
+        QTest::newRow("string") << QVariant(QStringLiteral("Übersetzung «naïve»"));
+        QTest::newRow("data") << QVariant(QByteArray("\xff\x00hot", 5));
+        QTest::newRow("empty list") << QVariant(QVariantList{});
+        QTest::newRow("one-element list") << QVariant(QVariantList{QStringLiteral("only")});
+        QTest::newRow("list of maps") << QVariant(QVariantList{
+            QVariantMap{{QStringLiteral("name"), QStringLiteral("Legal")},
+                        {QStringLiteral("tmxFiles"), QVariantList{QVariantMap{{QStringLiteral("path"), QStringLiteral("/a b.tmx")}}}}}});
+        QTest::newRow("map") << QVariant(QVariantMap{{QStringLiteral("x"), qint64(1)}, {QStringLiteral("y"), false}});
+    }
+
+    void valuesKeepTheirTypeInTheFile()
+    {
+        QFETCH(QVariant, value);
+        {
+            Settings s(m_file);
+            s.setValue(QStringLiteral("key"), value);
+            QVERIFY(s.sync());
+        }
+        Settings again(m_file);
+        QCOMPARE(again.value(QStringLiteral("key")), value);
+    }
+
+    void everySetIsAnnounced()
+    {
+        Settings s(m_file);
+        s.registerFactoryValues({{QStringLiteral("tmxFontSize"), 13}});
+        QSignalSpy spy(&s, &Settings::valueChanged);
+        QList<QVariant> observed;
+        QObject context;
+        s.observe(QStringLiteral("tmxFontSize"), &context, [&](const QVariant &v) { observed << v; });
+
+        s.setValue(QStringLiteral("tmxFontSize"), 15);
+        s.setValue(QStringLiteral("tmxFontSize"), 15);
+        s.setValue(QStringLiteral("other"), 1);
+        s.resetToFactoryValue(QStringLiteral("tmxFontSize"));
+        QCOMPARE(spy.count(), 4);
+        QCOMPARE(observed, (QList<QVariant>{15, 15, 13}));
+    }
+
+    void unreadableUserFileIsKeptAside()
+    {
+        QDir().mkpath(QFileInfo(m_file).path());
+        writeFile(m_file, "{ this is not json");
+        {
+            Settings s(m_file);
+            QCOMPARE(s.boolValue(QStringLiteral("anything")), false);
+            s.setValue(QStringLiteral("fresh"), true);
+            QVERIFY(s.sync());
+        }
+        const QStringList aside = QDir(QFileInfo(m_file).path()).entryList({QStringLiteral("Tarvel.json.unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(QFileInfo(m_file).path() + QLatin1Char('/') + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("{ this is not json"));
+        QCOMPARE(Settings(m_file).boolValue(QStringLiteral("fresh")), true);
+    }
+
+    void unwritableFileIsReported()
+    {
+        const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
+        writeFile(blocked, "a file where the folder should be");
+        Settings s(blocked + QStringLiteral("/Tarvel.json"));
+        s.setValue(QStringLiteral("k"), 1);
+        QString error;
+        QVERIFY(!s.sync(&error));
+        QVERIFY2(error.contains(QStringLiteral("Tarvel.json")), qPrintable(error));
+    }
+};
+
+std::unique_ptr<QObject> makeSettingsTest()
+{
+    return std::make_unique<tst_Settings>();
+}
+
+#include "tst_Settings.moc"

@@ -1,0 +1,182 @@
+#include <foundation/UndoManager.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A value whose setter registers its own undo, the way records do: undo registers the redo.
+struct UndoableValue
+{
+    UndoManager &undo;
+    int value = 0;
+
+    void set(int newValue)
+    {
+        const int old = value;
+        undo.registerUndo([this, old] { set(old); });
+        value = newValue;
+    }
+};
+
+void setInGroup(UndoManager &undo, UndoableValue &v, int newValue, const QString &name)
+{
+    undo.beginUndoGrouping();
+    v.set(newValue);
+    undo.setActionName(name);
+    undo.endUndoGrouping();
+}
+} // namespace
+
+class tst_UndoManager : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void undoAndRedoOfNamedGroups()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        setInGroup(undo, v, 1, QStringLiteral("First"));
+        setInGroup(undo, v, 2, QStringLiteral("Second"));
+        QVERIFY(undo.canUndo());
+        QVERIFY(!undo.canRedo());
+        QCOMPARE(undo.undoActionName(), QStringLiteral("Second"));
+        QCOMPARE(undo.undoMenuItemTitle(), QStringLiteral("Undo Second"));
+
+        undo.undo();
+        QCOMPARE(v.value, 1);
+        QCOMPARE(undo.undoActionName(), QStringLiteral("First"));
+        QCOMPARE(undo.redoActionName(), QStringLiteral("Second"));
+        undo.undo();
+        QCOMPARE(v.value, 0);
+        QVERIFY(!undo.canUndo());
+
+        undo.redo();
+        undo.redo();
+        QCOMPARE(v.value, 2);
+        QVERIFY(!undo.canRedo());
+        QCOMPARE(undo.undoActionName(), QStringLiteral("Second"));
+
+        // Undo and redo keep working back and forth: each run registered its opposite.
+        undo.undo();
+        undo.redo();
+        undo.undo();
+        QCOMPARE(v.value, 1);
+        QVERIFY(!undo.isUndoing());
+        QVERIFY(!undo.isRedoing());
+    }
+
+    void nestedGroupsUndoAsOneNewestFirst()
+    {
+        UndoManager undo;
+        QStringList log;
+        undo.beginUndoGrouping();
+        undo.registerUndo([&] { log << QStringLiteral("a"); });
+        undo.beginUndoGrouping();
+        QCOMPARE(undo.groupingLevel(), 2);
+        undo.registerUndo([&] { log << QStringLiteral("b"); });
+        undo.registerUndo([&] { log << QStringLiteral("c"); });
+        undo.setActionName(QStringLiteral("Inner names the whole"));
+        undo.endUndoGrouping();
+        undo.registerUndo([&] { log << QStringLiteral("d"); });
+        undo.endUndoGrouping();
+        QCOMPARE(undo.groupingLevel(), 0);
+        QCOMPARE(undo.undoActionName(), QStringLiteral("Inner names the whole"));
+
+        undo.undo();
+        QCOMPARE(log, (QStringList{QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+        QVERIFY(!undo.canUndo());
+    }
+
+    void newChangeClearsRedo()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        setInGroup(undo, v, 1, QStringLiteral("One"));
+        undo.undo();
+        QVERIFY(undo.canRedo());
+        setInGroup(undo, v, 5, QStringLiteral("Five"));
+        QVERIFY(!undo.canRedo());
+        QCOMPARE(undo.undoActionName(), QStringLiteral("Five"));
+    }
+
+    void disabledRegistrationNestsAndDropsSteps()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        undo.disableUndoRegistration();
+        undo.disableUndoRegistration();
+        undo.enableUndoRegistration();
+        QVERIFY(!undo.isUndoRegistrationEnabled());
+        setInGroup(undo, v, 3, QStringLiteral("Invisible"));
+        undo.enableUndoRegistration();
+        QVERIFY(undo.isUndoRegistrationEnabled());
+        QVERIFY(!undo.canUndo()); // the group was empty and is not kept
+        QCOMPARE(v.value, 3);
+    }
+
+    void registrationOutsideGroupIsGroupedByEvent()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        v.set(1);
+        v.set(2);
+        QCOMPARE(undo.groupingLevel(), 1);
+        QVERIFY(undo.canUndo());
+        QCoreApplication::processEvents(); // the turn of the event loop ends the group
+        QCOMPARE(undo.groupingLevel(), 0);
+        v.set(3);
+        undo.undo(); // closes the open event group first
+        QCOMPARE(v.value, 2);
+        undo.undo();
+        QCOMPARE(v.value, 0); // both changes of the first turn together
+    }
+
+    void undoWithExplicitOpenGroupIsRefused()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        setInGroup(undo, v, 1, QStringLiteral("One"));
+        undo.beginUndoGrouping();
+        undo.undo();
+        QCOMPARE(v.value, 1);
+        undo.endUndoGrouping();
+        undo.undo();
+        QCOMPARE(v.value, 0);
+    }
+
+    void levelsOfUndoDropOldest()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        undo.setLevelsOfUndo(2);
+        for (int i = 1; i <= 4; ++i)
+            setInGroup(undo, v, i, QString::number(i));
+        undo.undo();
+        undo.undo();
+        QVERIFY(!undo.canUndo());
+        QCOMPARE(v.value, 2);
+    }
+
+    void removeAllActionsAndSignals()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        QSignalSpy changed(&undo, &UndoManager::stateChanged);
+        setInGroup(undo, v, 1, QStringLiteral("One"));
+        QVERIFY(changed.count() >= 1);
+        const int before = int(changed.count());
+        undo.undo();
+        QCOMPARE(changed.count(), before + 1);
+        undo.removeAllActions();
+        QVERIFY(!undo.canUndo());
+        QVERIFY(!undo.canRedo());
+        QCOMPARE(undo.undoMenuItemTitle(), QStringLiteral("Undo"));
+    }
+};
+
+std::unique_ptr<QObject> makeUndoManagerTest()
+{
+    return std::make_unique<tst_UndoManager>();
+}
+
+#include "tst_UndoManager.moc"
