@@ -6,13 +6,13 @@
 
 #include <vector>
 
-namespace {
-struct Group
+struct UndoManager::Group
 {
     QString actionName;
     std::vector<UndoManager::Step> steps;
 };
 
+namespace {
 enum class Mode { Normal, Undoing, Redoing };
 } // namespace
 
@@ -209,17 +209,7 @@ void UndoManager::undo()
         qCWarning(lcFoundation) << "undo with an open undo group is ignored";
         return;
     }
-    if (d->undoStack.empty())
-        return;
-    Group group = std::move(d->undoStack.back());
-    d->undoStack.pop_back();
-    d->mode = Mode::Undoing;
-    beginUndoGrouping();
-    d->open.front().actionName = group.actionName;
-    Private::runNewestFirst(group);
-    endUndoGrouping();
-    d->mode = Mode::Normal;
-    Q_EMIT stateChanged();
+    replayTop(d->undoStack, true);
 }
 
 void UndoManager::redo()
@@ -228,11 +218,18 @@ void UndoManager::redo()
         qCWarning(lcFoundation) << "redo while undoing, redoing or grouping is ignored";
         return;
     }
-    if (d->redoStack.empty())
+    replayTop(d->redoStack, false);
+}
+
+// Runs the top group of a stack; what it registers meanwhile becomes its opposite, under the
+// same action name.
+void UndoManager::replayTop(std::vector<Group> &stack, bool undoing)
+{
+    if (stack.empty())
         return;
-    Group group = std::move(d->redoStack.back());
-    d->redoStack.pop_back();
-    d->mode = Mode::Redoing;
+    Group group = std::move(stack.back());
+    stack.pop_back();
+    d->mode = undoing ? Mode::Undoing : Mode::Redoing;
     beginUndoGrouping();
     d->open.front().actionName = group.actionName;
     Private::runNewestFirst(group);

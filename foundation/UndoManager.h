@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 /*
  * Records undo steps in named groups and replays them.
@@ -63,6 +64,9 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    struct Group;
+    void replayTop(std::vector<Group> &stack, bool undoing);
+
     struct Private;
     std::unique_ptr<Private> d;
 };
