@@ -17,8 +17,12 @@ Kind kindOf(Options options)
     return Kind::Case;
 }
 
+constexpr auto anyEnd = [](qsizetype) { return true; };
+
+} // namespace
+
 // The folded units of one character of a text, from the tables or, rarely, computed.
-struct CharacterFold
+struct Searcher::CharacterFold
 {
     const char16_t *units = nullptr;
     qsizetype length = 0;
@@ -28,7 +32,7 @@ struct CharacterFold
     void load(QStringView text, qsizetype i, Kind kind)
     {
         const Fold &fold = TextFolding::foldOf(text[i].unicode(), kind);
-        if (fold.length <= Fold::MaxUnits) {
+        if (Q_LIKELY(fold.length <= Fold::MaxUnits)) {
             units = fold.units;
             length = fold.length;
             width = 1;
@@ -41,103 +45,147 @@ struct CharacterFold
     }
 };
 
-// A term folded once and matched against texts at given positions.
-class FoldedMatcher
+Searcher::Searcher(QStringView term, Options options)
+    : m_term(term.toString())
+    , m_options(options)
+    , m_kind(uint8_t(kindOf(options)))
 {
-public:
-    FoldedMatcher(QStringView term, Kind kind)
-        : m_term(TextFolding::foldString(term, kind))
-        , m_kind(kind)
-    {
+    if (options == Exact) {
+        m_folded = m_term;
+        return;
     }
-
-    bool isEmpty() const { return m_term.isEmpty(); }
-
-    // The end of the match of the whole term that starts at `start`, or -1. A match ends on a
-    // character boundary and takes in the dropped marks that follow it.
-    qsizetype matchEnd(QStringView text, qsizetype start, CharacterFold &c) const
-    {
-        const auto *term = reinterpret_cast<const char16_t *>(m_term.utf16());
-        const qsizetype termLength = m_term.size();
-        qsizetype i = start;
-        qsizetype k = 0;
-        while (k < termLength) {
-            if (i >= text.size())
-                return -1;
-            c.load(text, i, m_kind);
-            if (c.length == 0 && k == 0)
-                return -1; // a match never starts on a dropped mark
-            if (k + c.length > termLength
-                || std::memcmp(c.units, term + k, size_t(c.length) * sizeof(char16_t)) != 0)
-                return -1;
-            k += c.length;
-            i += c.width;
-        }
-        while (i < text.size()) {
-            c.load(text, i, m_kind);
-            if (c.length != 0)
-                break;
-            i += c.width;
-        }
-        return i;
+    m_folded = TextFolding::foldString(term, Kind(m_kind));
+    if (m_folded.isEmpty())
+        return;
+    const char16_t first = m_folded.at(0).unicode();
+    for (char16_t c = 0; c < 128; ++c) {
+        const Fold &fold = TextFolding::foldOf(c, Kind(m_kind));
+        if (fold.length > 0 && fold.units[0] == first)
+            m_asciiStarts[c >> 6] |= uint64_t(1) << (c & 63);
     }
+}
 
-    // The first match starting at or after `from`; `accept` may reject a match by its end.
-    template<typename Accept>
-    TextRange findFirst(QStringView text, qsizetype from, Accept accept) const
-    {
-        if (m_term.isEmpty())
-            return {};
-        const char16_t first = m_term.at(0).unicode();
-        CharacterFold c;
-        for (qsizetype i = qMax<qsizetype>(from, 0); i < text.size();) {
-            c.load(text, i, m_kind);
-            const qsizetype width = c.width;
-            if (c.length != 0 && c.units[0] == first) {
-                const qsizetype end = matchEnd(text, i, c);
-                if (end >= 0 && accept(end))
-                    return {i, end - i};
-            }
-            i += width;
-        }
+// The end of the match of the whole folded term that starts at `start`, or -1. A match ends
+// on a character boundary and takes in the dropped marks that follow it.
+qsizetype Searcher::matchEnd(QStringView text, qsizetype start, CharacterFold &c) const
+{
+    const auto *term = reinterpret_cast<const char16_t *>(m_folded.utf16());
+    const qsizetype termLength = m_folded.size();
+    const Kind kind = Kind(m_kind);
+    qsizetype i = start;
+    qsizetype k = 0;
+    while (k < termLength) {
+        if (i >= text.size())
+            return -1;
+        c.load(text, i, kind);
+        if (c.length == 0 && k == 0)
+            return -1; // a match never starts on a dropped mark
+        if (k + c.length > termLength
+            || std::memcmp(c.units, term + k, size_t(c.length) * sizeof(char16_t)) != 0)
+            return -1;
+        k += c.length;
+        i += c.width;
+    }
+    while (i < text.size()) {
+        c.load(text, i, kind);
+        if (c.length != 0)
+            break;
+        i += c.width;
+    }
+    return i;
+}
+
+// The first match starting at or after `from` that `accept` takes by its end.
+template<typename Accept>
+TextRange Searcher::findFirst(QStringView text, qsizetype from, Accept accept) const
+{
+    if (m_folded.isEmpty())
         return {};
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    const char16_t first = m_folded.at(0).unicode();
+    const Kind kind = Kind(m_kind);
+    CharacterFold c;
+    for (qsizetype i = qMax<qsizetype>(from, 0); i < size;) {
+        const char16_t u = units[i];
+        if (u < 128) {
+            // Most text is ASCII: one bit test tells whether a match can begin here.
+            if (!(m_asciiStarts[u >> 6] & (uint64_t(1) << (u & 63)))) {
+                ++i;
+                continue;
+            }
+        } else {
+            c.load(text, i, kind);
+            if (c.length == 0 || c.units[0] != first) {
+                i += c.width;
+                continue;
+            }
+        }
+        const qsizetype end = matchEnd(text, i, c);
+        if (end >= 0 && accept(end))
+            return {i, end - i};
+        i += (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) ? 2 : 1;
     }
+    return {};
+}
 
-private:
-    QString m_term;
-    Kind m_kind;
-};
+TextRange Searcher::find(QStringView text, qsizetype from) const
+{
+    if (m_folded.isEmpty() || from >= text.size())
+        return {};
+    if (m_options == Exact) {
+        const qsizetype at = text.indexOf(m_term, qMax<qsizetype>(from, 0));
+        return at < 0 ? TextRange{} : TextRange{at, m_term.size()};
+    }
+    return findFirst(text, from, anyEnd);
+}
 
-constexpr auto anyEnd = [](qsizetype) { return true; };
+QList<TextRange> Searcher::findAll(QStringView text) const
+{
+    QList<TextRange> ranges;
+    for (TextRange r = find(text, 0); r.isFound(); r = find(text, r.end()))
+        ranges.append(r);
+    return ranges;
+}
 
-} // namespace
+bool Searcher::equals(QStringView text) const
+{
+    if (m_options == Exact)
+        return text == m_term;
+    if (m_folded.isEmpty())
+        return TextFolding::foldString(text, Kind(m_kind)).isEmpty();
+    CharacterFold c;
+    return matchEnd(text, 0, c) == text.size();
+}
+
+bool Searcher::isPrefixOf(QStringView text) const
+{
+    if (m_options == Exact)
+        return text.startsWith(m_term);
+    if (m_folded.isEmpty())
+        return true;
+    CharacterFold c;
+    return matchEnd(text, 0, c) >= 0;
+}
+
+bool Searcher::isSuffixOf(QStringView text) const
+{
+    if (m_options == Exact)
+        return text.endsWith(m_term);
+    if (m_folded.isEmpty())
+        return true;
+    const qsizetype end = text.size();
+    return findFirst(text, 0, [end](qsizetype matchEnd) { return matchEnd == end; }).isFound();
+}
 
 TextRange find(QStringView text, QStringView term, Options options, qsizetype from)
 {
-    if (term.isEmpty() || from >= text.size())
-        return {};
-    if (options == Exact) {
-        const qsizetype at = text.indexOf(term, qMax<qsizetype>(from, 0));
-        return at < 0 ? TextRange{} : TextRange{at, term.size()};
-    }
-    return FoldedMatcher(term, kindOf(options)).findFirst(text, from, anyEnd);
+    return Searcher(term, options).find(text, from);
 }
 
 QList<TextRange> findAll(QStringView text, QStringView term, Options options)
 {
-    QList<TextRange> ranges;
-    if (term.isEmpty())
-        return ranges;
-    if (options == Exact) {
-        for (qsizetype at = text.indexOf(term); at >= 0; at = text.indexOf(term, at + term.size()))
-            ranges.append({at, term.size()});
-        return ranges;
-    }
-    const FoldedMatcher matcher(term, kindOf(options));
-    for (TextRange r = matcher.findFirst(text, 0, anyEnd); r.isFound();
-         r = matcher.findFirst(text, r.end(), anyEnd))
-        ranges.append(r);
-    return ranges;
+    return Searcher(term, options).findAll(text);
 }
 
 bool contains(QStringView text, QStringView term, Options options)
@@ -147,35 +195,17 @@ bool contains(QStringView text, QStringView term, Options options)
 
 bool equals(QStringView a, QStringView b, Options options)
 {
-    if (options == Exact)
-        return a == b;
-    const FoldedMatcher matcher(b, kindOf(options));
-    if (matcher.isEmpty())
-        return TextFolding::foldString(a, kindOf(options)).isEmpty();
-    CharacterFold c;
-    return matcher.matchEnd(a, 0, c) == a.size();
+    return Searcher(b, options).equals(a);
 }
 
 bool hasPrefix(QStringView text, QStringView prefix, Options options)
 {
-    if (options == Exact)
-        return text.startsWith(prefix);
-    const FoldedMatcher matcher(prefix, kindOf(options));
-    if (matcher.isEmpty())
-        return true;
-    CharacterFold c;
-    return matcher.matchEnd(text, 0, c) >= 0;
+    return Searcher(prefix, options).isPrefixOf(text);
 }
 
 bool hasSuffix(QStringView text, QStringView suffix, Options options)
 {
-    if (options == Exact)
-        return text.endsWith(suffix);
-    const FoldedMatcher matcher(suffix, kindOf(options));
-    if (matcher.isEmpty())
-        return true;
-    const qsizetype end = text.size();
-    return matcher.findFirst(text, 0, [end](qsizetype matchEnd) { return matchEnd == end; }).isFound();
+    return Searcher(suffix, options).isSuffixOf(text);
 }
 
 } // namespace TextCompare

@@ -4,7 +4,10 @@
 #include <foundation/foundation_export.h>
 
 #include <QList>
+#include <QString>
 #include <QStringView>
+
+#include <cstdint>
 
 /*
  * Finding and comparing UTF-16 text under compare options.
@@ -24,6 +27,35 @@ enum Option : unsigned {
     DiacriticInsensitive = 128,
 };
 using Options = unsigned;
+
+/*
+ * A term prepared for searching many texts under the same options: the term is folded once.
+ * A look-up builds one and runs it over every segment.
+ */
+class TARVEL_FOUNDATION_EXPORT Searcher
+{
+public:
+    Searcher(QStringView term, Options options);
+
+    bool isEmpty() const { return m_folded.isEmpty(); }
+    TextRange find(QStringView text, qsizetype from = 0) const;
+    QList<TextRange> findAll(QStringView text) const;
+    bool equals(QStringView text) const;
+    bool isPrefixOf(QStringView text) const;
+    bool isSuffixOf(QStringView text) const;
+
+private:
+    struct CharacterFold;
+    qsizetype matchEnd(QStringView text, qsizetype start, CharacterFold &c) const;
+    template<typename Accept>
+    TextRange findFirst(QStringView text, qsizetype from, Accept accept) const;
+
+    QString m_term;   // as given, for exact search
+    QString m_folded; // folded, for the other options
+    Options m_options;
+    uint8_t m_kind;
+    uint64_t m_asciiStarts[2] = {0, 0}; // ASCII characters that can begin a match
+};
 
 TARVEL_FOUNDATION_EXPORT TextRange find(QStringView text, QStringView term, Options options, qsizetype from = 0);
 // Every occurrence from the start; each search starts where the previous match ended.

@@ -2,8 +2,6 @@
 
 #include <QChar>
 
-#include <array>
-#include <atomic>
 
 namespace TextFolding {
 namespace {
@@ -51,8 +49,6 @@ QString foldCharacter(const QString &character, Kind kind)
     return s;
 }
 
-using Page = std::array<Fold, 256>;
-
 const Page *buildPage(unsigned pageIndex, Kind kind)
 {
     auto *page = new Page;
@@ -75,22 +71,21 @@ const Page *buildPage(unsigned pageIndex, Kind kind)
     return page;
 }
 
-std::atomic<const Page *> s_pages[3][256];
-
 } // namespace
 
-const Fold &foldOf(char16_t unit, Kind kind)
+std::atomic<const Page *> g_pages[3][256];
+
+const Page *installPage(unsigned pageIndex, Kind kind)
 {
-    auto &slot = s_pages[int(kind)][unit >> 8];
+    auto &slot = g_pages[int(kind)][pageIndex];
     const Page *page = slot.load(std::memory_order_acquire);
-    if (!page) {
-        const Page *built = buildPage(unit >> 8, kind);
-        if (slot.compare_exchange_strong(page, built, std::memory_order_acq_rel))
-            page = built;
-        else
-            delete built; // another thread was first; `page` holds its table
-    }
-    return (*page)[unit & 0xFF];
+    if (page)
+        return page;
+    const Page *built = buildPage(pageIndex, kind);
+    if (slot.compare_exchange_strong(page, built, std::memory_order_acq_rel))
+        return built;
+    delete built; // another thread was first; `page` holds its table
+    return page;
 }
 
 qsizetype appendFoldOfCharacterAt(QStringView text, qsizetype i, Kind kind, QString &out)

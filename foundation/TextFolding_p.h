@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 
 // The folded form of single characters under the case and diacritic compare options, looked
@@ -21,7 +23,18 @@ struct Fold
     char16_t units[MaxUnits] = {};
 };
 
-const Fold &foldOf(char16_t unit, Kind kind);
+using Page = std::array<Fold, 256>;
+
+extern std::atomic<const Page *> g_pages[3][256];
+const Page *installPage(unsigned pageIndex, Kind kind);
+
+inline const Fold &foldOf(char16_t unit, Kind kind)
+{
+    const Page *page = g_pages[int(kind)][unit >> 8].load(std::memory_order_acquire);
+    if (Q_UNLIKELY(!page))
+        page = installPage(unit >> 8, kind);
+    return (*page)[unit & 0xFF];
+}
 
 // The folded form of the character at `text[i]` (one or two code units) appended to `out`;
 // returns the number of code units the character takes.
