@@ -1,0 +1,50 @@
+#include "EntityDescription.h"
+
+EntityDescription::EntityDescription(QString name, RecordClass recordClass, QList<PropertyDescription> properties)
+    : m_name(std::move(name))
+    , m_recordClass(recordClass)
+    , m_properties(std::move(properties))
+{
+    for (qsizetype i = 0; i < m_properties.size(); ++i) {
+        m_properties[i].position = uint16_t(i);
+        m_byName.insert(m_properties[i].name, i);
+    }
+}
+
+QList<const PropertyDescription *> EntityDescription::attributes() const
+{
+    QList<const PropertyDescription *> result;
+    for (const PropertyDescription &p : m_properties) {
+        if (p.isAttribute())
+            result.append(&p);
+    }
+    return result;
+}
+
+QList<const PropertyDescription *> EntityDescription::relationships() const
+{
+    QList<const PropertyDescription *> result;
+    for (const PropertyDescription &p : m_properties) {
+        if (p.isRelationship())
+            result.append(&p);
+    }
+    return result;
+}
+
+const PropertyDescription *EntityDescription::property(QStringView name) const
+{
+    const auto it = m_byName.constFind(name.toString());
+    return it == m_byName.cend() ? nullptr : &m_properties[*it];
+}
+
+const PropertyDescription *EntityDescription::attribute(QStringView name) const
+{
+    const PropertyDescription *p = property(name);
+    return p && p->isAttribute() ? p : nullptr;
+}
+
+const PropertyDescription *EntityDescription::relationship(QStringView name) const
+{
+    const PropertyDescription *p = property(name);
+    return p && p->isRelationship() ? p : nullptr;
+}

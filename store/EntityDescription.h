@@ -1,0 +1,35 @@
+#pragma once
+
+#include <store/PropertyDescription.h>
+#include <store/store_export.h>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+/*
+ * An entity: a name, the record class that holds its records, and its properties in the
+ * declared order, which the generic conversions walk. Properties are also found by name.
+ */
+class TARVEL_STORE_EXPORT EntityDescription final
+{
+public:
+    enum class RecordClass : uint8_t { Header, TU, TUV, Plain };
+
+    EntityDescription(QString name, RecordClass recordClass, QList<PropertyDescription> properties);
+
+    const QString &name() const { return m_name; }
+    RecordClass recordClass() const { return m_recordClass; }
+    const QList<PropertyDescription> &properties() const { return m_properties; }
+    QList<const PropertyDescription *> attributes() const;
+    QList<const PropertyDescription *> relationships() const;
+    const PropertyDescription *property(QStringView name) const;
+    const PropertyDescription *attribute(QStringView name) const;
+    const PropertyDescription *relationship(QStringView name) const;
+
+private:
+    QString m_name;
+    RecordClass m_recordClass;
+    QList<PropertyDescription> m_properties;
+    QHash<QString, qsizetype> m_byName;
+};

@@ -1,0 +1,380 @@
+#include "RecordStore.h"
+
+#include "LanguageCodes_p.h"
+#include "StoreLogging.h"
+#include "TMXModelObject_Header.h"
+#include "TMXModelObject_TU.h"
+#include "TMXModelObject_TUV.h"
+
+#include <foundation/DeferredCalls.h>
+#include <foundation/UndoManager.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace {
+// Stores by id: records hold a 16-bit id rather than a pointer to keep them small.
+std::vector<RecordStore *> &storesById()
+{
+    static std::vector<RecordStore *> stores{nullptr}; // id 0 is never used
+    return stores;
+}
+
+RecordStore::OwnerResolver &ownerResolver()
+{
+    static RecordStore::OwnerResolver resolver;
+    return resolver;
+}
+
+// Ordering of two values of one attribute; values that are not set go first.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    if (a.metaType() == QMetaType::fromType<QString>() || b.metaType() == QMetaType::fromType<QString>())
+        return QString::compare(a.toString(), b.toString());
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+} // namespace
+
+// Records live in containers that never move them, one per record class; a deleted record
+// stays until the store is reset, because undo may bring it back.
+struct RecordStore::Private
+{
+    uint16_t id = 0;
+    UndoManager ownUndoManager;
+    UndoManager *undoManager = &ownUndoManager;
+    std::deque<TMXModelObject_Header> headers;
+    std::deque<TMXModelObject_TU> tus;
+    std::deque<TMXModelObject_TUV> tuvs;
+    std::deque<TMXModelObject> notes;
+    std::deque<TMXModelObject> props;
+    std::vector<TMXModelObject *> inserted, updated, deleted;
+    bool pendingScheduled = false;
+
+    template<typename F>
+    void forEachOf(const EntityDescription &entity, F f)
+    {
+        const TMXModel &m = TMXModel::shared();
+        const auto walk = [&](auto &container) {
+            for (auto &r : container)
+                f(static_cast<TMXModelObject *>(&r));
+        };
+        if (&entity == &m.header())
+            walk(headers);
+        else if (&entity == &m.tu())
+            walk(tus);
+        else if (&entity == &m.tuv())
+            walk(tuvs);
+        else if (&entity == &m.note())
+            walk(notes);
+        else if (&entity == &m.prop())
+            walk(props);
+    }
+};
+
+RecordStore::RecordStore(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    auto &stores = storesById();
+    const auto freeSlot = std::find(stores.begin() + 1, stores.end(), nullptr);
+    if (freeSlot != stores.end()) {
+        *freeSlot = this;
+        d->id = uint16_t(freeSlot - stores.begin());
+    } else {
+        if (stores.size() > 0xFFFF)
+            qFatal("too many record stores");
+        d->id = uint16_t(stores.size());
+        stores.push_back(this);
+    }
+}
+
+RecordStore::~RecordStore()
+{
+    DeferredCalls::cancelAll(this);
+    d->ownUndoManager.removeAllActions(); // its steps point at records about to go
+    if (d->undoManager != &d->ownUndoManager && d->undoManager)
+        d->undoManager->removeAllActions();
+    storesById()[d->id] = nullptr;
+}
+
+uint16_t RecordStore::id() const
+{
+    return d->id;
+}
+
+RecordStore *RecordStore::storeWithId(uint16_t id)
+{
+    const auto &stores = storesById();
+    return id < stores.size() ? stores[id] : nullptr;
+}
+
+TMXModelObject *RecordStore::insertNewRecord(const EntityDescription &entity)
+{
+    const TMXModel &m = model();
+    if (&entity == &m.header())
+        return insertNewHeader();
+    if (&entity == &m.tu())
+        return insertNewTU();
+    if (&entity == &m.tuv())
+        return insertNewTUV();
+    std::deque<TMXModelObject> *container = &entity == &m.note() ? &d->notes : &entity == &m.prop() ? &d->props : nullptr;
+    if (!container) {
+        qCWarning(lcStore) << "no entity" << entity.name() << "in the TMX model";
+        return nullptr;
+    }
+    TMXModelObject *r = &container->emplace_back(RecordStorePasskey(), this, &entity);
+    setDeleted(r, false);
+    return r;
+}
+
+TMXModelObject *RecordStore::insertNewRecord(QStringView entityName)
+{
+    const EntityDescription *entity = model().entity(entityName);
+    if (!entity) {
+        qCWarning(lcStore) << "no entity named" << entityName;
+        return nullptr;
+    }
+    return insertNewRecord(*entity);
+}
+
+TMXModelObject_Header *RecordStore::insertNewHeader()
+{
+    auto *r = &d->headers.emplace_back(RecordStorePasskey(), this, &model().header());
+    setDeleted(r, false);
+    return r;
+}
+
+TMXModelObject_TU *RecordStore::insertNewTU()
+{
+    auto *r = &d->tus.emplace_back(RecordStorePasskey(), this, &model().tu());
+    setDeleted(r, false);
+    return r;
+}
+
+TMXModelObject_TUV *RecordStore::insertNewTUV()
+{
+    auto *r = &d->tuvs.emplace_back(RecordStorePasskey(), this, &model().tuv());
+    setDeleted(r, false);
+    return r;
+}
+
+// Insertion and deletion are each other's undo; a record inserted anew counts as inserted.
+void RecordStore::setDeleted(TMXModelObject *record, bool deleted)
+{
+    if (deleted)
+        record->m_flags |= TMXModelObject::Deleted;
+    else
+        record->m_flags &= uint8_t(~TMXModelObject::Deleted);
+    (deleted ? d->deleted : d->inserted).push_back(record);
+    if (d->undoManager) {
+        d->undoManager->registerUndo([this, record, deleted] {
+            if (deleted)
+                setDeleted(record, false);
+            else
+                deleteRecord(record);
+        });
+    }
+    schedulePendingChanges();
+}
+
+void RecordStore::deleteRecord(TMXModelObject *record)
+{
+    if (!record || record->isDeleted() || record->store() != this)
+        return;
+    for (const PropertyDescription &p : record->entity().properties()) {
+        if (p.isRelationship() && p.toMany) {
+            for (TMXModelObject *child : record->records(p.name))
+                deleteRecord(child);
+        }
+    }
+    if (&record->entity() == &model().header()) {
+        for (TMXModelObject_TU &tu : d->tus) {
+            if (tu.parent() == record)
+                tu.setValue(u"parent", QVariant::fromValue<TMXModelObject *>(nullptr));
+        }
+    }
+    if (TMXModelObject *container = record->parent()) {
+        if (record->entity().relationship(u"parent"))
+            record->setValue(u"parent", QVariant::fromValue<TMXModelObject *>(nullptr));
+        else
+            for (const PropertyDescription &p : container->entity().properties()) {
+                if (p.isRelationship() && p.toMany && p.destination == record->entity().name())
+                    container->removeRecord(p.name, record);
+            }
+    }
+    setDeleted(record, true);
+}
+
+RecordStore::RecordList RecordStore::fetch(const EntityDescription &entity, const Filter &filter,
+                                           const QList<SortKey> &ordering) const
+{
+    RecordList result;
+    d->forEachOf(entity, [&](TMXModelObject *r) {
+        if (!r->isDeleted() && !r->isFault() && (!filter || filter(r)))
+            result.append(r);
+    });
+    if (!ordering.isEmpty()) {
+        std::stable_sort(result.begin(), result.end(), [&](const TMXModelObject *a, const TMXModelObject *b) {
+            for (const SortKey &k : ordering) {
+                const int c = compareValues(a->valueForKeyPath(k.key), b->valueForKeyPath(k.key));
+                if (c != 0)
+                    return k.ascending ? c < 0 : c > 0;
+            }
+            return false;
+        });
+    }
+    return result;
+}
+
+qsizetype RecordStore::count(const EntityDescription &entity) const
+{
+    qsizetype n = 0;
+    d->forEachOf(entity, [&](TMXModelObject *r) { n += !r->isDeleted() && !r->isFault(); });
+    return n;
+}
+
+QVariantList RecordStore::distinctValues(const EntityDescription &entity, QStringView attribute) const
+{
+    QVariantList values;
+    const PropertyDescription *p = entity.attribute(attribute);
+    if (!p)
+        return values;
+    if (p->storage == PropertyDescription::Storage::Language) {
+        // Shared codes compare by id: no string is touched per variant.
+        QSet<uint32_t> ids;
+        for (const TMXModelObject_TUV &tuv : d->tuvs) {
+            if (!tuv.isDeleted() && !tuv.isFault())
+                ids.insert(tuv.m_language);
+        }
+        for (uint32_t id : ids)
+            values.append(id == 0 ? QVariant() : QVariant(LanguageCodes::code(id)));
+        return values;
+    }
+    QSet<QString> seen;
+    d->forEachOf(entity, [&](TMXModelObject *r) {
+        if (r->isDeleted() || r->isFault())
+            return;
+        const QVariant v = r->storedValue(*p);
+        if (!seen.contains(v.toString())) {
+            seen.insert(v.toString());
+            values.append(v);
+        }
+    });
+    return values;
+}
+
+UndoManager *RecordStore::undoManager() const
+{
+    return d->undoManager;
+}
+
+void RecordStore::setUndoManager(UndoManager *undoManager)
+{
+    d->undoManager = undoManager;
+}
+
+void RecordStore::beginUndoGroup(const QString &actionName)
+{
+    if (!d->undoManager)
+        return;
+    d->undoManager->beginUndoGrouping();
+    d->undoManager->setActionName(actionName);
+}
+
+void RecordStore::endUndoGroup()
+{
+    if (d->undoManager)
+        d->undoManager->endUndoGrouping();
+}
+
+void RecordStore::announceWillChange(TMXModelObject *record, const QString &key)
+{
+    Q_EMIT recordWillChange(record, key);
+}
+
+void RecordStore::announceDidChange(TMXModelObject *record, const QString &key)
+{
+    markUpdated(record);
+    Q_EMIT recordDidChange(record, key);
+}
+
+void RecordStore::markUpdated(TMXModelObject *record)
+{
+    if (record->m_flags & TMXModelObject::PendingUpdate)
+        return;
+    record->m_flags |= TMXModelObject::PendingUpdate;
+    d->updated.push_back(record);
+    schedulePendingChanges();
+}
+
+void RecordStore::schedulePendingChanges()
+{
+    if (d->pendingScheduled)
+        return;
+    d->pendingScheduled = true;
+    DeferredCalls::schedule({this, "processPendingChanges", nullptr}, [this] { processPendingChanges(); });
+}
+
+void RecordStore::processPendingChanges()
+{
+    DeferredCalls::cancel({this, "processPendingChanges", nullptr});
+    d->pendingScheduled = false;
+    if (d->inserted.empty() && d->updated.empty() && d->deleted.empty())
+        return;
+    const auto take = [](std::vector<TMXModelObject *> &from) {
+        RecordList list(from.begin(), from.end());
+        from.clear();
+        return list;
+    };
+    const RecordList inserted = take(d->inserted);
+    RecordList updated = take(d->updated);
+    const RecordList deleted = take(d->deleted);
+    for (TMXModelObject *r : updated)
+        r->m_flags &= uint8_t(~TMXModelObject::PendingUpdate);
+    Q_EMIT objectsDidChange(inserted, updated, deleted);
+}
+
+void RecordStore::reset()
+{
+    Q_EMIT willReset();
+    DeferredCalls::cancel({this, "processPendingChanges", nullptr});
+    d->pendingScheduled = false;
+    d->inserted.clear();
+    d->updated.clear();
+    d->deleted.clear();
+    if (d->undoManager)
+        d->undoManager->removeAllActions(); // its steps point at the records
+    // The records become faults now; their memory goes at the next turn of the event loop,
+    // so whoever still holds one in this turn can ask it whether it is a fault.
+    auto graveyard = std::make_shared<Private>();
+    graveyard->headers.swap(d->headers);
+    graveyard->tus.swap(d->tus);
+    graveyard->tuvs.swap(d->tuvs);
+    graveyard->notes.swap(d->notes);
+    graveyard->props.swap(d->props);
+    for (const EntityDescription *e : model().entities())
+        graveyard->forEachOf(*e, [](TMXModelObject *r) { r->dropValues(); });
+    DeferredCalls::schedule({graveyard.get(), "free", nullptr}, [graveyard] {});
+    Q_EMIT didReset();
+}
+
+void RecordStore::setOwnerResolver(OwnerResolver resolver)
+{
+    ownerResolver() = std::move(resolver);
+}
+
+QObject *RecordStore::ownerOf(const RecordStore *store)
+{
+    const OwnerResolver &resolver = ownerResolver();
+    return resolver && store ? resolver(store) : nullptr;
+}

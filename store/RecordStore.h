@@ -1,0 +1,96 @@
+#pragma once
+
+#include <store/TMXModel.h>
+#include <store/TMXModelObject.h>
+#include <store/store_export.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TMXModelObject_Header;
+class TMXModelObject_TU;
+class TMXModelObject_TUV;
+class UndoManager;
+
+/*
+ * The records of TMX content in memory: one store per open document, one for the look-up
+ * agent. It creates, deletes and fetches records, records undo for changes made on the
+ * observed path, announces changes by record and property name before and after, and reports
+ * the records inserted, changed and deleted since the last report (`objectsDidChange`, at the
+ * end of each turn of the event loop or when `processPendingChanges` is called).
+ *
+ * Records stay valid until the store is reset or destroyed; a deleted record lives on (undo
+ * may bring it back) but is no longer fetched. Main thread only.
+ */
+class TARVEL_STORE_EXPORT RecordStore final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordStore)
+public:
+    using RecordList = QList<TMXModelObject *>;
+    using Filter = std::function<bool(const TMXModelObject *)>;
+    struct SortKey
+    {
+        QString key;
+        bool ascending = true;
+    };
+    explicit RecordStore(QObject *parent = nullptr);
+    ~RecordStore() override;
+
+    const TMXModel &model() const { return TMXModel::shared(); }
+
+    TMXModelObject *insertNewRecord(const EntityDescription &entity);
+    TMXModelObject *insertNewRecord(QStringView entityName);
+    TMXModelObject_Header *insertNewHeader();
+    TMXModelObject_TU *insertNewTU();
+    TMXModelObject_TUV *insertNewTUV();
+    // Deletes the record and what it owns (a unit's variants, notes and props), undoably.
+    void deleteRecord(TMXModelObject *record);
+
+    RecordList fetch(const EntityDescription &entity, const Filter &filter = {},
+                     const QList<SortKey> &ordering = {}) const;
+    qsizetype count(const EntityDescription &entity) const;
+    // The distinct values of one attribute over the live records of an entity.
+    QVariantList distinctValues(const EntityDescription &entity, QStringView attribute) const;
+
+    // The store's own undo manager unless replaced; none stops undo recording.
+    UndoManager *undoManager() const;
+    void setUndoManager(UndoManager *undoManager);
+    void beginUndoGroup(const QString &actionName);
+    void endUndoGroup();
+
+    void processPendingChanges();
+    // Drops every record: they become faults now and their memory goes at the next turn.
+    void reset();
+
+    void announceWillChange(TMXModelObject *record, const QString &key);
+    void announceDidChange(TMXModelObject *record, const QString &key);
+
+    uint16_t id() const;
+    static RecordStore *storeWithId(uint16_t id);
+
+    // Who owns a store (an editor document or the look-up agent); filled by the layer above.
+    using OwnerResolver = std::function<QObject *(const RecordStore *)>;
+    static void setOwnerResolver(OwnerResolver resolver);
+    static QObject *ownerOf(const RecordStore *store);
+
+Q_SIGNALS:
+    void recordWillChange(TMXModelObject *record, const QString &key);
+    void recordDidChange(TMXModelObject *record, const QString &key);
+    void objectsDidChange(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &updated,
+                          const QList<TMXModelObject *> &deleted);
+    void willReset();
+    void didReset();
+
+private:
+    friend class TMXModelObject;
+    void markUpdated(TMXModelObject *record);
+    void setDeleted(TMXModelObject *record, bool deleted);
+    void schedulePendingChanges();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

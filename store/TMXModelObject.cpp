@@ -1,0 +1,477 @@
+#include "TMXModelObject.h"
+
+#include "LanguageCodes_p.h"
+#include "RecordStore.h"
+#include "StoreLogging.h"
+#include "TMXModelObject_Header.h"
+#include "TMXModelObject_TU.h"
+#include "TMXModelObject_TUV.h"
+
+#include <foundation/Settings.h>
+#include <foundation/UndoManager.h>
+
+#include <QCoreApplication>
+
+namespace {
+using Storage = PropertyDescription::Storage;
+
+template<typename T>
+QVariant recordValue(T *record)
+{
+    return QVariant::fromValue(static_cast<TMXModelObject *>(record));
+}
+
+template<typename T>
+TMXModelObject::RecordList recordList(const QList<T *> &records)
+{
+    TMXModelObject::RecordList list;
+    list.reserve(records.size());
+    for (T *r : records)
+        list.append(r);
+    return list;
+}
+} // namespace
+
+TMXModelObject::TMXModelObject(const RecordStorePasskey &, RecordStore *store, const EntityDescription *entity)
+    : m_entity(entity)
+    , m_storeId(store->id())
+{
+}
+
+TMXModelObject::~TMXModelObject() = default;
+
+RecordStore *TMXModelObject::store() const
+{
+    return RecordStore::storeWithId(m_storeId);
+}
+
+TMXModelObject_Header *TMXModelObject::header() const
+{
+    const TMXModelObject *r = this;
+    while (r && r->m_entity->recordClass() != EntityDescription::RecordClass::Header)
+        r = r->m_parent;
+    return static_cast<TMXModelObject_Header *>(const_cast<TMXModelObject *>(r));
+}
+
+QVariant TMXModelObject::storedValue(const PropertyDescription &p) const
+{
+    switch (p.storage) {
+    case Storage::Index:
+        return qint64(m_index);
+    case Storage::Parent:
+        return recordValue(m_parent);
+    case Storage::Variants:
+        return QVariant::fromValue(recordList(static_cast<const TMXModelObject_TU *>(this)->m_tuvs));
+    case Storage::Language: {
+        const QString &code = LanguageCodes::code(static_cast<const TMXModelObject_TUV *>(this)->m_language);
+        return code.isNull() ? QVariant() : QVariant(code);
+    }
+    case Storage::Segment: {
+        const QString &text = static_cast<const TMXModelObject_TUV *>(this)->m_segValue;
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
+    case Storage::SourceLanguage:
+        return static_cast<const TMXModelObject_Header *>(this)->m_sourceLanguage;
+    case Storage::TargetLanguage:
+        return static_cast<const TMXModelObject_Header *>(this)->m_targetLanguage;
+    case Storage::FuzzyLanguageCodes:
+        return static_cast<const TMXModelObject_Header *>(this)->m_fuzzyLanguageCodes;
+    case Storage::FilePath:
+        return static_cast<const TMXModelObject_Header *>(this)->m_filePath;
+    case Storage::Document:
+        return QVariant::fromValue(static_cast<QObject *>(static_cast<const TMXModelObject_Header *>(this)->m_document));
+    case Storage::Sparse:
+        break;
+    }
+    if (m_sparse) {
+        for (const Slot &slot : *m_sparse) {
+            if (slot.property == p.position)
+                return slot.value;
+        }
+    }
+    if (p.isRelationship() && p.toMany)
+        return QVariant::fromValue(RecordList{});
+    return p.defaultValue;
+}
+
+void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &value)
+{
+    switch (p.storage) {
+    case Storage::Index:
+        m_index = int32_t(value.toLongLong());
+        return;
+    case Storage::Parent:
+        attachPrimitive(value.value<TMXModelObject *>());
+        return;
+    case Storage::Variants: {
+        auto *tu = static_cast<TMXModelObject_TU *>(this);
+        for (TMXModelObject_TUV *old : QList<TMXModelObject_TUV *>(tu->m_tuvs))
+            old->attachPrimitive(nullptr);
+        for (TMXModelObject *r : value.value<RecordList>())
+            r->attachPrimitive(this);
+        return;
+    }
+    case Storage::Language:
+        static_cast<TMXModelObject_TUV *>(this)->m_language = LanguageCodes::intern(value.toString());
+        return;
+    case Storage::Segment:
+        static_cast<TMXModelObject_TUV *>(this)->m_segValue = value.toString();
+        return;
+    case Storage::SourceLanguage:
+        static_cast<TMXModelObject_Header *>(this)->m_sourceLanguage = value.toString();
+        return;
+    case Storage::TargetLanguage:
+        static_cast<TMXModelObject_Header *>(this)->m_targetLanguage = value.toString();
+        return;
+    case Storage::FuzzyLanguageCodes:
+        static_cast<TMXModelObject_Header *>(this)->m_fuzzyLanguageCodes = value.toBool();
+        return;
+    case Storage::FilePath:
+        static_cast<TMXModelObject_Header *>(this)->m_filePath = value.toString();
+        return;
+    case Storage::Document:
+        static_cast<TMXModelObject_Header *>(this)->m_document = value.value<QObject *>();
+        return;
+    case Storage::Sparse:
+        break;
+    }
+    if (!value.isValid()) {
+        if (m_sparse)
+            std::erase_if(*m_sparse, [&](const Slot &s) { return s.property == p.position; });
+        return;
+    }
+    if (!m_sparse)
+        m_sparse = std::make_unique<std::vector<Slot>>();
+    for (Slot &slot : *m_sparse) {
+        if (slot.property == p.position) {
+            slot.value = value;
+            return;
+        }
+    }
+    m_sparse->push_back({p.position, value});
+}
+
+// Moves the record under another container without telling anyone: the primitive form of
+// setting `parent`, which keeps the container's list of variants, notes or props in step.
+void TMXModelObject::attachPrimitive(TMXModelObject *newParent)
+{
+    if (m_parent == newParent)
+        return;
+    const bool isVariant = m_entity->recordClass() == EntityDescription::RecordClass::TUV;
+    if (m_parent && isVariant)
+        static_cast<TMXModelObject_TU *>(m_parent)->m_tuvs.removeOne(static_cast<TMXModelObject_TUV *>(this));
+    m_parent = newParent;
+    if (newParent && isVariant)
+        static_cast<TMXModelObject_TU *>(newParent)->m_tuvs.append(static_cast<TMXModelObject_TUV *>(this));
+}
+
+TMXModelObject::RecordList *TMXModelObject::sparseList(const PropertyDescription &p, bool create)
+{
+    if (m_sparse) {
+        for (Slot &slot : *m_sparse) {
+            if (slot.property == p.position)
+                return reinterpret_cast<RecordList *>(slot.value.data());
+        }
+    }
+    if (!create)
+        return nullptr;
+    if (!m_sparse)
+        m_sparse = std::make_unique<std::vector<Slot>>();
+    m_sparse->push_back({p.position, QVariant::fromValue(RecordList{})});
+    return reinterpret_cast<RecordList *>(m_sparse->back().value.data());
+}
+
+QVariant TMXModelObject::value(QStringView key) const
+{
+    if (const PropertyDescription *p = m_entity->property(key))
+        return isFault() ? QVariant() : storedValue(*p);
+    bool found = false;
+    QVariant derived = derivedValue(key, &found);
+    if (!found)
+        qCDebug(lcStore) << m_entity->name() << "has no value" << key;
+    return derived;
+}
+
+QVariant TMXModelObject::primitiveValue(QStringView key) const
+{
+    const PropertyDescription *p = m_entity->property(key);
+    return p && !isFault() ? storedValue(*p) : QVariant();
+}
+
+QVariant TMXModelObject::valueForKeyPath(QStringView keyPath) const
+{
+    const qsizetype dot = keyPath.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return value(keyPath);
+    const QVariant first = value(keyPath.first(dot));
+    const QStringView rest = keyPath.sliced(dot + 1);
+    if (first.canConvert<RecordList>() && first.metaType() == QMetaType::fromType<RecordList>()) {
+        QVariantList values;
+        for (const TMXModelObject *r : first.value<RecordList>()) {
+            const QVariant v = r->valueForKeyPath(rest);
+            if (v.metaType() == QMetaType::fromType<QVariantList>())
+                values.append(v.toList()); // "tuvs.notes.nodeValue": one flat list
+            else
+                values.append(v);
+        }
+        return values;
+    }
+    const auto *next = first.value<TMXModelObject *>();
+    return next ? next->valueForKeyPath(rest) : QVariant();
+}
+
+void TMXModelObject::setPrimitiveValue(QStringView key, const QVariant &value)
+{
+    if (const PropertyDescription *p = m_entity->property(key)) {
+        storeValue(*p, value);
+        return;
+    }
+    qCWarning(lcStore) << m_entity->name() << "has no property" << key;
+}
+
+void TMXModelObject::setValue(QStringView key, const QVariant &value)
+{
+    const PropertyDescription *p = m_entity->property(key);
+    if (!p) {
+        if (!const_cast<TMXModelObject *>(this)->setDerivedValue(key, value))
+            qCWarning(lcStore) << m_entity->name() << "has no property" << key;
+        return;
+    }
+    if (p->storage == Storage::Parent) {
+        setParentObserved(value.value<TMXModelObject *>());
+        return;
+    }
+    if (p->isRelationship() && p->toMany) {
+        const RecordList wanted = value.value<RecordList>();
+        for (TMXModelObject *r : records(key)) {
+            if (!wanted.contains(r))
+                removeRecord(key, r);
+        }
+        const RecordList now = records(key);
+        for (TMXModelObject *r : wanted) {
+            if (!now.contains(r))
+                addRecord(key, r);
+        }
+        return;
+    }
+    const QVariant old = storedValue(*p);
+    announceWillChange(p->name);
+    storeValue(*p, value);
+    registerUndo([this, name = p->name, old] { setValue(name, old); });
+    announceDidChange(p->name);
+}
+
+void TMXModelObject::setIndex(qint64 index)
+{
+    setValue(u"index", index);
+}
+
+void TMXModelObject::setParentObserved(TMXModelObject *newParent)
+{
+    TMXModelObject *old = m_parent;
+    if (old == newParent)
+        return;
+    const QString inverse = m_entity->relationship(u"parent") ? m_entity->relationship(u"parent")->inverse : QString();
+    if (!inverse.isEmpty() && old)
+        old->announceWillChange(inverse);
+    if (!inverse.isEmpty() && newParent)
+        newParent->announceWillChange(inverse);
+    announceWillChange(QStringLiteral("parent"));
+    attachPrimitive(newParent);
+    registerUndo([this, old] { setParentObserved(old); });
+    announceDidChange(QStringLiteral("parent"));
+    if (!inverse.isEmpty() && newParent)
+        newParent->announceDidChange(inverse);
+    if (!inverse.isEmpty() && old)
+        old->announceDidChange(inverse);
+}
+
+TMXModelObject::RecordList TMXModelObject::records(QStringView toManyKey) const
+{
+    const PropertyDescription *p = m_entity->relationship(toManyKey);
+    if (!p || !p->toMany || isFault())
+        return {};
+    return storedValue(*p).value<RecordList>();
+}
+
+void TMXModelObject::addRecord(QStringView toManyKey, TMXModelObject *record)
+{
+    const PropertyDescription *p = m_entity->relationship(toManyKey);
+    if (!p || !p->toMany || !record) {
+        qCWarning(lcStore) << m_entity->name() << "has no to-many relationship" << toManyKey;
+        return;
+    }
+    if (p->storage == Storage::Variants) {
+        record->setParentObserved(this); // the inverse keeps the list
+        return;
+    }
+    RecordList *list = sparseList(*p, true);
+    if (list->contains(record))
+        return;
+    announceWillChange(p->name);
+    if (record->m_parent && record->m_parent != this)
+        record->m_parent->removeRecord(toManyKey, record);
+    list = sparseList(*p, true); // removal may have moved the slots
+    list->append(record);
+    record->m_parent = this;
+    registerUndo([this, name = p->name, record] { removeRecord(name, record); });
+    announceDidChange(p->name);
+}
+
+void TMXModelObject::removeRecord(QStringView toManyKey, TMXModelObject *record)
+{
+    const PropertyDescription *p = m_entity->relationship(toManyKey);
+    if (!p || !p->toMany || !record)
+        return;
+    if (p->storage == Storage::Variants) {
+        if (record->m_parent == this)
+            record->setParentObserved(nullptr);
+        return;
+    }
+    RecordList *list = sparseList(*p, false);
+    if (!list || !list->contains(record))
+        return;
+    announceWillChange(p->name);
+    list->removeOne(record);
+    if (record->m_parent == this)
+        record->m_parent = nullptr;
+    registerUndo([this, name = p->name, record] { addRecord(name, record); });
+    announceDidChange(p->name);
+}
+
+void TMXModelObject::announceWillChange(const QString &key) const
+{
+    if (RecordStore *s = store())
+        s->announceWillChange(const_cast<TMXModelObject *>(this), key);
+}
+
+void TMXModelObject::announceDidChange(const QString &key) const
+{
+    if (RecordStore *s = store())
+        s->announceDidChange(const_cast<TMXModelObject *>(this), key);
+}
+
+void TMXModelObject::registerUndo(std::function<void()> step) const
+{
+    RecordStore *s = store();
+    if (UndoManager *undo = s ? s->undoManager() : nullptr)
+        undo->registerUndo(std::move(step));
+}
+
+void TMXModelObject::dropValues()
+{
+    m_flags |= Fault;
+    m_sparse.reset();
+    m_parent = nullptr;
+    switch (m_entity->recordClass()) {
+    case EntityDescription::RecordClass::TU:
+        static_cast<TMXModelObject_TU *>(this)->m_tuvs.clear();
+        break;
+    case EntityDescription::RecordClass::TUV:
+        static_cast<TMXModelObject_TUV *>(this)->m_segValue.clear();
+        break;
+    case EntityDescription::RecordClass::Header:
+    case EntityDescription::RecordClass::Plain:
+        break;
+    }
+}
+
+QVariant TMXModelObject::derivedValue(QStringView key, bool *found) const
+{
+    *found = true;
+    switch (m_entity->recordClass()) {
+    case EntityDescription::RecordClass::TU: {
+        const auto *tu = static_cast<const TMXModelObject_TU *>(this);
+        if (key == u"sourceLanguageTuv")
+            return recordValue(tu->sourceLanguageTuv());
+        if (key == u"targetLanguageTuv")
+            return recordValue(tu->targetLanguageTuv());
+        if (key == u"sourceLanguageText")
+            return tu->sourceLanguageText();
+        if (key == u"targetLanguageText")
+            return tu->targetLanguageText();
+        if (key == u"totalCharacterCount")
+            return tu->totalCharacterCount();
+        if (key == u"defaultLanguageText")
+            return tu->defaultLanguageText();
+        if (key == u"segValuesAsLanguageKeyedDictionary")
+            return tu->segValuesAsLanguageKeyedDictionary();
+        if (key == u"variantsAsLanguageKeyedDictionary")
+            return tu->variantsAsLanguageKeyedDictionary();
+        if (key == u"displayName")
+            return tu->displayName();
+        break;
+    }
+    case EntityDescription::RecordClass::TUV: {
+        const auto *tuv = static_cast<const TMXModelObject_TUV *>(this);
+        if (key == u"charCount")
+            return tuv->charCount();
+        if (key == u"displayName")
+            return tuv->displayName();
+        break;
+    }
+    case EntityDescription::RecordClass::Header: {
+        auto *header = const_cast<TMXModelObject_Header *>(static_cast<const TMXModelObject_Header *>(this));
+        if (key == u"tus")
+            return QVariant::fromValue(recordList(header->tus()));
+        if (key == u"documentInitialized")
+            return header->documentInitialized();
+        break;
+    }
+    case EntityDescription::RecordClass::Plain:
+        break;
+    }
+    *found = false;
+    return {};
+}
+
+bool TMXModelObject::setDerivedValue(QStringView key, const QVariant &value)
+{
+    if (m_entity->recordClass() != EntityDescription::RecordClass::TU)
+        return false;
+    auto *tu = static_cast<TMXModelObject_TU *>(this);
+    if (key == u"sourceLanguageText")
+        tu->setSourceLanguageText(value.toString());
+    else if (key == u"targetLanguageText")
+        tu->setTargetLanguageText(value.toString());
+    else
+        return false;
+    return true;
+}
+
+QString TMXModelObject::creationTool()
+{
+    return QCoreApplication::applicationName();
+}
+
+QString TMXModelObject::creationToolVersion()
+{
+    return QCoreApplication::applicationVersion();
+}
+
+QString TMXModelObject::creationId()
+{
+    return Settings::shared().stringValue(QStringLiteral("creationid"));
+}
+
+QList<TMXModelObject_Header *> TMXModelObject::headersInMoc(const RecordStore *store)
+{
+    QList<TMXModelObject_Header *> headers;
+    if (!store)
+        return headers;
+    for (TMXModelObject *r : store->fetch(store->model().header()))
+        headers.append(static_cast<TMXModelObject_Header *>(r));
+    return headers;
+}
+
+void TMXModelObject::setSourceLanguage(const QString &code, const RecordStore *store)
+{
+    for (TMXModelObject_Header *h : headersInMoc(store))
+        h->setSourceLanguage(code);
+}
+
+void TMXModelObject::setTargetLanguage(const QString &code, const RecordStore *store)
+{
+    for (TMXModelObject_Header *h : headersInMoc(store))
+        h->setTargetLanguage(code);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <store/store_export.h>
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class EntityDescription;
+struct PropertyDescription;
+class RecordStore;
+class TMXModelObject_Header;
+
+// Only the store makes records: its containers call the public constructors with this key.
+class RecordStorePasskey
+{
+    friend class RecordStore;
+    RecordStorePasskey() = default;
+};
+
+/*
+ * A record of a record store: the base of every TMX record and the class of notes and props.
+ *
+ * Records are small plain objects owned by their store (no QObject, no virtual functions): a
+ * million units with their variants must fit in memory. Values are reached by property name
+ * on two paths. The observed path (`setValue`, `addRecord`, `removeRecord`) announces the change
+ * before and after through the store, records its undo and keeps inverse relationships; the
+ * primitive path (`setPrimitiveValue`) only stores, for the reader and for values that must
+ * not be observed. Main thread only.
+ */
+class TARVEL_STORE_EXPORT TMXModelObject
+{
+public:
+    using RecordList = QList<TMXModelObject *>;
+
+    TMXModelObject(const TMXModelObject &) = delete;
+    TMXModelObject &operator=(const TMXModelObject &) = delete;
+    ~TMXModelObject();
+
+    const EntityDescription &entity() const { return *m_entity; }
+    RecordStore *store() const;
+    bool isDeleted() const { return m_flags & Deleted; }
+    // Unloaded: the store was reset and the record's values are gone.
+    bool isFault() const { return m_flags & Fault; }
+
+    // Stored, related and derived values by name; a to-one relationship gives a
+    // TMXModelObject *, a to-many one a RecordList.
+    QVariant value(QStringView key) const;
+    // "tuvs.segValue": through a to-many relationship, the list of the members' values.
+    QVariant valueForKeyPath(QStringView keyPath) const;
+    void setValue(QStringView key, const QVariant &value);
+    QVariant primitiveValue(QStringView key) const;
+    void setPrimitiveValue(QStringView key, const QVariant &value);
+
+    TMXModelObject *parent() const { return m_parent; }
+    RecordList records(QStringView toManyKey) const;
+    void addRecord(QStringView toManyKey, TMXModelObject *record);
+    void removeRecord(QStringView toManyKey, TMXModelObject *record);
+
+    qint64 index() const { return m_index; }
+    void setIndex(qint64 index);
+    // The header of the unit (or of the unit of the variant, or the header itself).
+    TMXModelObject_Header *header() const;
+
+    static QString creationTool();
+    static QString creationToolVersion();
+    static QString creationId();
+    static QList<TMXModelObject_Header *> headersInMoc(const RecordStore *store);
+    static void setSourceLanguage(const QString &code, const RecordStore *store);
+    static void setTargetLanguage(const QString &code, const RecordStore *store);
+
+    TMXModelObject(const RecordStorePasskey &, RecordStore *store, const EntityDescription *entity);
+
+protected:
+    QVariant storedValue(const PropertyDescription &p) const;
+    void storeValue(const PropertyDescription &p, const QVariant &value);
+    void announceWillChange(const QString &key) const;
+    void announceDidChange(const QString &key) const;
+    void registerUndo(std::function<void()> step) const;
+
+private:
+    friend class RecordStore;
+    enum Flag : uint8_t { Deleted = 1, Fault = 2, PendingUpdate = 4 };
+    struct Slot
+    {
+        uint16_t property;
+        QVariant value;
+    };
+
+    QVariant derivedValue(QStringView key, bool *found) const;
+    bool setDerivedValue(QStringView key, const QVariant &value);
+    void setParentObserved(TMXModelObject *newParent);
+    void attachPrimitive(TMXModelObject *newParent);
+    RecordList *sparseList(const PropertyDescription &p, bool create);
+    void dropValues();
+
+    const EntityDescription *m_entity;
+    uint16_t m_storeId;
+    uint8_t m_flags = 0;
+    int32_t m_index = 0;
+    TMXModelObject *m_parent = nullptr; // `parent`, or the container of a note or prop
+    std::unique_ptr<std::vector<Slot>> m_sparse;
+};
+
+Q_DECLARE_METATYPE(TMXModelObject *)

@@ -1,0 +1,46 @@
+#include "TMXModelObject_Header.h"
+
+#include "RecordStore.h"
+#include "TMXModelObject_TU.h"
+
+void TMXModelObject_Header::setSourceLanguage(const QString &code)
+{
+    setValue(u"sourceLanguage", code);
+}
+
+void TMXModelObject_Header::setTargetLanguage(const QString &code)
+{
+    setValue(u"targetLanguage", code);
+}
+
+void TMXModelObject_Header::setFuzzyLanguageCodes(bool fuzzy)
+{
+    m_fuzzyLanguageCodes = fuzzy;
+}
+
+void TMXModelObject_Header::setFilePath(const QString &path)
+{
+    m_filePath = path;
+}
+
+QObject *TMXModelObject_Header::document()
+{
+    if (!m_document && !m_documentInitialized) {
+        const QString key = QStringLiteral("document");
+        announceWillChange(key);
+        m_document = RecordStore::ownerOf(store());
+        announceDidChange(key);
+        m_documentInitialized = true;
+    }
+    return m_document;
+}
+
+QList<TMXModelObject_TU *> TMXModelObject_Header::tus() const
+{
+    QList<TMXModelObject_TU *> units;
+    if (RecordStore *s = store()) {
+        for (TMXModelObject *r : s->fetch(s->model().tu()))
+            units.append(static_cast<TMXModelObject_TU *>(r));
+    }
+    return units;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <store/TMXModelObject.h>
+
+#include <QVariantMap>
+
+class TMXModelObject_TUV;
+
+/*
+ * A translation unit: its variants, and the values derived from them for the source and
+ * target languages of its header. Derived values are looked up on every request, so a change
+ * of the header's languages or of the variants is seen at once.
+ */
+class TARVEL_STORE_EXPORT TMXModelObject_TU final : public TMXModelObject
+{
+public:
+    const QList<TMXModelObject_TUV *> &tuvs() const { return m_tuvs; }
+
+    TMXModelObject_TUV *tuvForLanguage(const QString &code) const;
+    QString textForLanguage(const QString &code) const;
+    TMXModelObject_TUV *sourceLanguageTuv() const;
+    TMXModelObject_TUV *targetLanguageTuv() const;
+    QString sourceLanguageText() const;
+    QString targetLanguageText() const;
+    void setSourceLanguageText(const QString &text);
+    void setTargetLanguageText(const QString &text);
+    qint64 totalCharacterCount() const;
+    QString defaultLanguageText() const;
+    QVariantMap segValuesAsLanguageKeyedDictionary() const;
+    QVariantMap variantsAsLanguageKeyedDictionary() const;
+    QString displayName() const;
+
+private:
+    friend class RecordStore;
+    friend class TMXModelObject;
+    using TMXModelObject::TMXModelObject;
+
+    TMXModelObject_TUV *tuvForHeaderLanguage(QString (TMXModelObject_Header::*language)() const) const;
+
+    QList<TMXModelObject_TUV *> m_tuvs;
+};

@@ -1,0 +1,18 @@
+#include <TestRunner.h>
+
+#include <QCoreApplication>
+
+std::unique_ptr<QObject> makeTMXModelTest();
+std::unique_ptr<QObject> makeRecordStoreTest();
+std::unique_ptr<QObject> makeTMXModelObject_TUTest();
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
+    return runTests(argc, argv, {
+        {QStringLiteral("TMXModel"), makeTMXModelTest},
+        {QStringLiteral("RecordStore"), makeRecordStoreTest},
+        {QStringLiteral("TMXModelObject_TU"), makeTMXModelObject_TUTest},
+    });
+}

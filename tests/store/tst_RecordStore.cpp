@@ -1,0 +1,251 @@
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
+
+#include <foundation/UndoManager.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+TMXModelObject_TUV *addVariant(RecordStore &store, TMXModelObject_TU *tu, const QString &lang, const QString &text)
+{
+    TMXModelObject_TUV *tuv = store.insertNewTUV();
+    tuv->setPrimitiveValue(u"xml__lang", lang);
+    tuv->setPrimitiveValue(u"segValue", text);
+    tuv->setPrimitiveValue(u"parent", QVariant::fromValue<TMXModelObject *>(tu));
+    return tuv;
+}
+
+QVariant record(TMXModelObject *r)
+{
+    return QVariant::fromValue(r);
+}
+} // namespace
+
+class tst_RecordStore : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<RecordStore> m_store;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<RecordStore>();
+        m_store->undoManager()->setGroupsByEvent(false);
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+    }
+
+    void observedPathAnnouncesAndUndoes()
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        TMXModelObject_TUV *tuv = addVariant(*m_store, tu, QStringLiteral("de"), QStringLiteral("Haus"));
+        m_store->undoManager()->removeAllActions();
+
+        QStringList announced;
+        connect(m_store.get(), &RecordStore::recordWillChange, this, [&](TMXModelObject *, const QString &k) { announced << "will " + k; });
+        connect(m_store.get(), &RecordStore::recordDidChange, this, [&](TMXModelObject *, const QString &k) { announced << "did " + k; });
+
+        tuv->setPrimitiveValue(u"segValue", QStringLiteral("Gebäude"));
+        QVERIFY(announced.isEmpty()); // the primitive path tells nobody
+        QVERIFY(!m_store->undoManager()->canUndo());
+
+        m_store->beginUndoGroup(QStringLiteral("Edit"));
+        tuv->setValue(u"segValue", QStringLiteral("Hütte"));
+        m_store->endUndoGroup();
+        QCOMPARE(announced, (QStringList{"will segValue", "did segValue"}));
+        QCOMPARE(tuv->segValue(), QStringLiteral("Hütte"));
+        QCOMPARE(m_store->undoManager()->undoActionName(), QStringLiteral("Edit"));
+
+        m_store->undoManager()->undo();
+        QCOMPARE(tuv->segValue(), QStringLiteral("Gebäude"));
+        m_store->undoManager()->redo();
+        QCOMPARE(tuv->value(u"segValue").toString(), QStringLiteral("Hütte"));
+    }
+
+    void inverseRelationshipsFollowEitherSide()
+    {
+        TMXModelObject_TU *a = m_store->insertNewTU();
+        TMXModelObject_TU *b = m_store->insertNewTU();
+        TMXModelObject_TUV *tuv = m_store->insertNewTUV();
+
+        a->addRecord(u"tuvs", tuv);
+        QCOMPARE(tuv->tu(), a);
+        QCOMPARE(a->tuvs().size(), 1);
+
+        tuv->setValue(u"parent", record(b)); // moving takes it out of the old unit
+        QVERIFY(a->tuvs().isEmpty());
+        QCOMPARE(b->records(u"tuvs"), TMXModelObject::RecordList{tuv});
+
+        m_store->undoManager()->undo();
+        QCOMPARE(tuv->tu(), a);
+        QVERIFY(b->tuvs().isEmpty());
+
+        b->setValue(u"tuvs", QVariant::fromValue(TMXModelObject::RecordList{tuv}));
+        QCOMPARE(tuv->tu(), b);
+        b->removeRecord(u"tuvs", tuv);
+        QCOMPARE(tuv->tu(), nullptr);
+    }
+
+    void notesAndPropsBelongToOneContainer()
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        TMXModelObject *note = m_store->insertNewRecord(u"note");
+        note->setValue(u"nodeValue", QStringLiteral("Checked"));
+        tu->addRecord(u"notes", note);
+        QCOMPARE(tu->valueForKeyPath(u"notes.nodeValue").toList(), QVariantList{QStringLiteral("Checked")});
+
+        TMXModelObject_TUV *tuv = addVariant(*m_store, tu, QStringLiteral("en"), QStringLiteral("x"));
+        tuv->addRecord(u"notes", note);
+        QVERIFY(tu->records(u"notes").isEmpty());
+        QCOMPARE(tuv->records(u"notes").size(), 1);
+    }
+
+    void deleteCascadesAndUndoBringsBack()
+    {
+        TMXModelObject_Header *header = m_store->insertNewHeader();
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        tu->setPrimitiveValue(u"parent", record(header));
+        TMXModelObject_TUV *en = addVariant(*m_store, tu, QStringLiteral("en"), QStringLiteral("house"));
+        addVariant(*m_store, tu, QStringLiteral("de"), QStringLiteral("Haus"));
+        m_store->undoManager()->removeAllActions();
+
+        m_store->beginUndoGroup(QStringLiteral("Delete"));
+        m_store->deleteRecord(en);
+        m_store->endUndoGroup();
+        QVERIFY(en->isDeleted());
+        QCOMPARE(tu->tuvs().size(), 1);
+        QCOMPARE(m_store->count(m_store->model().tuv()), 1);
+
+        m_store->beginUndoGroup(QStringLiteral("Delete unit"));
+        m_store->deleteRecord(tu);
+        m_store->endUndoGroup();
+        QCOMPARE(m_store->count(m_store->model().tu()), 0);
+        QCOMPARE(m_store->count(m_store->model().tuv()), 0);
+
+        m_store->undoManager()->undo();
+        m_store->undoManager()->undo();
+        QVERIFY(!en->isDeleted());
+        QCOMPARE(en->tu(), tu);
+        QCOMPARE(tu->tuvs().size(), 2);
+        QCOMPARE(m_store->fetch(m_store->model().tuv()).size(), 2);
+    }
+
+    void undoOfInsertionDeletes()
+    {
+        m_store->beginUndoGroup(QStringLiteral("New unit"));
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        m_store->endUndoGroup();
+        m_store->undoManager()->undo();
+        QVERIFY(tu->isDeleted());
+        m_store->undoManager()->redo();
+        QVERIFY(!tu->isDeleted());
+    }
+
+    void withoutUndoManagerNothingIsRecorded()
+    {
+        UndoManager *own = m_store->undoManager();
+        m_store->setUndoManager(nullptr);
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        tu->setValue(u"tuid", QStringLiteral("7"));
+        QVERIFY(!own->canUndo());
+        QCOMPARE(tu->value(u"tuid").toString(), QStringLiteral("7"));
+    }
+
+    void fetchFiltersAndOrders()
+    {
+        for (const char *id : {"b", "c", "a"}) {
+            TMXModelObject_TU *tu = m_store->insertNewTU();
+            tu->setPrimitiveValue(u"tuid", QString::fromLatin1(id));
+        }
+        const auto ids = [](const RecordStore::RecordList &records) {
+            QStringList result;
+            for (const TMXModelObject *r : records)
+                result << r->value(u"tuid").toString();
+            return result;
+        };
+        const EntityDescription &tu = m_store->model().tu();
+        QCOMPARE(ids(m_store->fetch(tu, {}, {{QStringLiteral("tuid"), true}})), (QStringList{"a", "b", "c"}));
+        QCOMPARE(ids(m_store->fetch(tu, {}, {{QStringLiteral("tuid"), false}})), (QStringList{"c", "b", "a"}));
+        QCOMPARE(ids(m_store->fetch(tu, [](const TMXModelObject *r) { return r->value(u"tuid") != QStringLiteral("b"); },
+                                    {{QStringLiteral("tuid"), true}})),
+                 (QStringList{"a", "c"}));
+    }
+
+    void pendingChangesAreReportedOnce()
+    {
+        QSignalSpy spy(m_store.get(), &RecordStore::objectsDidChange);
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        tu->setValue(u"tuid", QStringLiteral("1"));
+        tu->setValue(u"tuid", QStringLiteral("2"));
+        m_store->processPendingChanges();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<TMXModelObject::RecordList>(), TMXModelObject::RecordList{tu});
+        QCOMPARE(spy.at(0).at(1).value<TMXModelObject::RecordList>(), TMXModelObject::RecordList{tu});
+        m_store->deleteRecord(tu);
+        QTRY_COMPARE(spy.count(), 2); // by itself at the end of the turn
+        QCOMPARE(spy.at(1).at(2).value<TMXModelObject::RecordList>(), TMXModelObject::RecordList{tu});
+    }
+
+    void resetTurnsRecordsIntoFaults()
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        TMXModelObject_TUV *tuv = addVariant(*m_store, tu, QStringLiteral("en"), QStringLiteral("gone"));
+        m_store->reset();
+        QVERIFY(tu->isFault());
+        QVERIFY(tuv->isFault());
+        QVERIFY(!tu->value(u"tuvs").value<TMXModelObject::RecordList>().size());
+        QCOMPARE(tu->tuvForLanguage(QStringLiteral("en")), nullptr);
+        QCOMPARE(m_store->count(m_store->model().tu()), 0);
+        QVERIFY(!m_store->undoManager()->canUndo());
+    }
+
+    void distinctLanguageCodesAreUpperCased()
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        addVariant(*m_store, tu, QStringLiteral("en-GB"), QStringLiteral("colour"));
+        addVariant(*m_store, tu, QStringLiteral("EN-gb"), QStringLiteral("colour"));
+        addVariant(*m_store, tu, QStringLiteral("de"), QStringLiteral("Farbe"));
+        addVariant(*m_store, tu, QString(), QStringLiteral("no code"));
+        QStringList codes = TMXModelObject_TUV::uniqueTuvLanguageCodesInMoc(m_store.get());
+        codes.sort();
+        QCOMPARE(codes, (QStringList{"DE", "EN-GB"}));
+    }
+
+    void headersShareLanguagesAndOwner()
+    {
+        TMXModelObject_Header *h1 = m_store->insertNewHeader();
+        TMXModelObject_Header *h2 = m_store->insertNewHeader();
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        QCOMPARE(h1->sourceLanguage(), QStringLiteral("en"));
+        QCOMPARE(h2->sourceLanguage(), QStringLiteral("en"));
+        QCOMPARE(TMXModelObject::headersInMoc(m_store.get()).size(), 2);
+
+        QObject owner;
+        int asked = 0;
+        RecordStore::setOwnerResolver([&](const RecordStore *s) -> QObject * {
+            ++asked;
+            return s == m_store.get() ? &owner : nullptr;
+        });
+        QCOMPARE(h1->document(), &owner);
+        QCOMPARE(h1->document(), &owner);
+        QCOMPARE(asked, 1);
+        RecordStore::setOwnerResolver({});
+        QVERIFY(!h2->documentInitialized());
+        QCOMPARE(h2->document(), nullptr);
+        QVERIFY(h2->documentInitialized()); // asked once, even when nobody owns the store
+    }
+};
+
+std::unique_ptr<QObject> makeRecordStoreTest()
+{
+    return std::make_unique<tst_RecordStore>();
+}
+
+#include "tst_RecordStore.moc"

@@ -1,0 +1,174 @@
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
+
+#include <foundation/UndoManager.h>
+
+#include <QTest>
+
+namespace {
+// An owner of a store that shows its units in a display mode, as an editor document does.
+class ModeOwner : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int tuDisplayMode MEMBER m_mode)
+public:
+    int m_mode = 0;
+};
+} // namespace
+
+class tst_TMXModelObject_TU : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<RecordStore> m_store;
+    TMXModelObject_Header *m_header = nullptr;
+
+    TMXModelObject_TU *unit(const QStringList &langs, const QStringList &texts = {})
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        tu->setPrimitiveValue(u"parent", QVariant::fromValue<TMXModelObject *>(m_header));
+        for (qsizetype i = 0; i < langs.size(); ++i) {
+            TMXModelObject_TUV *tuv = m_store->insertNewTUV();
+            tuv->setPrimitiveValue(u"xml__lang", langs.at(i));
+            tuv->setPrimitiveValue(u"segValue", i < texts.size() ? texts.at(i) : langs.at(i) + QStringLiteral(" text"));
+            tuv->setPrimitiveValue(u"parent", QVariant::fromValue<TMXModelObject *>(tu));
+        }
+        return tu;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<RecordStore>();
+        m_store->undoManager()->setGroupsByEvent(false);
+        m_header = m_store->insertNewHeader();
+    }
+
+    void cleanup()
+    {
+        RecordStore::setOwnerResolver({});
+        m_store.reset();
+    }
+
+    void tuvForLanguage_data()
+    {
+        QTest::addColumn<QStringList>("variants");
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("found"); // the code of the variant found, empty for none
+        QTest::newRow("case is ignored") << QStringList{"en-US"} << false << "EN-us" << "en-US";
+        QTest::newRow("exact wins over fuzzy") << QStringList{"en-GB", "en-US"} << true << "en-US" << "en-US";
+        QTest::newRow("fuzzy finds same base") << QStringList{"en-GB"} << true << "en-US" << "en-GB";
+        QTest::newRow("fuzzy off") << QStringList{"en-GB"} << false << "en-US" << "";
+        QTest::newRow("underscore region") << QStringList{"EN"} << true << "en_AU" << "EN";
+        QTest::newRow("three-letter variant") << QStringList{"eng"} << true << "en-US" << "eng";
+        QTest::newRow("request needs a region") << QStringList{"en-GB"} << true << "en" << "";
+        QTest::newRow("base longer than two") << QStringList{"eng"} << true << "eng-US" << "";
+        QTest::newRow("empty base") << QStringList{"x"} << true << "-x" << "";
+        QTest::newRow("no code requested") << QStringList{"en"} << true << QString() << "";
+        QTest::newRow("variant without code is not any language") << QStringList{""} << false << "de" << "";
+    }
+
+    void tuvForLanguage()
+    {
+        QFETCH(QStringList, variants);
+        QFETCH(bool, fuzzy);
+        QFETCH(QString, requested);
+        QFETCH(QString, found);
+        m_header->setFuzzyLanguageCodes(fuzzy);
+        const TMXModelObject_TU *tu = unit(variants);
+        const TMXModelObject_TUV *tuv = tu->tuvForLanguage(requested);
+        QCOMPARE(tuv ? tuv->xml__lang() : QString(), found);
+    }
+
+    void sourceAndTargetFollowTheHeader()
+    {
+        TMXModelObject_TU *tu = unit({"en", "de", "fr"}, {"house", "Haus", "maison"});
+        QCOMPARE(tu->sourceLanguageText(), QString());
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
+        QCOMPARE(tu->sourceLanguageText(), QStringLiteral("house"));
+        QCOMPARE(tu->value(u"targetLanguageText").toString(), QStringLiteral("Haus"));
+        TMXModelObject::setTargetLanguage(QStringLiteral("fr"), m_store.get());
+        QCOMPARE(tu->targetLanguageText(), QStringLiteral("maison"));
+
+        tu->setValue(u"targetLanguageText", QStringLiteral("maisonnette"));
+        QCOMPARE(tu->textForLanguage(QStringLiteral("FR")), QStringLiteral("maisonnette"));
+        m_store->undoManager()->undo();
+        QCOMPARE(tu->targetLanguageText(), QStringLiteral("maison"));
+
+        TMXModelObject::setTargetLanguage(QStringLiteral("it"), m_store.get());
+        tu->setTargetLanguageText(QStringLiteral("casa")); // no such variant: nothing happens
+        QCOMPARE(tu->tuvs().size(), 3);
+        QCOMPARE(tu->targetLanguageText(), QString());
+    }
+
+    void derivedValuesOfAUnit()
+    {
+        const QString outside = QString::fromUcs4(U"\U0001F600");
+        TMXModelObject_TU *tu = unit({"en", "EN", "de"}, {"ab", "cd", outside});
+        QCOMPARE(tu->totalCharacterCount(), 6);
+        QCOMPARE(tu->tuvs().last()->charCount(), 2);
+        const QVariantMap texts = tu->segValuesAsLanguageKeyedDictionary();
+        QCOMPARE(texts.keys(), (QStringList{"DE", "EN"}));
+        QCOMPARE(texts.value(QStringLiteral("EN")).toString(), QStringLiteral("cd")); // the later one wins
+        QCOMPARE(tu->variantsAsLanguageKeyedDictionary().size(), 2);
+
+        const TMXModelObject_TU *empty = unit({});
+        QCOMPARE(empty->defaultLanguageText(), QStringLiteral("[TU]"));
+        QCOMPARE(empty->totalCharacterCount(), 0);
+        QVERIFY(empty->segValuesAsLanguageKeyedDictionary().isEmpty());
+        QVERIFY(empty->variantsAsLanguageKeyedDictionary().isEmpty());
+    }
+
+    void displayName_data()
+    {
+        QTest::addColumn<QVariant>("mode"); // invalid: an owner without a display mode
+        QTest::addColumn<QString>("tuid");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("source") << QVariant(0) << "" << "house";
+        QTest::newRow("target") << QVariant(1) << "" << "Haus";
+        QTest::newRow("tuid") << QVariant(2) << "17" << "TU 17";
+        QTest::newRow("tuid missing") << QVariant(2) << "" << "Unit #3 [2 variants]";
+        QTest::newRow("unknown mode") << QVariant(7) << "17" << "Unit #3 [2 variants]";
+        QTest::newRow("owner without mode") << QVariant() << "17" << "Unit #3 [2 variants]";
+    }
+
+    void displayName()
+    {
+        QFETCH(QVariant, mode);
+        QFETCH(QString, tuid);
+        QFETCH(QString, expected);
+        ModeOwner owner;
+        QObject plainOwner;
+        if (mode.isValid())
+            owner.m_mode = mode.toInt();
+        QObject *chosen = mode.isValid() ? static_cast<QObject *>(&owner) : &plainOwner;
+        RecordStore::setOwnerResolver([chosen](const RecordStore *) { return chosen; });
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
+        TMXModelObject_TU *tu = unit({"en", "de"}, {"house", "Haus"});
+        tu->setPrimitiveValue(u"index", 3);
+        if (!tuid.isEmpty())
+            tu->setPrimitiveValue(u"tuid", tuid);
+        QCOMPARE(tu->displayName(), expected);
+    }
+
+    void faultsAnswerNothing()
+    {
+        TMXModelObject_TU *tu = unit({"en"});
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        m_store->reset();
+        QCOMPARE(tu->sourceLanguageTuv(), nullptr);
+        QCOMPARE(tu->tuvForLanguage(QStringLiteral("en")), nullptr);
+    }
+};
+
+std::unique_ptr<QObject> makeTMXModelObject_TUTest()
+{
+    return std::make_unique<tst_TMXModelObject_TU>();
+}
+
+#include "tst_TMXModelObject_TU.moc"
