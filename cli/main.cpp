@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvel"));
-    QCoreApplication::setApplicationName(QStringLiteral("tarvel-cli"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvel")); // written as creationtool
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
 
     QCommandLineParser parser;

@@ -205,7 +205,7 @@ QVariant TMXModelObject::valueForKeyPath(QStringView keyPath) const
         return value(keyPath);
     const QVariant first = value(keyPath.first(dot));
     const QStringView rest = keyPath.sliced(dot + 1);
-    if (first.canConvert<RecordList>() && first.metaType() == QMetaType::fromType<RecordList>()) {
+    if (first.metaType() == QMetaType::fromType<RecordList>()) {
         QVariantList values;
         for (const TMXModelObject *r : first.value<RecordList>()) {
             const QVariant v = r->valueForKeyPath(rest);
