@@ -11,24 +11,24 @@ EntityDescription::EntityDescription(QString name, RecordClass recordClass, QLis
     }
 }
 
-QList<const PropertyDescription *> EntityDescription::attributes() const
+QList<const PropertyDescription *> EntityDescription::propertiesOfKind(PropertyDescription::Kind kind) const
 {
     QList<const PropertyDescription *> result;
     for (const PropertyDescription &p : m_properties) {
-        if (p.isAttribute())
+        if (p.kind == kind)
             result.append(&p);
     }
     return result;
 }
 
+QList<const PropertyDescription *> EntityDescription::attributes() const
+{
+    return propertiesOfKind(PropertyDescription::Kind::Attribute);
+}
+
 QList<const PropertyDescription *> EntityDescription::relationships() const
 {
-    QList<const PropertyDescription *> result;
-    for (const PropertyDescription &p : m_properties) {
-        if (p.isRelationship())
-            result.append(&p);
-    }
-    return result;
+    return propertiesOfKind(PropertyDescription::Kind::Relationship);
 }
 
 const PropertyDescription *EntityDescription::property(QStringView name) const

@@ -28,6 +28,8 @@ public:
     const PropertyDescription *relationship(QStringView name) const;
 
 private:
+    QList<const PropertyDescription *> propertiesOfKind(PropertyDescription::Kind kind) const;
+
     QString m_name;
     RecordClass m_recordClass;
     QList<PropertyDescription> m_properties;
