@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include "LanguageCodes_p.h"
+#include "RecordAccess.h"
 #include "StoreLogging.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
@@ -29,20 +30,6 @@ RecordStore::OwnerResolver &ownerResolver()
     return resolver;
 }
 
-// Ordering of two values of one attribute; values that are not set go first.
-int compareValues(const QVariant &a, const QVariant &b)
-{
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    if (a.metaType() == QMetaType::fromType<QString>() || b.metaType() == QMetaType::fromType<QString>())
-        return QString::compare(a.toString(), b.toString());
-    const QPartialOrdering order = QVariant::compare(a, b);
-    if (order == QPartialOrdering::Less)
-        return -1;
-    if (order == QPartialOrdering::Greater)
-        return 1;
-    return 0;
-}
 } // namespace
 
 // Records live in containers that never move them, one per record class; a deleted record
@@ -215,20 +202,20 @@ void RecordStore::deleteRecord(TMXModelObject *record)
     setDeleted(record, true);
 }
 
-RecordStore::RecordList RecordStore::fetch(const EntityDescription &entity, const Filter &filter,
-                                           const QList<SortKey> &ordering) const
+RecordStore::RecordList RecordStore::fetch(const EntityDescription &entity, const Predicate &filter,
+                                           const QList<SortDescriptor> &ordering) const
 {
+    const RecordAccess &access = *RecordAccess::shared();
     RecordList result;
     d->forEachOf(entity, [&](TMXModelObject *r) {
-        if (!r->isDeleted() && !r->isFault() && (!filter || filter(r)))
+        if (!r->isDeleted() && !r->isFault() && filter.evaluate(r, access))
             result.append(r);
     });
     if (!ordering.isEmpty()) {
         std::stable_sort(result.begin(), result.end(), [&](const TMXModelObject *a, const TMXModelObject *b) {
-            for (const SortKey &k : ordering) {
-                const int c = compareValues(a->valueForKeyPath(k.key), b->valueForKeyPath(k.key));
-                if (c != 0)
-                    return k.ascending ? c < 0 : c > 0;
+            for (const SortDescriptor &s : ordering) {
+                if (const int c = s.compare(a, b, access))
+                    return c < 0;
             }
             return false;
         });

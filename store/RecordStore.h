@@ -4,6 +4,9 @@
 #include <store/TMXModelObject.h>
 #include <store/store_export.h>
 
+#include <foundation/Predicate.h>
+#include <foundation/SortDescriptor.h>
+
 #include <QObject>
 #include <QString>
 
@@ -31,12 +34,6 @@ class TARVEL_STORE_EXPORT RecordStore final : public QObject
     Q_DISABLE_COPY_MOVE(RecordStore)
 public:
     using RecordList = QList<TMXModelObject *>;
-    using Filter = std::function<bool(const TMXModelObject *)>;
-    struct SortKey
-    {
-        QString key;
-        bool ascending = true;
-    };
     explicit RecordStore(QObject *parent = nullptr);
     ~RecordStore() override;
 
@@ -50,8 +47,8 @@ public:
     // Deletes the record and what it owns (a unit's variants, notes and props), undoably.
     void deleteRecord(TMXModelObject *record);
 
-    RecordList fetch(const EntityDescription &entity, const Filter &filter = {},
-                     const QList<SortKey> &ordering = {}) const;
+    RecordList fetch(const EntityDescription &entity, const Predicate &filter = {},
+                     const QList<SortDescriptor> &ordering = {}) const;
     qsizetype count(const EntityDescription &entity) const;
     // The distinct values of one attribute over the live records of an entity.
     QVariantList distinctValues(const EntityDescription &entity, QStringView attribute) const;

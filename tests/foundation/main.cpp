@@ -4,8 +4,10 @@
 
 std::unique_ptr<QObject> makeAlertTest();
 std::unique_ptr<QObject> makeDeferredCallsTest();
+std::unique_ptr<QObject> makeListControllerTest();
 std::unique_ptr<QObject> makeMainThreadTest();
 std::unique_ptr<QObject> makeNotificationQueueTest();
+std::unique_ptr<QObject> makePredicateTest();
 std::unique_ptr<QObject> makeSettingsTest();
 std::unique_ptr<QObject> makeTextCompareTest();
 std::unique_ptr<QObject> makeUndoManagerTest();
@@ -18,8 +20,10 @@ int main(int argc, char *argv[])
     return runTests(argc, argv, {
         {QStringLiteral("Alert"), makeAlertTest},
         {QStringLiteral("DeferredCalls"), makeDeferredCallsTest},
+        {QStringLiteral("ListController"), makeListControllerTest},
         {QStringLiteral("MainThread"), makeMainThreadTest},
         {QStringLiteral("NotificationQueue"), makeNotificationQueueTest},
+        {QStringLiteral("Predicate"), makePredicateTest},
         {QStringLiteral("Settings"), makeSettingsTest},
         {QStringLiteral("TextCompare"), makeTextCompareTest},
         {QStringLiteral("UndoManager"), makeUndoManagerTest},

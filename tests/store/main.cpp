@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 std::unique_ptr<QObject> makeTMXModelTest();
+std::unique_ptr<QObject> makeRecordListControllerTest();
 std::unique_ptr<QObject> makeRecordStoreTest();
 std::unique_ptr<QObject> makeTMXModelObject_TUTest();
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
     return runTests(argc, argv, {
         {QStringLiteral("TMXModel"), makeTMXModelTest},
+        {QStringLiteral("RecordListController"), makeRecordListControllerTest},
         {QStringLiteral("RecordStore"), makeRecordStoreTest},
         {QStringLiteral("TMXModelObject_TU"), makeTMXModelObject_TUTest},
     });

@@ -171,11 +171,12 @@ private Q_SLOTS:
             return result;
         };
         const EntityDescription &tu = m_store->model().tu();
-        QCOMPARE(ids(m_store->fetch(tu, {}, {{QStringLiteral("tuid"), true}})), (QStringList{"a", "b", "c"}));
-        QCOMPARE(ids(m_store->fetch(tu, {}, {{QStringLiteral("tuid"), false}})), (QStringList{"c", "b", "a"}));
-        QCOMPARE(ids(m_store->fetch(tu, [](const TMXModelObject *r) { return r->value(u"tuid") != QStringLiteral("b"); },
-                                    {{QStringLiteral("tuid"), true}})),
-                 (QStringList{"a", "c"}));
+        const SortDescriptor byId(QStringLiteral("tuid"));
+        QCOMPARE(ids(m_store->fetch(tu, {}, {byId})), (QStringList{"a", "b", "c"}));
+        QCOMPARE(ids(m_store->fetch(tu, {}, {SortDescriptor(QStringLiteral("tuid"), false)})), (QStringList{"c", "b", "a"}));
+        const Predicate notB = Predicate::negation(
+            Predicate::compare(QStringLiteral("tuid"), Predicate::StringOperator::Equals, QStringLiteral("B"), TextCompare::CaseInsensitive));
+        QCOMPARE(ids(m_store->fetch(tu, notB, {byId})), (QStringList{"a", "c"}));
     }
 
     void pendingChangesAreReportedOnce()

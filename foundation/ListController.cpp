@@ -1,0 +1,260 @@
+#include "ListController.h"
+
+#include "KeyValueAccess.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+struct ListController::Private
+{
+    std::shared_ptr<const KeyValueAccess> access;
+    ContentProvider provider;
+    Objects content;
+    Objects arranged;
+    Predicate filter;
+    QList<SortDescriptor> ordering;
+    QList<qsizetype> selection;
+    bool preservesSelection = true;
+    bool avoidsEmptySelection = false;
+    bool clearsFilterOnInsertion = true;
+};
+
+ListController::ListController(std::shared_ptr<const KeyValueAccess> access, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    d->access = std::move(access);
+}
+
+ListController::~ListController() = default;
+
+const KeyValueAccess &ListController::access() const
+{
+    return *d->access;
+}
+
+void ListController::setContent(const Objects &objects)
+{
+    d->provider = {};
+    d->content = objects;
+    arrange();
+}
+
+void ListController::setContentProvider(ContentProvider provider)
+{
+    d->provider = std::move(provider);
+    fetch();
+}
+
+void ListController::fetch()
+{
+    if (d->provider)
+        d->content = d->provider();
+    arrange();
+}
+
+const ListController::Objects &ListController::content() const
+{
+    return d->content;
+}
+
+Predicate ListController::filterPredicate() const
+{
+    return d->filter;
+}
+
+void ListController::setFilterPredicate(const Predicate &predicate)
+{
+    d->filter = predicate;
+    arrange();
+}
+
+QList<SortDescriptor> ListController::sortDescriptors() const
+{
+    return d->ordering;
+}
+
+void ListController::setSortDescriptors(const QList<SortDescriptor> &descriptors)
+{
+    d->ordering = descriptors;
+    arrange();
+}
+
+void ListController::rearrangeObjects()
+{
+    arrange();
+}
+
+const ListController::Objects &ListController::arrangedObjects() const
+{
+    return d->arranged;
+}
+
+qsizetype ListController::indexOfArrangedObject(const void *object) const
+{
+    return d->arranged.indexOf(const_cast<void *>(object));
+}
+
+void ListController::arrange()
+{
+    const Objects keep = d->preservesSelection ? selectedObjects() : Objects{};
+    Q_EMIT arrangedObjectsWillChange();
+    const KeyValueAccess &access = *d->access;
+    Objects arranged;
+    if (d->filter.acceptsEverything()) {
+        arranged = d->content;
+    } else {
+        arranged.reserve(d->content.size());
+        for (void *object : std::as_const(d->content)) {
+            if (d->filter.evaluate(object, access))
+                arranged.append(object);
+        }
+    }
+    if (!d->ordering.isEmpty()) {
+        std::stable_sort(arranged.begin(), arranged.end(), [&](const void *a, const void *b) {
+            for (const SortDescriptor &s : std::as_const(d->ordering)) {
+                if (const int c = s.compare(a, b, access))
+                    return c < 0;
+            }
+            return false;
+        });
+    }
+    d->arranged = std::move(arranged);
+    Q_EMIT arrangedObjectsChanged();
+
+    // The selection follows its objects to their new places.
+    QList<qsizetype> indexes;
+    if (keep.size() <= 8) { // the usual one or few: a scan is cheaper than a table of a million
+        for (void *object : keep) {
+            if (const qsizetype i = d->arranged.indexOf(object); i >= 0)
+                indexes.append(i);
+        }
+    } else {
+        QHash<const void *, qsizetype> position;
+        position.reserve(d->arranged.size());
+        for (qsizetype i = 0; i < d->arranged.size(); ++i)
+            position.insert(d->arranged.at(i), i);
+        for (const void *object : keep) {
+            if (const auto it = position.constFind(object); it != position.cend())
+                indexes.append(*it);
+        }
+    }
+    applySelection(indexes);
+}
+
+QList<qsizetype> ListController::selectionIndexes() const
+{
+    return d->selection;
+}
+
+ListController::Objects ListController::selectedObjects() const
+{
+    Objects objects;
+    for (qsizetype i : std::as_const(d->selection))
+        objects.append(d->arranged.at(i));
+    return objects;
+}
+
+void ListController::setSelectionIndexes(QList<qsizetype> indexes)
+{
+    applySelection(std::move(indexes));
+}
+
+void ListController::setSelectedObjects(const Objects &objects)
+{
+    QList<qsizetype> indexes;
+    for (void *object : objects) {
+        const qsizetype i = d->arranged.indexOf(object);
+        if (i >= 0)
+            indexes.append(i);
+    }
+    applySelection(indexes);
+}
+
+void ListController::clearSelection()
+{
+    applySelection({});
+}
+
+void ListController::applySelection(QList<qsizetype> indexes)
+{
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    indexes.removeIf([n = d->arranged.size()](qsizetype i) { return i < 0 || i >= n; });
+    if (indexes.isEmpty() && d->avoidsEmptySelection && !d->arranged.isEmpty())
+        indexes.append(0);
+    if (indexes == d->selection)
+        return;
+    Q_EMIT selectionWillChange();
+    d->selection = std::move(indexes);
+    Q_EMIT selectionChanged();
+}
+
+void ListController::announceSelectionChanged()
+{
+    Q_EMIT selectionWillChange();
+    Q_EMIT selectionChanged();
+}
+
+bool ListController::preservesSelection() const
+{
+    return d->preservesSelection;
+}
+
+void ListController::setPreservesSelection(bool on)
+{
+    d->preservesSelection = on;
+}
+
+bool ListController::avoidsEmptySelection() const
+{
+    return d->avoidsEmptySelection;
+}
+
+void ListController::setAvoidsEmptySelection(bool on)
+{
+    d->avoidsEmptySelection = on;
+    if (on)
+        applySelection(d->selection);
+}
+
+bool ListController::clearsFilterPredicateOnInsertion() const
+{
+    return d->clearsFilterOnInsertion;
+}
+
+void ListController::setClearsFilterPredicateOnInsertion(bool on)
+{
+    d->clearsFilterOnInsertion = on;
+}
+
+void ListController::addObject(void *object)
+{
+    insertObject(object, d->arranged.size());
+}
+
+void ListController::insertObject(void *object, qsizetype arrangedIndex)
+{
+    // The content keeps the arranged order where it can, so an unordered list shows the
+    // object where it was put.
+    const qsizetype before = arrangedIndex < d->arranged.size() ? d->content.indexOf(d->arranged.at(arrangedIndex)) : -1;
+    d->content.insert(before < 0 ? d->content.size() : before, object);
+    if (d->clearsFilterOnInsertion)
+        d->filter = {};
+    arrange();
+    setSelectedObjects({object});
+}
+
+void ListController::removeObjects(const Objects &objects)
+{
+    const QSet<const void *> gone(objects.cbegin(), objects.cend());
+    d->content.removeIf([&](void *o) { return gone.contains(o); });
+    arrange();
+}
+
+void ListController::noteObjectChanged(void *object)
+{
+    Q_EMIT objectChanged(object);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <foundation/foundation_export.h>
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include <memory>
+
+class ListController;
+
+/*
+ * The arranged objects of a list controller as rows of a table, one column per key path
+ * (optionally shown through a named value conversion). A new arrangement resets the model;
+ * a changed value of one object updates its row only (the controller's `objectChanged`), so
+ * an edit does not disturb the view.
+ */
+class TARVEL_FOUNDATION_EXPORT ListTableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ListTableModel)
+public:
+    struct Column
+    {
+        QString keyPath;
+        QString title;
+        QString transformerName; // a registered value conversion, or empty
+    };
+
+    ListTableModel(ListController *controller, QList<Column> columns, QObject *parent = nullptr);
+    ~ListTableModel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void *objectAt(int row) const;
+    int rowOf(const void *object) const;
+    // A value of `object` changed: its row shows it again.
+    void objectChanged(const void *object);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

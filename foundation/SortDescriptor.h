@@ -1,0 +1,39 @@
+#pragma once
+
+#include <foundation/foundation_export.h>
+
+#include <QString>
+
+#include <memory>
+
+class KeyValueAccess;
+
+// An ordering that code supplies as an object, such as the relevance ordering.
+class TARVEL_FOUNDATION_EXPORT CustomComparator
+{
+public:
+    virtual ~CustomComparator();
+    // Negative when a goes before b, positive after, 0 when they tie.
+    virtual int compare(const void *a, const void *b, const KeyValueAccess &access) const = 0;
+};
+
+/*
+ * One key of an ordering: the values at a key path compared ascending or descending (strings
+ * optionally ignoring case; values that are not set go first), or a custom comparison.
+ */
+class TARVEL_FOUNDATION_EXPORT SortDescriptor
+{
+public:
+    SortDescriptor(QString keyPath, bool ascending = true, bool caseInsensitive = false);
+    SortDescriptor(std::shared_ptr<const CustomComparator> comparator, bool ascending = true);
+
+    const QString &keyPath() const { return m_keyPath; }
+    bool ascending() const { return m_ascending; }
+    int compare(const void *a, const void *b, const KeyValueAccess &access) const;
+
+private:
+    QString m_keyPath;
+    std::shared_ptr<const CustomComparator> m_comparator;
+    bool m_ascending;
+    bool m_caseInsensitive = false;
+};

@@ -1,0 +1,64 @@
+#include "RecordAccess.h"
+
+#include "EntityDescription.h"
+#include "TMXModelObject_TU.h"
+#include "TMXModelObject_TUV.h"
+
+namespace {
+const TMXModelObject *recordOf(const void *object)
+{
+    return static_cast<const TMXModelObject *>(object);
+}
+
+bool visitText(const TMXModelObject_TUV *tuv, const KeyValueAccess::StringVisitor &visit)
+{
+    return tuv && !tuv->segValue().isNull() && visit(tuv->segValue());
+}
+} // namespace
+
+std::shared_ptr<const RecordAccess> RecordAccess::shared()
+{
+    static const auto access = std::make_shared<const RecordAccess>();
+    return access;
+}
+
+QVariant RecordAccess::valueForKeyPath(const void *object, QStringView keyPath) const
+{
+    return object ? recordOf(object)->valueForKeyPath(keyPath) : QVariant();
+}
+
+bool RecordAccess::anyString(const void *object, QStringView keyPath, const StringVisitor &visit) const
+{
+    const TMXModelObject *record = recordOf(object);
+    if (!record || record->isFault())
+        return false;
+    switch (record->entity().recordClass()) {
+    case EntityDescription::RecordClass::TU: {
+        const auto *tu = static_cast<const TMXModelObject_TU *>(record);
+        if (keyPath == u"sourceLanguageText")
+            return visitText(tu->sourceLanguageTuv(), visit);
+        if (keyPath == u"targetLanguageText")
+            return visitText(tu->targetLanguageTuv(), visit);
+        if (keyPath == u"tuvs.segValue") {
+            for (const TMXModelObject_TUV *tuv : tu->tuvs()) {
+                if (visitText(tuv, visit))
+                    return true;
+            }
+            return false;
+        }
+        break;
+    }
+    case EntityDescription::RecordClass::TUV: {
+        const auto *tuv = static_cast<const TMXModelObject_TUV *>(record);
+        if (keyPath == u"segValue")
+            return visitText(tuv, visit);
+        if (keyPath == u"xml__lang")
+            return !tuv->xml__lang().isNull() && visit(tuv->xml__lang());
+        break;
+    }
+    case EntityDescription::RecordClass::Header:
+    case EntityDescription::RecordClass::Plain:
+        break;
+    }
+    return KeyValueAccess::anyString(object, keyPath, visit);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <store/store_export.h>
+
+#include <foundation/KeyValueAccess.h>
+
+#include <memory>
+
+/*
+ * Key-path access to records for list controllers, filters and orderings. The key paths that
+ * look-ups filter on (a unit's source and target text, its variants' texts and languages) are
+ * read in place, without building values.
+ */
+class TARVEL_STORE_EXPORT RecordAccess final : public KeyValueAccess
+{
+public:
+    static std::shared_ptr<const RecordAccess> shared();
+
+    QVariant valueForKeyPath(const void *object, QStringView keyPath) const override;
+    bool anyString(const void *object, QStringView keyPath, const StringVisitor &visit) const override;
+};

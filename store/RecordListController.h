@@ -1,0 +1,32 @@
+#pragma once
+
+#include <store/store_export.h>
+
+#include <foundation/ListController.h>
+
+class EntityDescription;
+class RecordStore;
+class TMXModelObject;
+
+/*
+ * A list controller whose content is every live record of one entity in a store. It fetches
+ * again when records of the entity are inserted or deleted, and says which of its records
+ * changed (a variant's change counts as its unit's), so table models update only their rows.
+ */
+class TARVEL_STORE_EXPORT RecordListController final : public ListController
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordListController)
+public:
+    RecordListController(RecordStore *store, const EntityDescription &entity, QObject *parent = nullptr);
+
+    QList<TMXModelObject *> arrangedRecords() const;
+    QList<TMXModelObject *> selectedRecords() const;
+
+private:
+    void storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &deleted);
+    void recordChanged(TMXModelObject *record);
+
+    RecordStore *m_store;
+    const EntityDescription &m_entity;
+};

@@ -1,0 +1,138 @@
+#include "FakeObjects.h"
+
+#include <foundation/ListController.h>
+#include <foundation/ListTableModel.h>
+#include <foundation/ValueTransformer.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <deque>
+
+class tst_ListController : public QObject
+{
+    Q_OBJECT
+private:
+    std::deque<QVariantMap> m_objects;
+    std::unique_ptr<ListController> m_list;
+
+    void *add(const QString &name, int size)
+    {
+        m_objects.push_back({{QStringLiteral("name"), name}, {QStringLiteral("size"), size}});
+        return &m_objects.back();
+    }
+
+    QStringList names(const ListController::Objects &objects) const
+    {
+        QStringList result;
+        for (const void *o : objects)
+            result << static_cast<const QVariantMap *>(o)->value(QStringLiteral("name")).toString();
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_objects.clear();
+        m_list = std::make_unique<ListController>(std::make_shared<MapAccess>());
+        m_list->setContent({add(QStringLiteral("Delta"), 4), add(QStringLiteral("alpha"), 1),
+                            add(QStringLiteral("Charlie"), 3), add(QStringLiteral("bravo"), 2)});
+    }
+
+    void filterAndOrder()
+    {
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"Delta", "alpha", "Charlie", "bravo"}));
+        m_list->setSortDescriptors({SortDescriptor(QStringLiteral("name"), true, true)});
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"alpha", "bravo", "Charlie", "Delta"}));
+        m_list->setSortDescriptors({SortDescriptor(QStringLiteral("size"), false)});
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"Delta", "Charlie", "bravo", "alpha"}));
+        m_list->setFilterPredicate(Predicate::compare(QStringLiteral("name"), Predicate::StringOperator::Contains,
+                                                      QStringLiteral("A"), TextCompare::CaseInsensitive));
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"Delta", "Charlie", "bravo", "alpha"}));
+        m_list->setFilterPredicate(Predicate::compare(QStringLiteral("name"), Predicate::StringOperator::BeginsWith,
+                                                      QStringLiteral("c"), TextCompare::CaseInsensitive));
+        QCOMPARE(names(m_list->arrangedObjects()), QStringList{"Charlie"});
+        QCOMPARE(m_list->content().size(), 4);
+    }
+
+    void selectionFollowsItsObjects()
+    {
+        QSignalSpy changed(m_list.get(), &ListController::selectionChanged);
+        m_list->setSelectionIndexes({2, 0, 2, 9});
+        QCOMPARE(m_list->selectionIndexes(), (QList<qsizetype>{0, 2}));
+        QCOMPARE(names(m_list->selectedObjects()), (QStringList{"Delta", "Charlie"}));
+        QCOMPARE(changed.count(), 1);
+
+        m_list->setSortDescriptors({SortDescriptor(QStringLiteral("size"))});
+        QCOMPARE(names(m_list->selectedObjects()), (QStringList{"Charlie", "Delta"}));
+        QCOMPARE(m_list->selectionIndexes(), (QList<qsizetype>{2, 3}));
+
+        m_list->setFilterPredicate(Predicate::compare(QStringLiteral("size"), Predicate::ValueOperator::Less, 4));
+        QCOMPARE(names(m_list->selectedObjects()), QStringList{"Charlie"}); // Delta is filtered out
+
+        m_list->setPreservesSelection(false);
+        m_list->rearrangeObjects();
+        QVERIFY(m_list->selectionIndexes().isEmpty());
+
+        m_list->setAvoidsEmptySelection(true);
+        QCOMPARE(m_list->selectionIndexes(), QList<qsizetype>{0});
+
+        const int before = int(changed.count());
+        m_list->announceSelectionChanged();
+        QCOMPARE(changed.count(), before + 1);
+    }
+
+    void insertionClearsTheFilterAndSelects()
+    {
+        m_list->setFilterPredicate(Predicate::compare(QStringLiteral("size"), Predicate::ValueOperator::Greater, 2));
+        void *echo = add(QStringLiteral("Echo"), 0);
+        m_list->insertObject(echo, 0);
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"Echo", "Delta", "alpha", "Charlie", "bravo"}));
+        QCOMPARE(m_list->selectedObjects(), ListController::Objects{echo});
+
+        m_list->setClearsFilterPredicateOnInsertion(false);
+        m_list->setFilterPredicate(Predicate::compare(QStringLiteral("size"), Predicate::ValueOperator::Greater, 2));
+        m_list->addObject(add(QStringLiteral("Foxtrot"), 1));
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"Delta", "Charlie"}));
+
+        m_list->removeObjects({echo});
+        QCOMPARE(m_list->content().size(), 5);
+    }
+
+    void tableModelShowsColumnsAndFollowsEdits()
+    {
+        ValueTransformer::setValueTransformer(std::make_shared<FunctionValueTransformer>([](const QVariant &v) {
+            return QVariant(v.toString().toUpper());
+        }), QStringLiteral("upper"));
+        ListTableModel model(m_list.get(), {{QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("upper")},
+                                            {QStringLiteral("size"), QStringLiteral("Size"), {}}});
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("ALPHA"));
+        QCOMPARE(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("alpha"));
+        QCOMPARE(model.data(model.index(1, 1)).toInt(), 1);
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        void *charlie = model.objectAt(2);
+        (*static_cast<QVariantMap *>(charlie))[QStringLiteral("size")] = 30;
+        m_list->noteObjectChanged(charlie);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);
+        QCOMPARE(model.data(model.index(2, 1)).toInt(), 30);
+
+        m_list->setSortDescriptors({SortDescriptor(QStringLiteral("size"))});
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model.rowOf(charlie), 3);
+        ValueTransformer::setValueTransformer(nullptr, QStringLiteral("upper"));
+    }
+};
+
+std::unique_ptr<QObject> makeListControllerTest()
+{
+    return std::make_unique<tst_ListController>();
+}
+
+#include "tst_ListController.moc"
