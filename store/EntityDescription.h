@@ -20,6 +20,8 @@ public:
 
     const QString &name() const { return m_name; }
     RecordClass recordClass() const { return m_recordClass; }
+    // Where the entity stands in its model's list of entities.
+    uint8_t modelPosition() const { return m_modelPosition; }
     const QList<PropertyDescription> &properties() const { return m_properties; }
     QList<const PropertyDescription *> attributes() const;
     QList<const PropertyDescription *> relationships() const;
@@ -28,10 +30,12 @@ public:
     const PropertyDescription *relationship(QStringView name) const;
 
 private:
+    friend class TMXModel;
     QList<const PropertyDescription *> propertiesOfKind(PropertyDescription::Kind kind) const;
 
     QString m_name;
     RecordClass m_recordClass;
+    uint8_t m_modelPosition = 0;
     QList<PropertyDescription> m_properties;
     QHash<QString, qsizetype> m_byName;
 };

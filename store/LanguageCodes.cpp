@@ -5,7 +5,6 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 namespace LanguageCodes {
 namespace {
@@ -30,12 +29,39 @@ Table &table()
 }
 
 const QString kNone;
-} // namespace
 
-uint32_t intern(QStringView code)
+// The last codes this thread interned: a memory has a handful of codes, so nearly every call
+// is answered here, without the lock.
+struct RecentCodes
 {
-    if (code.isEmpty())
+    static constexpr int Size = 8;
+    QString codes[Size];
+    uint32_t ids[Size] = {};
+    int next = 0;
+
+    uint32_t find(QStringView code) const
+    {
+        for (int i = 0; i < Size; ++i) {
+            if (ids[i] && codes[i] == code)
+                return ids[i];
+        }
         return 0;
+    }
+
+    void remember(const QString &code, uint32_t id)
+    {
+        codes[next] = code;
+        ids[next] = id;
+        next = (next + 1) % Size;
+    }
+};
+
+// Initial-exec: the library is linked, never opened at run time, and the general TLS model
+// would cost a call on every look-up.
+__attribute__((tls_model("initial-exec"))) thread_local RecentCodes t_recent;
+
+uint32_t internLocked(QStringView code)
+{
     Table &t = table();
     QMutexLocker locker(&t.mutex);
     const QString key = code.toString();
@@ -52,6 +78,18 @@ uint32_t intern(QStringView code)
     (*chunk)[id & (kChunkSize - 1)] = key;
     t.ids.insert(key, id);
     ++t.next;
+    return id;
+}
+} // namespace
+
+uint32_t intern(QStringView code)
+{
+    if (code.isEmpty())
+        return 0;
+    if (const uint32_t id = t_recent.find(code))
+        return id;
+    const uint32_t id = internLocked(code);
+    t_recent.remember(LanguageCodes::code(id), id);
     return id;
 }
 

@@ -2,6 +2,7 @@
 
 #include "LanguageCodes_p.h"
 #include "RecordAccess.h"
+#include "RecordPool_p.h"
 #include "StoreLogging.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
@@ -10,10 +11,10 @@
 #include <foundation/DeferredCalls.h>
 #include <foundation/UndoManager.h>
 
+#include <QMetaMethod>
 #include <QSet>
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -39,22 +40,20 @@ struct RecordStore::Private
     uint16_t id = 0;
     UndoManager ownUndoManager;
     UndoManager *undoManager = &ownUndoManager;
-    std::deque<TMXModelObject_Header> headers;
-    std::deque<TMXModelObject_TU> tus;
-    std::deque<TMXModelObject_TUV> tuvs;
-    std::deque<TMXModelObject> notes;
-    std::deque<TMXModelObject> props;
+    RecordPool<TMXModelObject_Header> headers;
+    RecordPool<TMXModelObject_TU> tus;
+    RecordPool<TMXModelObject_TUV> tuvs;
+    RecordPool<TMXModelObject> notes;
+    RecordPool<TMXModelObject> props;
     std::vector<TMXModelObject *> inserted, updated, deleted;
     bool pendingScheduled = false;
+    bool tracksChanges = false; // somebody listens to objectsDidChange
 
     template<typename F>
     void forEachOf(const EntityDescription &entity, F f)
     {
         const TMXModel &m = TMXModel::shared();
-        const auto walk = [&](auto &container) {
-            for (auto &r : container)
-                f(static_cast<TMXModelObject *>(&r));
-        };
+        const auto walk = [&](auto &pool) { pool.forEach([&](auto &r) { f(static_cast<TMXModelObject *>(&r)); }); };
         if (&entity == &m.header())
             walk(headers);
         else if (&entity == &m.tu())
@@ -94,6 +93,19 @@ RecordStore::~RecordStore()
     storesById()[d->id] = nullptr;
 }
 
+// Whether anyone listens to the reports is asked for every record made; keep the answer.
+void RecordStore::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&RecordStore::objectsDidChange))
+        d->tracksChanges = true;
+}
+
+void RecordStore::disconnectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&RecordStore::objectsDidChange))
+        d->tracksChanges = isSignalConnected(signal);
+}
+
 uint16_t RecordStore::id() const
 {
     return d->id;
@@ -114,12 +126,12 @@ TMXModelObject *RecordStore::insertNewRecord(const EntityDescription &entity)
         return insertNewTU();
     if (&entity == &m.tuv())
         return insertNewTUV();
-    std::deque<TMXModelObject> *container = &entity == &m.note() ? &d->notes : &entity == &m.prop() ? &d->props : nullptr;
-    if (!container) {
+    RecordPool<TMXModelObject> *pool = &entity == &m.note() ? &d->notes : &entity == &m.prop() ? &d->props : nullptr;
+    if (!pool) {
         qCWarning(lcStore) << "no entity" << entity.name() << "in the TMX model";
         return nullptr;
     }
-    TMXModelObject *r = &container->emplace_back(RecordStorePasskey(), this, &entity);
+    TMXModelObject *r = pool->emplace(RecordStorePasskey(), d->id, &entity);
     setDeleted(r, false);
     return r;
 }
@@ -136,21 +148,21 @@ TMXModelObject *RecordStore::insertNewRecord(QStringView entityName)
 
 TMXModelObject_Header *RecordStore::insertNewHeader()
 {
-    auto *r = &d->headers.emplace_back(RecordStorePasskey(), this, &model().header());
+    auto *r = d->headers.emplace(RecordStorePasskey(), d->id, &model().header());
     setDeleted(r, false);
     return r;
 }
 
 TMXModelObject_TU *RecordStore::insertNewTU()
 {
-    auto *r = &d->tus.emplace_back(RecordStorePasskey(), this, &model().tu());
+    auto *r = d->tus.emplace(RecordStorePasskey(), d->id, &model().tu());
     setDeleted(r, false);
     return r;
 }
 
 TMXModelObject_TUV *RecordStore::insertNewTUV()
 {
-    auto *r = &d->tuvs.emplace_back(RecordStorePasskey(), this, &model().tuv());
+    auto *r = d->tuvs.emplace(RecordStorePasskey(), d->id, &model().tuv());
     setDeleted(r, false);
     return r;
 }
@@ -162,7 +174,11 @@ void RecordStore::setDeleted(TMXModelObject *record, bool deleted)
         record->m_flags |= TMXModelObject::Deleted;
     else
         record->m_flags &= uint8_t(~TMXModelObject::Deleted);
-    (deleted ? d->deleted : d->inserted).push_back(record);
+    // Nobody to tell: no list to keep (a loaded memory would keep one entry per record).
+    if (d->tracksChanges) {
+        (deleted ? d->deleted : d->inserted).push_back(record);
+        schedulePendingChanges();
+    }
     if (d->undoManager) {
         d->undoManager->registerUndo([this, record, deleted] {
             if (deleted)
@@ -171,7 +187,6 @@ void RecordStore::setDeleted(TMXModelObject *record, bool deleted)
                 deleteRecord(record);
         });
     }
-    schedulePendingChanges();
 }
 
 void RecordStore::deleteRecord(TMXModelObject *record)
@@ -185,10 +200,10 @@ void RecordStore::deleteRecord(TMXModelObject *record)
         }
     }
     if (&record->entity() == &model().header()) {
-        for (TMXModelObject_TU &tu : d->tus) {
+        d->tus.forEach([&](TMXModelObject_TU &tu) {
             if (tu.parent() == record)
                 tu.setValue(u"parent", QVariant::fromValue<TMXModelObject *>(nullptr));
-        }
+        });
     }
     if (TMXModelObject *container = record->parent()) {
         if (record->entity().relationship(u"parent"))
@@ -239,10 +254,10 @@ QVariantList RecordStore::distinctValues(const EntityDescription &entity, QStrin
     if (p->storage == PropertyDescription::Storage::Language) {
         // Shared codes compare by id: no string is touched per variant.
         QSet<uint32_t> ids;
-        for (const TMXModelObject_TUV &tuv : d->tuvs) {
+        d->tuvs.forEach([&](const TMXModelObject_TUV &tuv) {
             if (!tuv.isDeleted() && !tuv.isFault())
                 ids.insert(tuv.m_language);
-        }
+        });
         for (uint32_t id : ids)
             values.append(id == 0 ? QVariant() : QVariant(LanguageCodes::code(id)));
         return values;
@@ -297,7 +312,7 @@ void RecordStore::announceDidChange(TMXModelObject *record, const QString &key)
 
 void RecordStore::markUpdated(TMXModelObject *record)
 {
-    if (record->m_flags & TMXModelObject::PendingUpdate)
+    if (!d->tracksChanges || (record->m_flags & TMXModelObject::PendingUpdate))
         return;
     record->m_flags |= TMXModelObject::PendingUpdate;
     d->updated.push_back(record);
@@ -320,7 +335,7 @@ void RecordStore::processPendingChanges()
         return;
     const auto take = [](std::vector<TMXModelObject *> &from) {
         RecordList list(from.begin(), from.end());
-        from.clear();
+        std::vector<TMXModelObject *>().swap(from); // a load's worth of entries is not kept
         return list;
     };
     const RecordList inserted = take(d->inserted);

@@ -82,6 +82,10 @@ Q_SIGNALS:
     void willReset();
     void didReset();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
     friend class TMXModelObject;
     void markUpdated(TMXModelObject *record);

@@ -144,6 +144,8 @@ TMXModel::TMXModel()
     , m_prop(makeProp())
     , m_entities{&m_header, &m_tu, &m_tuv, &m_note, &m_prop}
 {
+    for (qsizetype i = 0; i < m_entities.size(); ++i)
+        const_cast<EntityDescription *>(m_entities.at(i))->m_modelPosition = uint8_t(i);
 }
 
 const TMXModel &TMXModel::shared()

@@ -3,6 +3,7 @@
 #include "LanguageCodes_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
+#include "TMXModel.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
 #include "TMXModelObject_TUV.h"
@@ -32,10 +33,15 @@ TMXModelObject::RecordList recordList(const QList<T *> &records)
 }
 } // namespace
 
-TMXModelObject::TMXModelObject(const RecordStorePasskey &, RecordStore *store, const EntityDescription *entity)
-    : m_entity(entity)
-    , m_storeId(store->id())
+TMXModelObject::TMXModelObject(const RecordStorePasskey &, uint16_t storeId, const EntityDescription *entity)
+    : m_storeId(storeId)
+    , m_entityKind(entity->modelPosition())
 {
+}
+
+const EntityDescription &TMXModelObject::entity() const
+{
+    return *TMXModel::shared().entities().at(m_entityKind);
 }
 
 TMXModelObject::~TMXModelObject() = default;
@@ -48,7 +54,7 @@ RecordStore *TMXModelObject::store() const
 TMXModelObject_Header *TMXModelObject::header() const
 {
     const TMXModelObject *r = this;
-    while (r && r->m_entity->recordClass() != EntityDescription::RecordClass::Header)
+    while (r && r->entity().recordClass() != EntityDescription::RecordClass::Header)
         r = r->m_parent;
     return static_cast<TMXModelObject_Header *>(const_cast<TMXModelObject *>(r));
 }
@@ -157,12 +163,16 @@ void TMXModelObject::attachPrimitive(TMXModelObject *newParent)
 {
     if (m_parent == newParent)
         return;
-    const bool isVariant = m_entity->recordClass() == EntityDescription::RecordClass::TUV;
+    const bool isVariant = entity().recordClass() == EntityDescription::RecordClass::TUV;
     if (m_parent && isVariant)
         static_cast<TMXModelObject_TU *>(m_parent)->m_tuvs.removeOne(static_cast<TMXModelObject_TUV *>(this));
     m_parent = newParent;
-    if (newParent && isVariant)
-        static_cast<TMXModelObject_TU *>(newParent)->m_tuvs.append(static_cast<TMXModelObject_TUV *>(this));
+    if (newParent && isVariant) {
+        auto &siblings = static_cast<TMXModelObject_TU *>(newParent)->m_tuvs;
+        if (siblings.isEmpty())
+            siblings.reserve(4); // most units have two to four variants; growing from 1 wastes memory
+        siblings.append(static_cast<TMXModelObject_TUV *>(this));
+    }
 }
 
 TMXModelObject::RecordList *TMXModelObject::sparseList(const PropertyDescription &p, bool create)
@@ -183,18 +193,18 @@ TMXModelObject::RecordList *TMXModelObject::sparseList(const PropertyDescription
 
 QVariant TMXModelObject::value(QStringView key) const
 {
-    if (const PropertyDescription *p = m_entity->property(key))
+    if (const PropertyDescription *p = entity().property(key))
         return isFault() ? QVariant() : storedValue(*p);
     bool found = false;
     QVariant derived = derivedValue(key, &found);
     if (!found)
-        qCDebug(lcStore) << m_entity->name() << "has no value" << key;
+        qCDebug(lcStore) << entity().name() << "has no value" << key;
     return derived;
 }
 
 QVariant TMXModelObject::primitiveValue(QStringView key) const
 {
-    const PropertyDescription *p = m_entity->property(key);
+    const PropertyDescription *p = entity().property(key);
     return p && !isFault() ? storedValue(*p) : QVariant();
 }
 
@@ -220,21 +230,31 @@ QVariant TMXModelObject::valueForKeyPath(QStringView keyPath) const
     return next ? next->valueForKeyPath(rest) : QVariant();
 }
 
+void TMXModelObject::setPrimitiveValue(const PropertyDescription &property, const QVariant &value)
+{
+    storeValue(property, value);
+}
+
+void TMXModelObject::setPrimitiveParent(TMXModelObject *parent)
+{
+    attachPrimitive(parent);
+}
+
 void TMXModelObject::setPrimitiveValue(QStringView key, const QVariant &value)
 {
-    if (const PropertyDescription *p = m_entity->property(key)) {
+    if (const PropertyDescription *p = entity().property(key)) {
         storeValue(*p, value);
         return;
     }
-    qCWarning(lcStore) << m_entity->name() << "has no property" << key;
+    qCWarning(lcStore) << entity().name() << "has no property" << key;
 }
 
 void TMXModelObject::setValue(QStringView key, const QVariant &value)
 {
-    const PropertyDescription *p = m_entity->property(key);
+    const PropertyDescription *p = entity().property(key);
     if (!p) {
         if (!const_cast<TMXModelObject *>(this)->setDerivedValue(key, value))
-            qCWarning(lcStore) << m_entity->name() << "has no property" << key;
+            qCWarning(lcStore) << entity().name() << "has no property" << key;
         return;
     }
     if (p->storage == Storage::Parent) {
@@ -271,7 +291,7 @@ void TMXModelObject::setParentObserved(TMXModelObject *newParent)
     TMXModelObject *old = m_parent;
     if (old == newParent)
         return;
-    const QString inverse = m_entity->relationship(u"parent") ? m_entity->relationship(u"parent")->inverse : QString();
+    const QString inverse = entity().relationship(u"parent") ? entity().relationship(u"parent")->inverse : QString();
     if (!inverse.isEmpty() && old)
         old->announceWillChange(inverse);
     if (!inverse.isEmpty() && newParent)
@@ -288,7 +308,7 @@ void TMXModelObject::setParentObserved(TMXModelObject *newParent)
 
 TMXModelObject::RecordList TMXModelObject::records(QStringView toManyKey) const
 {
-    const PropertyDescription *p = m_entity->relationship(toManyKey);
+    const PropertyDescription *p = entity().relationship(toManyKey);
     if (!p || !p->toMany || isFault())
         return {};
     return storedValue(*p).value<RecordList>();
@@ -296,9 +316,9 @@ TMXModelObject::RecordList TMXModelObject::records(QStringView toManyKey) const
 
 void TMXModelObject::addRecord(QStringView toManyKey, TMXModelObject *record)
 {
-    const PropertyDescription *p = m_entity->relationship(toManyKey);
+    const PropertyDescription *p = entity().relationship(toManyKey);
     if (!p || !p->toMany || !record) {
-        qCWarning(lcStore) << m_entity->name() << "has no to-many relationship" << toManyKey;
+        qCWarning(lcStore) << entity().name() << "has no to-many relationship" << toManyKey;
         return;
     }
     if (p->storage == Storage::Variants) {
@@ -320,7 +340,7 @@ void TMXModelObject::addRecord(QStringView toManyKey, TMXModelObject *record)
 
 void TMXModelObject::removeRecord(QStringView toManyKey, TMXModelObject *record)
 {
-    const PropertyDescription *p = m_entity->relationship(toManyKey);
+    const PropertyDescription *p = entity().relationship(toManyKey);
     if (!p || !p->toMany || !record)
         return;
     if (p->storage == Storage::Variants) {
@@ -363,7 +383,7 @@ void TMXModelObject::dropValues()
     m_flags |= Fault;
     m_sparse.reset();
     m_parent = nullptr;
-    switch (m_entity->recordClass()) {
+    switch (entity().recordClass()) {
     case EntityDescription::RecordClass::TU:
         static_cast<TMXModelObject_TU *>(this)->m_tuvs.clear();
         break;
@@ -379,7 +399,7 @@ void TMXModelObject::dropValues()
 QVariant TMXModelObject::derivedValue(QStringView key, bool *found) const
 {
     *found = true;
-    switch (m_entity->recordClass()) {
+    switch (entity().recordClass()) {
     case EntityDescription::RecordClass::TU: {
         const auto *tu = static_cast<const TMXModelObject_TU *>(this);
         if (key == u"sourceLanguageTuv")
@@ -427,7 +447,7 @@ QVariant TMXModelObject::derivedValue(QStringView key, bool *found) const
 
 bool TMXModelObject::setDerivedValue(QStringView key, const QVariant &value)
 {
-    if (m_entity->recordClass() != EntityDescription::RecordClass::TU)
+    if (entity().recordClass() != EntityDescription::RecordClass::TU)
         return false;
     auto *tu = static_cast<TMXModelObject_TU *>(this);
     if (key == u"sourceLanguageText")

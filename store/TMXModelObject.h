@@ -42,7 +42,7 @@ public:
     TMXModelObject &operator=(const TMXModelObject &) = delete;
     ~TMXModelObject();
 
-    const EntityDescription &entity() const { return *m_entity; }
+    const EntityDescription &entity() const;
     RecordStore *store() const;
     bool isDeleted() const { return m_flags & Deleted; }
     // Unloaded: the store was reset and the record's values are gone.
@@ -56,6 +56,10 @@ public:
     void setValue(QStringView key, const QVariant &value);
     QVariant primitiveValue(QStringView key) const;
     void setPrimitiveValue(QStringView key, const QVariant &value);
+    // For readers that look each property up once, not once per record.
+    void setPrimitiveValue(const PropertyDescription &property, const QVariant &value);
+    // Primitive `parent`: a variant joins its unit's list, a note or prop its container.
+    void setPrimitiveParent(TMXModelObject *parent);
 
     TMXModelObject *parent() const { return m_parent; }
     RecordList records(QStringView toManyKey) const;
@@ -74,7 +78,7 @@ public:
     static void setSourceLanguage(const QString &code, const RecordStore *store);
     static void setTargetLanguage(const QString &code, const RecordStore *store);
 
-    TMXModelObject(const RecordStorePasskey &, RecordStore *store, const EntityDescription *entity);
+    TMXModelObject(const RecordStorePasskey &, uint16_t storeId, const EntityDescription *entity);
 
 protected:
     QVariant storedValue(const PropertyDescription &p) const;
@@ -99,8 +103,9 @@ private:
     RecordList *sparseList(const PropertyDescription &p, bool create);
     void dropValues();
 
-    const EntityDescription *m_entity;
+    // 24 bytes in all: there are millions of records.
     uint16_t m_storeId;
+    uint8_t m_entityKind; // position of the entity in the model
     uint8_t m_flags = 0;
     int32_t m_index = 0;
     TMXModelObject *m_parent = nullptr; // `parent`, or the container of a note or prop

@@ -11,6 +11,11 @@ const QString &TMXModelObject_TUV::xml__lang() const
     return LanguageCodes::code(m_language);
 }
 
+void TMXModelObject_TUV::setPrimitiveLanguage(QStringView code)
+{
+    m_language = LanguageCodes::intern(code);
+}
+
 TMXModelObject_TU *TMXModelObject_TUV::tu() const
 {
     return static_cast<TMXModelObject_TU *>(parent());

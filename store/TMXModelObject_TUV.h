@@ -16,6 +16,11 @@ public:
     qint64 charCount() const { return m_segValue.size(); }
     QString displayName() const { return m_segValue; }
 
+    // Primitive setters for readers: nothing is announced or recorded.
+    void setPrimitiveLanguage(QStringView code);
+    void setPrimitiveSegValue(const QString &text) { m_segValue = text; }
+    void setPrimitiveSegValue(QString &&text) { m_segValue = std::move(text); }
+
     // Distinct upper-cased language codes of the store's variants, in no particular order.
     static QStringList uniqueTuvLanguageCodesInMoc(const RecordStore *store);
 
