@@ -141,6 +141,15 @@ void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &va
     case Storage::Sparse:
         break;
     }
+    if (p.isRelationship() && p.toMany) {
+        if (RecordList *old = sparseList(p, false)) {
+            for (TMXModelObject *r : RecordList(*old))
+                r->attachPrimitive(nullptr);
+        }
+        for (TMXModelObject *r : value.value<RecordList>())
+            r->attachPrimitive(this);
+        return;
+    }
     if (!value.isValid()) {
         if (m_sparse)
             std::erase_if(*m_sparse, [&](const Slot &s) { return s.property == p.position; });
@@ -166,13 +175,29 @@ void TMXModelObject::attachPrimitive(TMXModelObject *newParent)
     const bool isVariant = entity().recordClass() == EntityDescription::RecordClass::TUV;
     if (m_parent && isVariant)
         static_cast<TMXModelObject_TU *>(m_parent)->m_tuvs.removeOne(static_cast<TMXModelObject_TUV *>(this));
+    else if (RecordList *list = m_parent ? m_parent->containerList(*this, false) : nullptr)
+        list->removeOne(this);
     m_parent = newParent;
-    if (newParent && isVariant) {
+    if (!newParent)
+        return;
+    if (isVariant) {
         auto &siblings = static_cast<TMXModelObject_TU *>(newParent)->m_tuvs;
         if (siblings.isEmpty())
             siblings.reserve(4); // most units have two to four variants; growing from 1 wastes memory
         siblings.append(static_cast<TMXModelObject_TUV *>(this));
+    } else if (RecordList *list = newParent->containerList(*this, true)) {
+        list->append(this);
     }
+}
+
+// The list of notes or props of this record that `child` belongs in, or none.
+TMXModelObject::RecordList *TMXModelObject::containerList(const TMXModelObject &child, bool create)
+{
+    for (const PropertyDescription &p : entity().properties()) {
+        if (p.isRelationship() && p.toMany && p.storage == Storage::Sparse && p.destination == child.entity().name())
+            return sparseList(p, create);
+    }
+    return nullptr;
 }
 
 TMXModelObject::RecordList *TMXModelObject::sparseList(const PropertyDescription &p, bool create)

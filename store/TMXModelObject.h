@@ -101,6 +101,7 @@ private:
     void setParentObserved(TMXModelObject *newParent);
     void attachPrimitive(TMXModelObject *newParent);
     RecordList *sparseList(const PropertyDescription &p, bool create);
+    RecordList *containerList(const TMXModelObject &child, bool create);
     void dropValues();
 
     // 24 bytes in all: there are millions of records.

@@ -4,6 +4,8 @@
 
 std::unique_ptr<QObject> makeTMXModelTest();
 std::unique_ptr<QObject> makeRecordListControllerTest();
+std::unique_ptr<QObject> makeTMXReaderTest();
+std::unique_ptr<QObject> makeTMXCorpusTest();
 std::unique_ptr<QObject> makeRecordStoreTest();
 std::unique_ptr<QObject> makeTMXModelObject_TUTest();
 
@@ -16,5 +18,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("RecordListController"), makeRecordListControllerTest},
         {QStringLiteral("RecordStore"), makeRecordStoreTest},
         {QStringLiteral("TMXModelObject_TU"), makeTMXModelObject_TUTest},
+        {QStringLiteral("TMXReader"), makeTMXReaderTest},
+        {QStringLiteral("TMXCorpus"), makeTMXCorpusTest},
     });
 }
