@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 class EntityDescription;
 struct PropertyDescription;
 class RecordStore;
+class QDomDocument;
+class QDomElement;
 class TMXModelObject_Header;
 
 // Only the store makes records: its containers call the public constructors with this key.
@@ -70,6 +73,16 @@ public:
     void setIndex(qint64 index);
     // The header of the unit (or of the unit of the variant, or the header itself).
     TMXModelObject_Header *header() const;
+
+    // The record as TMX XML, as a dictionary, and filled back from either.
+    QString XMLString() const;
+    QDomElement XMLNodeRepresentation(QDomDocument &document) const;
+    QVariantMap dictionaryRepresentation() const;
+    void initFromDictionaryRepresentation(const QVariantMap &dictionary);
+    void initFromXMLNode(const QDomElement &element);
+    // Header, note, prop: one "name: value" line per attribute and a block per relationship.
+    QString stringRepresentation() const;
+    static QString TMXDateString(const QDateTime &date);
 
     static QString creationTool();
     static QString creationToolVersion();

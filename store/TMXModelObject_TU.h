@@ -29,6 +29,16 @@ public:
     QVariantMap segValuesAsLanguageKeyedDictionary() const;
     QVariantMap variantsAsLanguageKeyedDictionary() const;
     QString displayName() const;
+    // The variants' string forms by language code, one a line ("\r").
+    QString stringRepresentation() const;
+
+    // Tab-separated text: rows joined by "\r", cells by "\t", nothing escaped.
+    static QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, bool allVariants,
+                                                    bool getSourceText, const QString &sourceLanguage,
+                                                    bool getTargetText, const QString &targetLanguage,
+                                                    bool addLineBreaks, bool trimWhitespace);
+    static QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
+                                                                  bool addLineBreaks, bool trimWhitespace);
 
 private:
     friend class RecordStore;

@@ -16,6 +16,11 @@ void TMXModelObject_TUV::setPrimitiveLanguage(QStringView code)
     m_language = LanguageCodes::intern(code);
 }
 
+QString TMXModelObject_TUV::stringRepresentation() const
+{
+    return xml__lang() + u'\t' + m_segValue;
+}
+
 TMXModelObject_TU *TMXModelObject_TUV::tu() const
 {
     return static_cast<TMXModelObject_TU *>(parent());

@@ -15,6 +15,8 @@ public:
     TMXModelObject_TU *tu() const;
     qint64 charCount() const { return m_segValue.size(); }
     QString displayName() const { return m_segValue; }
+    // "code<TAB>text"
+    QString stringRepresentation() const;
 
     // Primitive setters for readers: nothing is announced or recorded.
     void setPrimitiveLanguage(QStringView code);

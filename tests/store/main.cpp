@@ -6,6 +6,7 @@ std::unique_ptr<QObject> makeTMXModelTest();
 std::unique_ptr<QObject> makeRecordListControllerTest();
 std::unique_ptr<QObject> makeTMXReaderTest();
 std::unique_ptr<QObject> makeTMXCorpusTest();
+std::unique_ptr<QObject> makeTMXWriterTest();
 std::unique_ptr<QObject> makeRecordStoreTest();
 std::unique_ptr<QObject> makeTMXModelObject_TUTest();
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
     return runTests(argc, argv, {
         {QStringLiteral("TMXModel"), makeTMXModelTest},
         {QStringLiteral("RecordListController"), makeRecordListControllerTest},
@@ -20,5 +22,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("TMXModelObject_TU"), makeTMXModelObject_TUTest},
         {QStringLiteral("TMXReader"), makeTMXReaderTest},
         {QStringLiteral("TMXCorpus"), makeTMXCorpusTest},
+        {QStringLiteral("TMXWriter"), makeTMXWriterTest},
     });
 }

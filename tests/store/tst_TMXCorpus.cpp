@@ -1,11 +1,58 @@
 #include "ImportOwner.h"
 
+#include <store/TMXLoad.h>
 #include <store/TMXModelObject_TU.h>
+#include <store/TMXWriter.h>
 #include <store/TMX_EventBasedXMLParser.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+QList<TMXModelObject_TU *> unitsInOrder(const RecordStore &store)
+{
+    QList<TMXModelObject_TU *> units;
+    for (TMXModelObject *r : store.fetch(store.model().tu(), {}, {SortDescriptor(QStringLiteral("index"))}))
+        units << static_cast<TMXModelObject_TU *>(r);
+    return units;
+}
+
+// The lower-case names of the elements inside each seg of a file, in document order.
+QStringList segmentElements(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    QStringList result;
+    QXmlStreamReader r(&file);
+    int inSeg = 0;
+    QString current;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (inSeg)
+                current += r.name().toString().toLower() + u' ';
+            if (r.name().compare(u"seg", Qt::CaseInsensitive) == 0)
+                ++inSeg;
+        } else if (r.isEndElement() && r.name().compare(u"seg", Qt::CaseInsensitive) == 0) {
+            --inSeg;
+            result << current;
+            current.clear();
+        }
+    }
+    return result;
+}
+
+QVariantMap withoutReplacedAttributes(QVariantMap header)
+{
+    for (const char *name : {"creationtool", "creationtoolversion", "creationdate"})
+        header.remove(QString::fromLatin1(name));
+    return header;
+}
+} // namespace
 
 // The real-world files of the shared corpus: every well-formed one reads whole, every
 // malformed one says where it broke and keeps the units before the break.
@@ -30,6 +77,42 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(name)) << QStringLiteral(TARVEL_CORPUS_DIR "/") + name << (cells[1] == "1")
                                             << cells[2].toInt() << cells[3].toInt();
         }
+    }
+
+    void roundTripsEveryWellFormedFile_data()
+    {
+        readsEveryFile_data();
+    }
+
+    // Read, written and read again: the same units, variants, texts, notes and props, and the
+    // same inline elements in every segment.
+    void roundTripsEveryWellFormedFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, wellFormed);
+        if (!wellFormed)
+            return;
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.tmx"));
+        RecordStore original;
+        original.setUndoManager(nullptr);
+        const TMXLoadResult first = TMXLoad::loadFile(original, path);
+        QVERIFY(!first.hasError);
+        const QList<TMXModelObject_TU *> units = unitsInOrder(original);
+        QString error;
+        QVERIFY2(TMXWriter::writeFile(copy, *first.header, units, &error), qPrintable(error));
+
+        RecordStore again;
+        again.setUndoManager(nullptr);
+        const TMXLoadResult second = TMXLoad::loadFile(again, copy);
+        QVERIFY2(!second.hasError, qPrintable(second.error.description()));
+        QCOMPARE(withoutReplacedAttributes(second.header->dictionaryRepresentation()),
+                 withoutReplacedAttributes(first.header->dictionaryRepresentation()));
+        const QList<TMXModelObject_TU *> reread = unitsInOrder(again);
+        QCOMPARE(reread.size(), units.size());
+        for (qsizetype i = 0; i < units.size(); ++i)
+            QCOMPARE(reread.at(i)->dictionaryRepresentation(), units.at(i)->dictionaryRepresentation());
+        QCOMPARE(segmentElements(copy), segmentElements(path));
     }
 
     void readsEveryFile()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The commands of tarvel-cli; each returns the process's exit status.
+namespace CliCommands {
+
+QTextStream &out();
+QTextStream &err();
+
+int settings(const QStringList &keys, bool asJson);
+int stats(const QStringList &files, bool asJson);
+int convert(const QString &input, const QString &output);
+
+} // namespace CliCommands

@@ -1,0 +1,65 @@
+#include "CliCommands.h"
+
+#include <foundation/Settings.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdlib>
+
+namespace {
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(TarvelCli)
+};
+
+QString compactJson(const QVariant &value)
+{
+    const QByteArray array = QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2)); // without the wrapping [ ]
+}
+} // namespace
+
+namespace CliCommands {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// The value every key reads now, and whether the user or the factory set it.
+int settings(const QStringList &keys, bool asJson)
+{
+    Settings &settings = Settings::shared();
+    const QStringList wanted = keys.isEmpty() ? settings.keys() : keys;
+    QJsonObject json;
+    int status = EXIT_SUCCESS;
+    for (const QString &key : wanted) {
+        const QVariant value = settings.value(key);
+        if (!value.isValid() && !keys.isEmpty()) {
+            err() << Tr::tr("tarvel-cli: no setting named %1").arg(key) << Qt::endl;
+            status = EXIT_FAILURE;
+            continue;
+        }
+        if (asJson) {
+            json.insert(key, QJsonValue::fromVariant(value));
+            continue;
+        }
+        const QString origin = settings.isSetByUser(key) ? Tr::tr("user") : Tr::tr("factory");
+        out() << key << " = " << compactJson(value) << "  (" << origin << ")\n";
+    }
+    if (asJson)
+        out() << QJsonDocument(json).toJson(QJsonDocument::Indented);
+    out().flush();
+    return status;
+}
+
+} // namespace CliCommands

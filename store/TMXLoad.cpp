@@ -1,0 +1,50 @@
+#include "TMXLoad.h"
+
+#include "RecordStore.h"
+#include "TMX_EventBasedXMLParser.h"
+
+#include <QEventLoop>
+
+namespace {
+class BlockingOwner final : public TMXImportOwner
+{
+public:
+    explicit BlockingOwner(RecordStore &store)
+        : m_store(store)
+    {
+    }
+
+    RecordStore *managedObjectContext() override { return &m_store; }
+    bool cancelImport() const override { return false; }
+    void asyncTMXImportStarted() override {}
+    void asyncTMXImportError(const TMXParseError &error) override
+    {
+        result.hasError = true;
+        result.error = error;
+        loop.quit();
+    }
+    void asyncTMXImportEnded() override { loop.quit(); }
+    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header) override { result.header = header; }
+
+    TMXLoadResult result;
+    QEventLoop loop;
+
+private:
+    RecordStore &m_store;
+};
+} // namespace
+
+namespace TMXLoad {
+
+TMXLoadResult loadFile(RecordStore &store, const QString &path, qint64 startIndex)
+{
+    BlockingOwner owner(store);
+    {
+        TMX_EventBasedXMLParser reader(&owner, {path}, startIndex);
+        reader.start();
+        owner.loop.exec();
+    } // waits for the reader's thread
+    return owner.result;
+}
+
+} // namespace TMXLoad

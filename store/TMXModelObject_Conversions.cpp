@@ -1,0 +1,197 @@
+// The record's TMX XML and dictionary forms.
+
+#include "TMXModelObject.h"
+
+#include "EntityDescription.h"
+#include "RecordStore.h"
+#include "StoreLogging.h"
+#include "TMXDate.h"
+#include "TMXModel.h"
+#include "TMXModelObject_TU.h"
+#include "TMXModelObject_TUV.h"
+#include "TMXWriter.h"
+
+#include <QDomDocument>
+#include <QXmlStreamWriter>
+
+namespace {
+using Type = PropertyDescription::Type;
+
+qint64 leadingInteger(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = (trimmed.startsWith(u'-') || trimmed.startsWith(u'+')) ? 1 : 0;
+    while (end < trimmed.size() && trimmed[end].isDigit())
+        ++end;
+    return trimmed.first(end).toLongLong();
+}
+
+// A value read from XML text by the attribute's type; none for text that does not convert.
+QVariant valueFromText(const PropertyDescription &p, const QString &text)
+{
+    switch (p.type) {
+    case Type::String:
+        return text;
+    case Type::Integer16:
+    case Type::Integer32:
+    case Type::Integer64:
+        return leadingInteger(text);
+    case Type::Float:
+        return text.trimmed().toDouble();
+    case Type::Date: {
+        const QDateTime date = TMXDate::fromString(text);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case Type::Boolean:
+    case Type::Object:
+    case Type::None:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+QString TMXModelObject::TMXDateString(const QDateTime &date)
+{
+    return TMXDate::toString(date);
+}
+
+QString TMXModelObject::XMLString() const
+{
+    QString xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    TMXWriter::writeRecord(w, *this);
+    return xml.trimmed();
+}
+
+QDomElement TMXModelObject::XMLNodeRepresentation(QDomDocument &document) const
+{
+    QDomDocument parsed;
+    parsed.setContent(XMLString());
+    return document.importNode(parsed.documentElement(), true).toElement();
+}
+
+QVariantMap TMXModelObject::dictionaryRepresentation() const
+{
+    QVariantMap map;
+    for (const PropertyDescription &p : entity().properties()) {
+        if (p.transient)
+            continue;
+        if (p.isAttribute()) {
+            const QVariant value = primitiveValue(p.name);
+            if (value.isValid())
+                map.insert(p.name, value);
+        } else if (p.toMany) {
+            QVariantList list;
+            for (const TMXModelObject *r : records(p.name))
+                list.append(r->dictionaryRepresentation());
+            map.insert(p.name, list);
+        }
+    }
+    return map;
+}
+
+void TMXModelObject::initFromDictionaryRepresentation(const QVariantMap &dictionary)
+{
+    RecordStore *s = store();
+    for (const PropertyDescription &p : entity().properties()) {
+        if (p.transient)
+            continue;
+        if (p.isAttribute()) {
+            if (dictionary.contains(p.name))
+                setValue(p.name, dictionary.value(p.name));
+            continue;
+        }
+        if (!p.toMany || !s)
+            continue;
+        for (TMXModelObject *old : records(p.name))
+            removeRecord(p.name, old); // detached, not deleted
+        const EntityDescription *destination = s->model().entity(p.destination);
+        qint64 n = 0;
+        for (const QVariant &child : dictionary.value(p.name).toList()) {
+            TMXModelObject *record = s->insertNewRecord(*destination);
+            record->initFromDictionaryRepresentation(child.toMap());
+            record->setIndex(n++);
+            addRecord(p.name, record);
+        }
+    }
+}
+
+void TMXModelObject::initFromXMLNode(const QDomElement &element)
+{
+    RecordStore *s = store();
+    for (const PropertyDescription &p : entity().properties()) {
+        if (p.transient || !p.isAttribute() || p.name == u"nodeValue")
+            continue;
+        if (p.name == u"segValue") {
+            const QDomElement seg = element.firstChildElement(QStringLiteral("seg"));
+            if (!seg.isNull())
+                setValue(p.name, seg.text());
+            continue;
+        }
+        if (p.type == Type::Boolean || p.type == Type::Object || p.type == Type::None) {
+            qCDebug(lcStore) << "node" << p.name << "unknown attribute type:" << int(p.type);
+            continue;
+        }
+        const QString tmxName = TMXModel::tmxAttributeName(p.name);
+        QString text;
+        bool found = element.hasAttribute(tmxName);
+        if (found)
+            text = element.attribute(tmxName);
+        else if (tmxName == u"xml:lang" && element.hasAttribute(QStringLiteral("lang"))) {
+            text = element.attribute(QStringLiteral("lang")); // the older spelling
+            found = true;
+        }
+        setValue(p.name, found ? valueFromText(p, text) : QVariant());
+    }
+    for (const PropertyDescription &p : entity().properties()) {
+        if (!p.isRelationship() || !p.toMany || p.transient || !s)
+            continue;
+        const QString childName = p.name.chopped(1); // notes -> note
+        const EntityDescription *destination = s->model().entity(childName);
+        if (!destination)
+            continue;
+        RecordList children;
+        qint64 n = 0;
+        for (QDomElement c = element.firstChildElement(childName); !c.isNull(); c = c.nextSiblingElement(childName)) {
+            TMXModelObject *record = s->insertNewRecord(*destination);
+            record->initFromXMLNode(c);
+            record->setIndex(n++);
+            children.append(record);
+        }
+        setValue(p.name, QVariant::fromValue(children));
+    }
+    if (entity().attribute(u"nodeValue"))
+        setValue(u"nodeValue", element.text());
+}
+
+QString TMXModelObject::stringRepresentation() const
+{
+    switch (entity().recordClass()) {
+    case EntityDescription::RecordClass::TU:
+        return static_cast<const TMXModelObject_TU *>(this)->stringRepresentation();
+    case EntityDescription::RecordClass::TUV:
+        return static_cast<const TMXModelObject_TUV *>(this)->stringRepresentation();
+    case EntityDescription::RecordClass::Header:
+    case EntityDescription::RecordClass::Plain:
+        break;
+    }
+    QStringList lines;
+    for (const PropertyDescription &p : entity().properties()) {
+        if (p.transient)
+            continue;
+        if (p.isAttribute()) {
+            const QVariant value = primitiveValue(p.name);
+            if (value.isValid())
+                lines << QStringLiteral("%1: %2").arg(p.name, value.toString());
+        } else if (p.toMany) {
+            QStringList children;
+            const RecordList list = records(p.name);
+            for (const TMXModelObject *r : list)
+                children << r->stringRepresentation();
+            lines << QStringLiteral("%1 (%2):\r%3").arg(p.name).arg(list.size()).arg(children.join(u'\r'));
+        }
+    }
+    return lines.join(u'\r');
+}

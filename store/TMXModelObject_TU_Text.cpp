@@ -1,0 +1,101 @@
+// The tab-separated text and string forms of units.
+
+#include "TMXModelObject_TU.h"
+
+#include "StoreLogging.h"
+#include "TMXModelObject_TUV.h"
+
+#include <foundation/ValueTransformer.h>
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace {
+// Spaces and tabs only: a line break inside a segment is part of it.
+QString trimmedOfBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QString cell(const QString &text, bool trim)
+{
+    return trim ? trimmedOfBlanks(text) : text;
+}
+
+// A code as the variants hold it: display names turn back into codes where the language
+// conversion is registered; a plain code stays as it is.
+QString codeForLookup(const QString &code)
+{
+    const auto transformer = ValueTransformer::valueTransformerForName(QStringLiteral("TMXLanguageCodeTransformer"));
+    if (!transformer || !transformer->allowsReverseTransformation())
+        return code;
+    const QString reversed = transformer->reverseTransformedValue(code).toString();
+    return reversed.isEmpty() ? code : reversed;
+}
+} // namespace
+
+QString TMXModelObject_TU::stringRepresentation() const
+{
+    QList<TMXModelObject_TUV *> variants = m_tuvs;
+    std::stable_sort(variants.begin(), variants.end(), [](const TMXModelObject_TUV *a, const TMXModelObject_TUV *b) {
+        return a->xml__lang() < b->xml__lang();
+    });
+    QStringList lines;
+    for (const TMXModelObject_TUV *tuv : variants)
+        lines << tuv->stringRepresentation();
+    return lines.join(u'\r');
+}
+
+QString TMXModelObject_TU::tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, bool allVariants,
+                                                            bool getSourceText, const QString &sourceLanguage,
+                                                            bool getTargetText, const QString &targetLanguage,
+                                                            bool addLineBreaks, bool trimWhitespace)
+{
+    if (allVariants)
+        return tabDelimitedStringRepresentationForAllVariants(units, addLineBreaks, trimWhitespace);
+    qCDebug(lcStore) << "src:" << getSourceText << "tgt:" << getTargetText;
+    QStringList rows;
+    for (const TMXModelObject_TU *tu : units) {
+        QStringList cells;
+        if (getSourceText)
+            cells << cell(tu->textForLanguage(sourceLanguage), trimWhitespace);
+        if (getTargetText)
+            cells << cell(tu->textForLanguage(targetLanguage), trimWhitespace);
+        rows << cells.join(u'\t');
+    }
+    QStringList header;
+    if (getSourceText && !sourceLanguage.isEmpty())
+        header << sourceLanguage;
+    if (getTargetText && !targetLanguage.isEmpty())
+        header << targetLanguage;
+    const QString headerRow = header.size() == 2 ? header.join(u'\t') + u'\r' : QString();
+    return headerRow + rows.join(addLineBreaks ? QStringLiteral("\r") : QString());
+}
+
+QString TMXModelObject_TU::tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
+                                                                          bool, bool trimWhitespace)
+{
+    QStringList codes;
+    for (const TMXModelObject_TU *tu : units) {
+        for (const QString &code : tu->segValuesAsLanguageKeyedDictionary().keys()) {
+            if (!codes.contains(code))
+                codes << code;
+        }
+    }
+    QCollator collator; // the user's locale
+    std::sort(codes.begin(), codes.end(), collator);
+    QStringList rows;
+    for (const TMXModelObject_TU *tu : units) {
+        QStringList cells;
+        for (const QString &code : std::as_const(codes))
+            cells << cell(tu->textForLanguage(codeForLookup(code)), trimWhitespace);
+        rows << cells.join(u'\t');
+    }
+    return codes.join(u'\t') + u'\r' + rows.join(u'\r');
+}
