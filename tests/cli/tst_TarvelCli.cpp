@@ -71,6 +71,54 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(path), qPrintable(path));
     }
 
+    void statsCountsFilesAndTotals()
+    {
+        const QString demo = QStringLiteral(TARVEL_DEMO_TMX);
+        Result r = run({QStringLiteral("stats"), demo});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith(demo + QStringLiteral(": 206 units, 618 variants")), qPrintable(r.out));
+
+        r = run({QStringLiteral("stats"), QStringLiteral("--json"), demo, demo});
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(json.value(QStringLiteral("files")).toArray().size(), 2);
+        const QJsonObject total = json.value(QStringLiteral("total")).toObject();
+        QCOMPARE(total.value(QStringLiteral("units")).toInt(), 412);
+        QCOMPARE(total.value(QStringLiteral("languages")).toObject().value(QStringLiteral("en-GB")).toInt(), 30);
+    }
+
+    void malformedFileSaysWhereItBroke()
+    {
+        const QString broken = QStringLiteral(TARVEL_CORPUS_DIR "/derived/truncated.tmx");
+        if (!QFile::exists(broken))
+            QSKIP("the shared corpus is not beside the project");
+        Result r = run({QStringLiteral("stats"), broken});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(broken + QLatin1Char(':')), qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral(": 40 units")), qPrintable(r.out)); // the units before the break
+
+        const QString out = m_home.filePath(QStringLiteral("never.tmx"));
+        r = run({QStringLiteral("convert"), broken, QStringLiteral("-o"), out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void convertWritesTmxAndText()
+    {
+        const QString demo = QStringLiteral(TARVEL_DEMO_TMX);
+        const QString tmx = m_home.filePath(QStringLiteral("demo-copy.tmx"));
+        QCOMPARE(run({QStringLiteral("convert"), demo, QStringLiteral("-o"), tmx}).exitCode, 0);
+        const Result again = run({QStringLiteral("stats"), tmx});
+        QVERIFY2(again.out.contains(QStringLiteral(": 206 units, 618 variants, 24 notes, 29 props")), qPrintable(again.out));
+
+        const QString txt = m_home.filePath(QStringLiteral("demo.txt"));
+        QCOMPARE(run({QStringLiteral("convert"), demo, QStringLiteral("-o"), txt}).exitCode, 0);
+        QFile text(txt);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = text.readAll().split('\r');
+        QCOMPARE(rows.size(), 207); // the language row and one a unit
+        QCOMPARE(rows.first(), QByteArray("DE\tDE-DE\tEN\tEN-GB\tFR\tFR-FR"));
+    }
+
     void errorsExitNonZeroWithAMessage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -79,6 +127,11 @@ private Q_SLOTS:
         QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << QStringLiteral("unknown command frobnicate");
         QTest::newRow("unknown setting") << QStringList{QStringLiteral("settings"), QStringLiteral("noSuchKey")}
                                          << QStringLiteral("no setting named noSuchKey");
+        QTest::newRow("stats without files") << QStringList{QStringLiteral("stats")} << QStringLiteral("name at least one TMX file");
+        QTest::newRow("missing file") << QStringList{QStringLiteral("stats"), QStringLiteral("/nonexistent/x.tmx")}
+                                      << QStringLiteral("cannot open /nonexistent/x.tmx: ");
+        QTest::newRow("convert to unknown kind") << QStringList{QStringLiteral("convert"), QStringLiteral(TARVEL_DEMO_TMX), QStringLiteral("-o"), QStringLiteral("x.pdf")}
+                                                 << QStringLiteral("-o OUT.tmx or -o OUT.txt");
     }
 
     void errorsExitNonZeroWithAMessage()
