@@ -3,6 +3,7 @@
 #include <foundation/Settings.h>
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -14,9 +15,17 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(TarvelCli)
 };
 
+// Byte data (hot keys, colours) as the settings file holds it, not as broken text.
+QJsonValue jsonOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QByteArray>())
+        return QJsonObject{{QStringLiteral("@data"), QString::fromLatin1(value.toByteArray().toBase64())}};
+    return QJsonValue::fromVariant(value);
+}
+
 QString compactJson(const QVariant &value)
 {
-    const QByteArray array = QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray{jsonOf(value)}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2)); // without the wrapping [ ]
 }
 } // namespace
@@ -50,7 +59,7 @@ int settings(const QStringList &keys, bool asJson)
             continue;
         }
         if (asJson) {
-            json.insert(key, QJsonValue::fromVariant(value));
+            json.insert(key, jsonOf(value));
             continue;
         }
         const QString origin = settings.isSetByUser(key) ? Tr::tr("user") : Tr::tr("factory");

@@ -1,6 +1,7 @@
 #include "Alert.h"
 
 #include "FoundationLogging.h"
+#include "MainThread.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +25,12 @@ QStringList AlertRequest::buttonTitles() const
 
 int Alert::run(const AlertRequest &request)
 {
-    if (const Presenter &presenter = installedPresenter())
+    if (!MainThread::isCurrent() && QCoreApplication::instance()) {
+        int answer = 0; // dialogs live on the main thread
+        MainThread::invokeAndWait([&] { answer = run(request); });
+        return answer;
+    }
+    if (const Presenter presenter = installedPresenter()) // a copy: the presenter may replace itself
         return presenter(request);
     qCWarning(lcFoundation).noquote() << QStringLiteral("alert: %1 %2").arg(request.message, request.informativeText).trimmed();
     return 0;

@@ -100,7 +100,6 @@ qsizetype ListController::indexOfArrangedObject(const void *object) const
 void ListController::arrange()
 {
     const Objects keep = d->preservesSelection ? selectedObjects() : Objects{};
-    Q_EMIT arrangedObjectsWillChange();
     const KeyValueAccess &access = *d->access;
     Objects arranged;
     if (d->filter.acceptsEverything()) {
@@ -112,36 +111,61 @@ void ListController::arrange()
                 arranged.append(object);
         }
     }
-    if (!d->ordering.isEmpty()) {
-        std::stable_sort(arranged.begin(), arranged.end(), [&](const void *a, const void *b) {
-            for (const SortDescriptor &s : std::as_const(d->ordering)) {
-                if (const int c = s.compare(a, b, access))
-                    return c < 0;
-            }
-            return false;
-        });
-    }
-    d->arranged = std::move(arranged);
-    Q_EMIT arrangedObjectsChanged();
+    SortDescriptor::sort(arranged, d->ordering, access);
 
-    // The selection follows its objects to their new places.
+    // The selection follows its objects to their new places, and is in place before anyone
+    // hears of the new arrangement.
+    QList<qsizetype> selection = normalized(positionsOf(arranged, keep), arranged.size());
+    const bool selectionChanges = objectsAt(arranged, selection) != selectedObjects();
+    Q_EMIT arrangedObjectsWillChange();
+    if (selectionChanges)
+        Q_EMIT selectionWillChange();
+    d->arranged = std::move(arranged);
+    d->selection = std::move(selection);
+    Q_EMIT arrangedObjectsChanged();
+    if (selectionChanges)
+        Q_EMIT selectionChanged();
+}
+
+// Positions in `arranged` of those of `objects` it holds, in the order of `objects`.
+QList<qsizetype> ListController::positionsOf(const Objects &arranged, const Objects &objects)
+{
     QList<qsizetype> indexes;
-    if (keep.size() <= 8) { // the usual one or few: a scan is cheaper than a table of a million
-        for (void *object : keep) {
-            if (const qsizetype i = d->arranged.indexOf(object); i >= 0)
+    if (objects.size() <= 8) { // the usual one or few: a scan is cheaper than a table of a million
+        for (void *object : objects) {
+            if (const qsizetype i = arranged.indexOf(object); i >= 0)
                 indexes.append(i);
         }
-    } else {
-        QHash<const void *, qsizetype> position;
-        position.reserve(d->arranged.size());
-        for (qsizetype i = 0; i < d->arranged.size(); ++i)
-            position.insert(d->arranged.at(i), i);
-        for (const void *object : keep) {
-            if (const auto it = position.constFind(object); it != position.cend())
-                indexes.append(*it);
-        }
+        return indexes;
     }
-    applySelection(indexes);
+    QHash<const void *, qsizetype> position;
+    position.reserve(arranged.size());
+    for (qsizetype i = 0; i < arranged.size(); ++i)
+        position.insert(arranged.at(i), i);
+    for (const void *object : objects) {
+        if (const auto it = position.constFind(object); it != position.cend())
+            indexes.append(*it);
+    }
+    return indexes;
+}
+
+ListController::Objects ListController::objectsAt(const Objects &arranged, const QList<qsizetype> &indexes)
+{
+    Objects objects;
+    for (qsizetype i : indexes)
+        objects.append(arranged.at(i));
+    return objects;
+}
+
+// Sorted, without repeats, within the list; the first object when the selection may not be empty.
+QList<qsizetype> ListController::normalized(QList<qsizetype> indexes, qsizetype count) const
+{
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    indexes.removeIf([count](qsizetype i) { return i < 0 || i >= count; });
+    if (indexes.isEmpty() && d->avoidsEmptySelection && count > 0)
+        indexes.append(0);
+    return indexes;
 }
 
 QList<qsizetype> ListController::selectionIndexes() const
@@ -151,10 +175,7 @@ QList<qsizetype> ListController::selectionIndexes() const
 
 ListController::Objects ListController::selectedObjects() const
 {
-    Objects objects;
-    for (qsizetype i : std::as_const(d->selection))
-        objects.append(d->arranged.at(i));
-    return objects;
+    return objectsAt(d->arranged, d->selection);
 }
 
 void ListController::setSelectionIndexes(QList<qsizetype> indexes)
@@ -164,13 +185,7 @@ void ListController::setSelectionIndexes(QList<qsizetype> indexes)
 
 void ListController::setSelectedObjects(const Objects &objects)
 {
-    QList<qsizetype> indexes;
-    for (void *object : objects) {
-        const qsizetype i = d->arranged.indexOf(object);
-        if (i >= 0)
-            indexes.append(i);
-    }
-    applySelection(indexes);
+    applySelection(positionsOf(d->arranged, objects));
 }
 
 void ListController::clearSelection()
@@ -180,11 +195,7 @@ void ListController::clearSelection()
 
 void ListController::applySelection(QList<qsizetype> indexes)
 {
-    std::sort(indexes.begin(), indexes.end());
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    indexes.removeIf([n = d->arranged.size()](qsizetype i) { return i < 0 || i >= n; });
-    if (indexes.isEmpty() && d->avoidsEmptySelection && !d->arranged.isEmpty())
-        indexes.append(0);
+    indexes = normalized(std::move(indexes), d->arranged.size());
     if (indexes == d->selection)
         return;
     Q_EMIT selectionWillChange();

@@ -77,6 +77,9 @@ Q_SIGNALS:
 private:
     void arrange();
     void applySelection(QList<qsizetype> indexes);
+    QList<qsizetype> normalized(QList<qsizetype> indexes, qsizetype count) const;
+    static QList<qsizetype> positionsOf(const Objects &arranged, const Objects &objects);
+    static Objects objectsAt(const Objects &arranged, const QList<qsizetype> &indexes);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -17,6 +17,6 @@ public:
     // Queues `work` on the main thread and returns at once.
     static void post(std::function<void()> work);
     // Runs `work` on the main thread and returns when it has run. False when there is no
-    // application object to run it (it did not run).
+    // application object, or its event loop has ended, to run it (it did not run).
     static bool invokeAndWait(std::function<void()> work);
 };

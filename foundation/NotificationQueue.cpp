@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QHash>
+
 #include <algorithm>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -16,6 +19,7 @@ struct Observer
     QPointer<QObject> context;
     bool hasContext;
     NotificationQueue::Handler handler;
+    QMetaObject::Connection contextGone;
 
     bool wants(const Notification &n) const
     {
@@ -29,8 +33,21 @@ struct NotificationQueue::Private
 {
     std::map<ObserverId, Observer> observers; // ordered by registration
     ObserverId nextId = 1;
-    std::vector<Notification> pending;
+    std::list<Notification> pending;
+    std::list<Notification> *delivering = nullptr; // the batch being posted now
+    // What is waiting, for coalescing without a scan: a burst may queue thousands.
+    QHash<QString, int> pendingNames;
+    QHash<std::pair<QString, const void *>, int> pendingNamesAndSenders;
     QTimer idleTimer;
+
+    void count(const Notification &n, int delta)
+    {
+        if ((pendingNames[n.name] += delta) == 0)
+            pendingNames.remove(n.name);
+        const auto key = std::pair(n.name, n.object);
+        if ((pendingNamesAndSenders[key] += delta) == 0)
+            pendingNamesAndSenders.remove(key);
+    }
 };
 
 NotificationQueue::NotificationQueue(QObject *parent)
@@ -58,22 +75,31 @@ NotificationQueue::ObserverId NotificationQueue::addObserver(const QString &name
                                                              QObject *context, Handler handler)
 {
     const ObserverId id = d->nextId++;
-    d->observers.emplace(id, Observer{name, sender, context, context != nullptr, std::move(handler)});
+    Observer &observer = d->observers.emplace(id, Observer{name, sender, context, context != nullptr, std::move(handler), {}})
+                             .first->second;
     if (context)
-        connect(context, &QObject::destroyed, this, [this, id] { removeObserver(id); });
+        observer.contextGone = connect(context, &QObject::destroyed, this, [this, id] { removeObserver(id); });
     return id;
 }
 
 void NotificationQueue::removeObserver(ObserverId id)
 {
-    d->observers.erase(id);
+    const auto it = d->observers.find(id);
+    if (it == d->observers.end())
+        return;
+    disconnect(it->second.contextGone);
+    d->observers.erase(it);
 }
 
 void NotificationQueue::removeObservers(QObject *context)
 {
-    std::erase_if(d->observers, [context](const auto &entry) {
-        return entry.second.hasContext && entry.second.context == context;
-    });
+    std::vector<ObserverId> ids;
+    for (const auto &[id, observer] : d->observers) {
+        if (observer.hasContext && observer.context == context)
+            ids.push_back(id);
+    }
+    for (ObserverId id : ids)
+        removeObserver(id);
 }
 
 void NotificationQueue::post(const Notification &notification)
@@ -95,29 +121,32 @@ void NotificationQueue::post(const Notification &notification)
 
 void NotificationQueue::enqueue(const Notification &notification, Coalescing coalescing)
 {
-    const bool coalesced = std::any_of(d->pending.begin(), d->pending.end(), [&](const Notification &waiting) {
-        switch (coalescing) {
-        case Coalescing::None:
-            return false;
-        case Coalescing::OnName:
-            return waiting.name == notification.name;
-        case Coalescing::OnNameAndSender:
-            return waiting.name == notification.name && waiting.object == notification.object;
-        }
-        return false;
-    });
-    if (coalesced)
+    if ((coalescing == Coalescing::OnName && d->pendingNames.contains(notification.name))
+        || (coalescing == Coalescing::OnNameAndSender
+            && d->pendingNamesAndSenders.contains(std::pair(notification.name, notification.object))))
         return;
     d->pending.push_back(notification);
+    d->count(notification, 1);
     if (!d->idleTimer.isActive())
         d->idleTimer.start();
 }
 
 void NotificationQueue::dequeue(const QString &name, const void *sender)
 {
-    std::erase_if(d->pending, [&](const Notification &n) {
-        return n.name == name && (!sender || n.object == sender);
-    });
+    const auto matches = [&](const Notification &n) { return n.name == name && (!sender || n.object == sender); };
+    for (auto *list : {&d->pending, d->delivering}) {
+        if (!list)
+            continue;
+        for (auto it = list->begin(); it != list->end();) {
+            if (!matches(*it)) {
+                ++it;
+                continue;
+            }
+            if (list == &d->pending)
+                d->count(*it, -1);
+            it = list->erase(it);
+        }
+    }
 }
 
 int NotificationQueue::pendingCount() const
@@ -127,9 +156,17 @@ int NotificationQueue::pendingCount() const
 
 void NotificationQueue::postPending()
 {
-    // What observers enqueue while being told waits for the next idle moment.
-    std::vector<Notification> batch;
+    // What observers enqueue while being told waits for the next idle moment; what they
+    // dequeue is not told any more.
+    std::list<Notification> batch;
     batch.swap(d->pending);
-    for (const Notification &n : batch)
+    d->pendingNames.clear();
+    d->pendingNamesAndSenders.clear();
+    d->delivering = &batch;
+    while (!batch.empty()) {
+        const Notification n = std::move(batch.front());
+        batch.pop_front();
         post(n);
+    }
+    d->delivering = nullptr;
 }

@@ -2,7 +2,9 @@
 
 #include <foundation/foundation_export.h>
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -31,7 +33,21 @@ public:
     bool ascending() const { return m_ascending; }
     int compare(const void *a, const void *b, const KeyValueAccess &access) const;
 
+    // A stable sort by the descriptors in order. Each object's key-path values are read once,
+    // not once per comparison: ordering a million records must not read ten million values.
+    template<typename T>
+    static void sort(QList<T *> &objects, const QList<SortDescriptor> &descriptors, const KeyValueAccess &access)
+    {
+        QList<void *> erased(objects.begin(), objects.end());
+        sortObjects(erased, descriptors, access);
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            objects[i] = static_cast<T *>(erased[i]);
+    }
+
 private:
+    static void sortObjects(QList<void *> &objects, const QList<SortDescriptor> &descriptors, const KeyValueAccess &access);
+    int compareValues(const QVariant &a, const QVariant &b) const;
+
     QString m_keyPath;
     std::shared_ptr<const CustomComparator> m_comparator;
     bool m_ascending;

@@ -8,8 +8,13 @@
 
 struct UndoManager::Group
 {
+    struct TargetedStep
+    {
+        Step step;
+        const void *target;
+    };
     QString actionName;
-    std::vector<UndoManager::Step> steps;
+    std::vector<TargetedStep> steps;
 };
 
 namespace {
@@ -43,7 +48,15 @@ struct UndoManager::Private
     static void runNewestFirst(const Group &group)
     {
         for (auto it = group.steps.rbegin(); it != group.steps.rend(); ++it)
-            (*it)();
+            it->step();
+    }
+
+    static void removeTarget(std::vector<Group> &groups, const void *target, bool dropEmpty)
+    {
+        for (Group &g : groups)
+            std::erase_if(g.steps, [target](const Group::TargetedStep &s) { return s.target == target; });
+        if (dropEmpty)
+            std::erase_if(groups, [](const Group &g) { return g.steps.empty(); });
     }
 };
 
@@ -97,28 +110,45 @@ void UndoManager::setGroupsByEvent(bool on)
     d->groupsByEvent = on;
 }
 
-void UndoManager::registerUndo(Step step)
+void UndoManager::registerUndo(Step step, const void *target)
 {
     if (!step || d->disabledCount > 0)
         return;
-    if (d->mode == Mode::Normal)
-        d->redoStack.clear();
+    bool changed = false;
+    if (d->mode == Mode::Normal && !d->redoStack.empty()) {
+        d->redoStack.clear(); // a new change: what was undone cannot be redone
+        changed = true;
+    }
     if (d->open.empty()) {
         if (!d->groupsByEvent) {
             Group group;
-            group.steps.push_back(std::move(step));
+            group.steps.push_back({std::move(step), target});
             d->push(std::move(group));
             Q_EMIT stateChanged();
             return;
         }
         beginUndoGrouping();
         d->eventGroupOpen = true;
-        QTimer::singleShot(0, this, [this] {
-            if (d->eventGroupOpen && d->open.size() == 1)
-                endUndoGrouping();
-        });
+        scheduleEventGroupEnd();
+        changed = true; // something can be undone now
     }
-    d->open.back().steps.push_back(std::move(step));
+    d->open.back().steps.push_back({std::move(step), target});
+    if (changed)
+        Q_EMIT stateChanged();
+}
+
+// The group of this turn ends on the next turn; if a command still has a group open inside
+// it then (a modal dialog ran the event loop), it ends on a later turn instead.
+void UndoManager::scheduleEventGroupEnd()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!d->eventGroupOpen)
+            return;
+        if (d->open.size() == 1)
+            endUndoGrouping();
+        else
+            scheduleEventGroupEnd();
+    });
 }
 
 void UndoManager::setActionName(const QString &name)
@@ -244,6 +274,14 @@ void UndoManager::removeAllActions()
     d->redoStack.clear();
     for (auto &group : d->open)
         group.steps.clear();
+    Q_EMIT stateChanged();
+}
+
+void UndoManager::removeAllActions(const void *target)
+{
+    Private::removeTarget(d->undoStack, target, true);
+    Private::removeTarget(d->redoStack, target, true);
+    Private::removeTarget(d->open, target, false);
     Q_EMIT stateChanged();
 }
 

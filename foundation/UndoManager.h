@@ -35,7 +35,8 @@ public:
     bool groupsByEvent() const;
     void setGroupsByEvent(bool on);
 
-    void registerUndo(Step step);
+    // `target` names whose step it is, so that the steps of an object that goes away can go too.
+    void registerUndo(Step step, const void *target = nullptr);
     void setActionName(const QString &name);
 
     void disableUndoRegistration();
@@ -55,6 +56,8 @@ public:
     void undo();
     void redo();
     void removeAllActions();
+    // Removes the steps of one target, in every group; groups left empty go.
+    void removeAllActions(const void *target);
 
     // Most groups kept on the undo stack; 0 keeps all.
     int levelsOfUndo() const;
@@ -66,6 +69,7 @@ Q_SIGNALS:
 private:
     struct Group;
     void replayTop(std::vector<Group> &stack, bool undoing);
+    void scheduleEventGroupEnd();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -33,7 +33,8 @@ QList<const PropertyDescription *> EntityDescription::relationships() const
 
 const PropertyDescription *EntityDescription::property(QStringView name) const
 {
-    const auto it = m_byName.constFind(name.toString());
+    // A view on the caller's characters: looking a name up allocates nothing.
+    const auto it = m_byName.constFind(QString::fromRawData(name.data(), name.size()));
     return it == m_byName.cend() ? nullptr : &m_properties[*it];
 }
 

@@ -22,13 +22,16 @@ RecordListController::RecordListController(RecordStore *store, const EntityDescr
     connect(store, &RecordStore::objectsDidChange, this,
             [this](const auto &inserted, const auto &, const auto &deleted) { storeChanged(inserted, deleted); });
     connect(store, &RecordStore::didReset, this, &ListController::fetch);
-    connect(store, &RecordStore::recordDidChange, this, [this](TMXModelObject *r, const QString &) { recordChanged(r); });
+    connect(store, &RecordStore::recordDidChange, this, &RecordListController::recordChanged);
     setContentProvider([this] {
         Objects objects;
-        for (TMXModelObject *r : m_store->fetch(m_entity))
-            objects.append(r);
+        if (m_store) {
+            for (TMXModelObject *r : m_store->fetch(m_entity))
+                objects.append(r);
+        }
         return objects;
     });
+    connect(store, &QObject::destroyed, this, [this] { setContent({}); });
 }
 
 QList<TMXModelObject *> RecordListController::arrangedRecords() const
@@ -50,8 +53,13 @@ void RecordListController::storeChanged(const QList<TMXModelObject *> &inserted,
         fetch();
 }
 
-void RecordListController::recordChanged(TMXModelObject *record)
+void RecordListController::recordChanged(TMXModelObject *record, const QString &key)
 {
+    const bool languages = key == u"sourceLanguage" || key == u"targetLanguage" || key == u"fuzzyLanguageCodes";
+    if (languages && &record->entity() == &record->store()->model().header() && &m_entity != &record->entity()) {
+        rearrangeObjects(); // filters and orderings on source or target text see other texts now
+        return;
+    }
     for (TMXModelObject *r = record; r; r = r->parent()) {
         if (&r->entity() == &m_entity) {
             noteObjectChanged(r);

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <store/RecordStore.h>
 #include <store/store_export.h>
 
 #include <foundation/ListController.h>
 
+#include <QPointer>
+
 class EntityDescription;
-class RecordStore;
 class TMXModelObject;
 
 /*
  * A list controller whose content is every live record of one entity in a store. It fetches
  * again when records of the entity are inserted or deleted, and says which of its records
  * changed (a variant's change counts as its unit's), so table models update only their rows.
+ * A header's new source or target language changes what every unit shows: the list is
+ * arranged anew.
  */
 class TARVEL_STORE_EXPORT RecordListController final : public ListController
 {
@@ -25,8 +29,8 @@ public:
 
 private:
     void storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &deleted);
-    void recordChanged(TMXModelObject *record);
+    void recordChanged(TMXModelObject *record, const QString &key);
 
-    RecordStore *m_store;
+    QPointer<RecordStore> m_store;
     const EntityDescription &m_entity;
 };

@@ -12,6 +12,7 @@
 #include <foundation/UndoManager.h>
 
 #include <QMetaMethod>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -39,7 +40,8 @@ struct RecordStore::Private
 {
     uint16_t id = 0;
     UndoManager ownUndoManager;
-    UndoManager *undoManager = &ownUndoManager;
+    QPointer<UndoManager> undoManager = &ownUndoManager;
+    QList<QPointer<UndoManager>> managersUsed; // every manager that holds steps of this store's records
     RecordPool<TMXModelObject_Header> headers;
     RecordPool<TMXModelObject_TU> tus;
     RecordPool<TMXModelObject_TUV> tuvs;
@@ -87,10 +89,26 @@ RecordStore::RecordStore(QObject *parent)
 RecordStore::~RecordStore()
 {
     DeferredCalls::cancelAll(this);
-    d->ownUndoManager.removeAllActions(); // its steps point at records about to go
-    if (d->undoManager != &d->ownUndoManager && d->undoManager)
-        d->undoManager->removeAllActions();
+    forgetUndoSteps(); // they point at records about to go
     storesById()[d->id] = nullptr;
+}
+
+void RecordStore::forgetUndoSteps()
+{
+    for (const QPointer<UndoManager> &manager : std::as_const(d->managersUsed)) {
+        if (manager)
+            manager->removeAllActions(this);
+    }
+    d->managersUsed.clear();
+}
+
+void RecordStore::registerUndo(std::function<void()> step)
+{
+    if (!d->undoManager)
+        return;
+    if (!d->managersUsed.contains(d->undoManager))
+        d->managersUsed.append(d->undoManager);
+    d->undoManager->registerUndo(std::move(step), this);
 }
 
 // Whether anyone listens to the reports is asked for every record made; keep the answer.
@@ -179,14 +197,12 @@ void RecordStore::setDeleted(TMXModelObject *record, bool deleted)
         (deleted ? d->deleted : d->inserted).push_back(record);
         schedulePendingChanges();
     }
-    if (d->undoManager) {
-        d->undoManager->registerUndo([this, record, deleted] {
-            if (deleted)
-                setDeleted(record, false);
-            else
-                deleteRecord(record);
-        });
-    }
+    registerUndo([this, record, deleted] {
+        if (deleted)
+            setDeleted(record, false);
+        else
+            deleteRecord(record);
+    });
 }
 
 void RecordStore::deleteRecord(TMXModelObject *record)
@@ -226,15 +242,7 @@ RecordStore::RecordList RecordStore::fetch(const EntityDescription &entity, cons
         if (!r->isDeleted() && !r->isFault() && filter.evaluate(r, access))
             result.append(r);
     });
-    if (!ordering.isEmpty()) {
-        std::stable_sort(result.begin(), result.end(), [&](const TMXModelObject *a, const TMXModelObject *b) {
-            for (const SortDescriptor &s : ordering) {
-                if (const int c = s.compare(a, b, access))
-                    return c < 0;
-            }
-            return false;
-        });
-    }
+    SortDescriptor::sort(result, ordering, access);
     return result;
 }
 
@@ -354,8 +362,7 @@ void RecordStore::reset()
     d->inserted.clear();
     d->updated.clear();
     d->deleted.clear();
-    if (d->undoManager)
-        d->undoManager->removeAllActions(); // its steps point at the records
+    forgetUndoSteps(); // they point at the records
     // The records become faults now; their memory goes at the next turn of the event loop,
     // so whoever still holds one in this turn can ask it whether it is a fault.
     auto graveyard = std::make_shared<Private>();

@@ -89,6 +89,8 @@ protected:
 private:
     friend class TMXModelObject;
     void markUpdated(TMXModelObject *record);
+    void registerUndo(std::function<void()> step);
+    void forgetUndoSteps();
     void setDeleted(TMXModelObject *record, bool deleted);
     void schedulePendingChanges();
 

@@ -167,10 +167,11 @@ void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &va
 }
 
 // Moves the record under another container without telling anyone: the primitive form of
-// setting `parent`, which keeps the container's list of variants, notes or props in step.
-void TMXModelObject::attachPrimitive(TMXModelObject *newParent)
+// setting `parent`, which keeps the container's list of variants, notes or props in step. The
+// record goes to `position` in the list, or at its end.
+void TMXModelObject::attachPrimitive(TMXModelObject *newParent, qsizetype position)
 {
-    if (m_parent == newParent)
+    if (m_parent == newParent || !canBelongTo(newParent))
         return;
     const bool isVariant = entity().recordClass() == EntityDescription::RecordClass::TUV;
     if (m_parent && isVariant)
@@ -180,24 +181,27 @@ void TMXModelObject::attachPrimitive(TMXModelObject *newParent)
     m_parent = newParent;
     if (!newParent)
         return;
+    const auto insert = [position](auto &list, auto *item) {
+        if (position >= 0 && position < list.size())
+            list.insert(position, item);
+        else
+            list.append(item);
+    };
     if (isVariant) {
         auto &siblings = static_cast<TMXModelObject_TU *>(newParent)->m_tuvs;
         if (siblings.isEmpty())
             siblings.reserve(4); // most units have two to four variants; growing from 1 wastes memory
-        siblings.append(static_cast<TMXModelObject_TUV *>(this));
+        insert(siblings, static_cast<TMXModelObject_TUV *>(this));
     } else if (RecordList *list = newParent->containerList(*this, true)) {
-        list->append(this);
+        insert(*list, this);
     }
 }
 
 // The list of notes or props of this record that `child` belongs in, or none.
 TMXModelObject::RecordList *TMXModelObject::containerList(const TMXModelObject &child, bool create)
 {
-    for (const PropertyDescription &p : entity().properties()) {
-        if (p.isRelationship() && p.toMany && p.storage == Storage::Sparse && p.destination == child.entity().name())
-            return sparseList(p, create);
-    }
-    return nullptr;
+    const PropertyDescription *p = listPropertyFor(child);
+    return p ? sparseList(*p, create) : nullptr;
 }
 
 TMXModelObject::RecordList *TMXModelObject::sparseList(const PropertyDescription &p, bool create)
@@ -257,16 +261,20 @@ QVariant TMXModelObject::valueForKeyPath(QStringView keyPath) const
 
 void TMXModelObject::setPrimitiveValue(const PropertyDescription &property, const QVariant &value)
 {
-    storeValue(property, value);
+    if (!isFault())
+        storeValue(property, value);
 }
 
 void TMXModelObject::setPrimitiveParent(TMXModelObject *parent)
 {
-    attachPrimitive(parent);
+    if (!isFault())
+        attachPrimitive(parent);
 }
 
 void TMXModelObject::setPrimitiveValue(QStringView key, const QVariant &value)
 {
+    if (isFault())
+        return;
     if (const PropertyDescription *p = entity().property(key)) {
         storeValue(*p, value);
         return;
@@ -276,6 +284,8 @@ void TMXModelObject::setPrimitiveValue(QStringView key, const QVariant &value)
 
 void TMXModelObject::setValue(QStringView key, const QVariant &value)
 {
+    if (isFault())
+        return; // its store has let it go
     const PropertyDescription *p = entity().property(key);
     if (!p) {
         if (!const_cast<TMXModelObject *>(this)->setDerivedValue(key, value))
@@ -283,7 +293,7 @@ void TMXModelObject::setValue(QStringView key, const QVariant &value)
         return;
     }
     if (p->storage == Storage::Parent) {
-        setParentObserved(value.value<TMXModelObject *>());
+        setParentObserved(value.value<TMXModelObject *>(), -1);
         return;
     }
     if (p->isRelationship() && p->toMany) {
@@ -311,19 +321,54 @@ void TMXModelObject::setIndex(qint64 index)
     setValue(u"index", index);
 }
 
-void TMXModelObject::setParentObserved(TMXModelObject *newParent)
+// Whether this record may belong to `container`: a variant to a unit, a unit to a header, a
+// note or prop to a record that has notes or props; and only within one store.
+bool TMXModelObject::canBelongTo(const TMXModelObject *container) const
+{
+    if (!container)
+        return true;
+    bool fits = container->m_storeId == m_storeId;
+    if (const PropertyDescription *parent = entity().relationship(u"parent"))
+        fits = fits && container->entity().name() == parent->destination;
+    else
+        fits = fits && container->listPropertyFor(*this);
+    if (!fits)
+        qCWarning(lcStore) << "a" << entity().name() << "cannot belong to a" << container->entity().name();
+    return fits;
+}
+
+// The relationship of notes or props that `child` would be in, or none.
+const PropertyDescription *TMXModelObject::listPropertyFor(const TMXModelObject &child) const
+{
+    for (const PropertyDescription &p : entity().properties()) {
+        if (p.isRelationship() && p.toMany && p.storage == Storage::Sparse && p.destination == child.entity().name())
+            return &p;
+    }
+    return nullptr;
+}
+
+qsizetype TMXModelObject::positionOf(const TMXModelObject *child) const
+{
+    if (entity().recordClass() == EntityDescription::RecordClass::TU)
+        return static_cast<const TMXModelObject_TU *>(this)->m_tuvs.indexOf(static_cast<const TMXModelObject_TUV *>(child));
+    const RecordList *list = const_cast<TMXModelObject *>(this)->containerList(*child, false);
+    return list ? list->indexOf(const_cast<TMXModelObject *>(child)) : -1;
+}
+
+void TMXModelObject::setParentObserved(TMXModelObject *newParent, qsizetype position)
 {
     TMXModelObject *old = m_parent;
-    if (old == newParent)
+    if (isFault() || old == newParent || !canBelongTo(newParent))
         return;
+    const qsizetype oldPosition = old ? old->positionOf(this) : -1;
     const QString inverse = entity().relationship(u"parent") ? entity().relationship(u"parent")->inverse : QString();
     if (!inverse.isEmpty() && old)
         old->announceWillChange(inverse);
     if (!inverse.isEmpty() && newParent)
         newParent->announceWillChange(inverse);
     announceWillChange(QStringLiteral("parent"));
-    attachPrimitive(newParent);
-    registerUndo([this, old] { setParentObserved(old); });
+    attachPrimitive(newParent, position);
+    registerUndo([this, old, oldPosition] { setParentObserved(old, oldPosition); }); // back to its old place
     announceDidChange(QStringLiteral("parent"));
     if (!inverse.isEmpty() && newParent)
         newParent->announceDidChange(inverse);
@@ -341,24 +386,28 @@ TMXModelObject::RecordList TMXModelObject::records(QStringView toManyKey) const
 
 void TMXModelObject::addRecord(QStringView toManyKey, TMXModelObject *record)
 {
+    insertRecord(toManyKey, record, -1);
+}
+
+void TMXModelObject::insertRecord(QStringView toManyKey, TMXModelObject *record, qsizetype position)
+{
     const PropertyDescription *p = entity().relationship(toManyKey);
-    if (!p || !p->toMany || !record) {
-        qCWarning(lcStore) << entity().name() << "has no to-many relationship" << toManyKey;
+    if (isFault() || !record || record->isFault())
+        return;
+    if (!p || !p->toMany || record->entity().name() != p->destination || record->m_storeId != m_storeId) {
+        qCWarning(lcStore) << entity().name() << "cannot hold a" << record->entity().name() << "in" << toManyKey;
         return;
     }
     if (p->storage == Storage::Variants) {
-        record->setParentObserved(this); // the inverse keeps the list
+        record->setParentObserved(this, position); // the inverse keeps the list
         return;
     }
-    RecordList *list = sparseList(*p, true);
-    if (list->contains(record))
+    if (sparseList(*p, true)->contains(record))
         return;
     announceWillChange(p->name);
     if (record->m_parent && record->m_parent != this)
         record->m_parent->removeRecord(toManyKey, record);
-    list = sparseList(*p, true); // removal may have moved the slots
-    list->append(record);
-    record->m_parent = this;
+    record->attachPrimitive(this, position);
     registerUndo([this, name = p->name, record] { removeRecord(name, record); });
     announceDidChange(p->name);
 }
@@ -366,21 +415,18 @@ void TMXModelObject::addRecord(QStringView toManyKey, TMXModelObject *record)
 void TMXModelObject::removeRecord(QStringView toManyKey, TMXModelObject *record)
 {
     const PropertyDescription *p = entity().relationship(toManyKey);
-    if (!p || !p->toMany || !record)
+    if (isFault() || !p || !p->toMany || !record || record->m_parent != this)
         return;
     if (p->storage == Storage::Variants) {
-        if (record->m_parent == this)
-            record->setParentObserved(nullptr);
+        record->setParentObserved(nullptr, -1);
         return;
     }
-    RecordList *list = sparseList(*p, false);
-    if (!list || !list->contains(record))
+    const qsizetype position = positionOf(record);
+    if (position < 0)
         return;
     announceWillChange(p->name);
-    list->removeOne(record);
-    if (record->m_parent == this)
-        record->m_parent = nullptr;
-    registerUndo([this, name = p->name, record] { addRecord(name, record); });
+    record->attachPrimitive(nullptr);
+    registerUndo([this, name = p->name, record, position] { insertRecord(name, record, position); });
     announceDidChange(p->name);
 }
 
@@ -399,13 +445,14 @@ void TMXModelObject::announceDidChange(const QString &key) const
 void TMXModelObject::registerUndo(std::function<void()> step) const
 {
     RecordStore *s = store();
-    if (UndoManager *undo = s ? s->undoManager() : nullptr)
-        undo->registerUndo(std::move(step));
+    if (s)
+        s->registerUndo(std::move(step));
 }
 
 void TMXModelObject::dropValues()
 {
     m_flags |= Fault;
+    m_storeId = 0; // no store: nothing it does can reach the store it had
     m_sparse.reset();
     m_parent = nullptr;
     switch (entity().recordClass()) {

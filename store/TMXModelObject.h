@@ -111,8 +111,12 @@ private:
 
     QVariant derivedValue(QStringView key, bool *found) const;
     bool setDerivedValue(QStringView key, const QVariant &value);
-    void setParentObserved(TMXModelObject *newParent);
-    void attachPrimitive(TMXModelObject *newParent);
+    void setParentObserved(TMXModelObject *newParent, qsizetype position);
+    void attachPrimitive(TMXModelObject *newParent, qsizetype position = -1);
+    void insertRecord(QStringView toManyKey, TMXModelObject *record, qsizetype position);
+    bool canBelongTo(const TMXModelObject *container) const;
+    qsizetype positionOf(const TMXModelObject *child) const;
+    const PropertyDescription *listPropertyFor(const TMXModelObject &child) const;
     RecordList *sparseList(const PropertyDescription &p, bool create);
     RecordList *containerList(const TMXModelObject &child, bool create);
     void dropValues();

@@ -129,6 +129,18 @@ struct TMX_EventBasedXMLParser::Private
     bool aborted = false;
     std::unique_ptr<QThread> thread;
     std::atomic<bool> finished{false};
+    std::atomic<bool> stopping{false}; // the reader is being deleted: no more records, no reports
+    // Outlives the reader in the work it queued without waiting, which may run after it is gone.
+    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
+
+    // Runs `work` on the main thread and waits; false when it did not run and reading must end.
+    bool onMainThread(std::function<void()> work)
+    {
+        return !stopping && MainThread::invokeAndWait([this, work = std::move(work)] {
+            if (!stopping)
+                work();
+        });
+    }
 
     void setStatus(const QString &text)
     {
@@ -175,8 +187,13 @@ TMX_EventBasedXMLParser::TMX_EventBasedXMLParser(TMXImportOwner *owner, const QS
 
 TMX_EventBasedXMLParser::~TMX_EventBasedXMLParser()
 {
-    if (d->thread)
-        d->thread->wait();
+    if (!d->thread)
+        return;
+    // The thread may be waiting for the main thread, which is here: let it through, doing nothing.
+    d->stopping = true;
+    *d->gone = true; // what it queued does nothing now, even if it runs in the wait below
+    while (!d->thread->wait(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMX_EventBasedXMLParser::start()
@@ -258,7 +275,8 @@ bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader)
 {
     auto &d = *reader->d;
     d.setStatus(Tr::tr("Preparing XML parser..."));
-    MainThread::invokeAndWait([&d] { d.owner->asyncTMXImportStarted(); });
+    if (!d.onMainThread([&d] { d.owner->asyncTMXImportStarted(); }))
+        return false;
 
     QFile file(d.filePath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -302,12 +320,17 @@ bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader)
     // End of the document.
     handOver(reader, false);
     const QString path = d.filePath;
-    MainThread::post([&d, path] { d.owner->asyncTMXImportEndedForDocument(path); });
+    MainThread::post([&d, gone = d.gone, path] {
+        if (!*gone)
+            d.owner->asyncTMXImportEndedForDocument(path);
+    });
     if (!d.filePaths.isEmpty())
         return true;
     d.setStatus(Tr::tr("Fetching %1 units").arg(d.currentTuIndex));
-    TMXImportOwner *owner = d.owner;
-    MainThread::post([owner] { owner->asyncTMXImportEnded(); });
+    MainThread::post([owner = d.owner, gone = d.gone] {
+        if (!*gone)
+            owner->asyncTMXImportEnded(); // the owner may delete the reader here
+    });
     return false;
 }
 
@@ -318,7 +341,7 @@ void TMXReaderCallbacks::reportError(TMX_EventBasedXMLParser *reader, TMXParseEr
     if (d.owner->cancelImport())
         return;
     handOver(reader, true); // the units read before the error are kept
-    MainThread::invokeAndWait([&d, &error] { d.owner->asyncTMXImportError(error); });
+    d.onMainThread([&d, &error] { d.owner->asyncTMXImportError(error); });
 }
 
 void XMLCALL TMXReaderCallbacks::start(void *data, const XML_Char *name, const XML_Char **atts)
@@ -511,7 +534,7 @@ void TMXReaderCallbacks::finishUnit(TMX_EventBasedXMLParser *reader)
     d.tuDictionaries.append(std::move(unit));
     if (d.tuDictionaries.size() >= d.chunkSize)
         handOver(reader, true);
-    if (d.owner->cancelImport()) {
+    if (d.stopping || d.owner->cancelImport()) {
         d.aborted = true;
         XML_StopParser(d.parser, XML_FALSE);
     }
@@ -524,10 +547,17 @@ void TMXReaderCallbacks::handOver(TMX_EventBasedXMLParser *reader, bool wait)
         return;
     QList<TMXElementData> batch;
     batch.swap(d.tuDictionaries);
-    if (wait)
-        MainThread::invokeAndWait([reader, &batch] { emptyTusIntoMainMoc(reader, batch); });
-    else
-        MainThread::post([reader, batch = std::move(batch)] { emptyTusIntoMainMoc(reader, batch); });
+    if (wait) {
+        if (!d.onMainThread([reader, &batch] { emptyTusIntoMainMoc(reader, batch); }) && d.parser) {
+            d.aborted = true; // nobody takes the units any more
+            XML_StopParser(d.parser, XML_FALSE);
+        }
+    } else {
+        MainThread::post([reader, gone = d.gone, batch = std::move(batch)] {
+            if (!*gone)
+                emptyTusIntoMainMoc(reader, batch);
+        });
+    }
 }
 
 void TMXReaderCallbacks::handOverHeader(TMX_EventBasedXMLParser *reader)
@@ -537,7 +567,10 @@ void TMXReaderCallbacks::handOverHeader(TMX_EventBasedXMLParser *reader)
         return;
     const TMXElementData header = std::move(d.objectStack.back().second);
     d.objectStack.pop_back();
-    MainThread::invokeAndWait([reader, &header] { initializeHeader(reader, &header); });
+    if (!d.onMainThread([reader, &header] { initializeHeader(reader, &header); }) && d.parser) {
+        d.aborted = true;
+        XML_StopParser(d.parser, XML_FALSE);
+    }
 }
 
 void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const QList<TMXElementData> &units)

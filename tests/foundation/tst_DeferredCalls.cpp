@@ -40,9 +40,11 @@ private Q_SLOTS:
         DeferredCalls::schedule({&a, "outer", nullptr}, [&] {
             log << QStringLiteral("outer");
             DeferredCalls::schedule({&a, "inner", nullptr}, [&] { log << QStringLiteral("inner"); });
+            // Posted events are handled when this turn is over, before the next turn's calls.
+            QMetaObject::invokeMethod(this, [&] { log << QStringLiteral("posted"); }, Qt::QueuedConnection);
         });
         DeferredCalls::schedule({&a, "sameTurn", nullptr}, [&] { log << QStringLiteral("sameTurn"); });
-        QTRY_COMPARE(log, (QStringList{"outer", "sameTurn", "inner"}));
+        QTRY_COMPARE(log, (QStringList{"outer", "sameTurn", "posted", "inner"}));
     }
 
     void cancellingReachesCallsOfTheRunningTurn()

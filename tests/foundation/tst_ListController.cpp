@@ -82,6 +82,23 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), before + 1);
     }
 
+    void announcementsSeeTheNewSelection()
+    {
+        m_list->setSelectionIndexes({3});
+        QStringList seen;
+        connect(m_list.get(), &ListController::arrangedObjectsChanged, this, [&] { seen << names(m_list->selectedObjects()); });
+        m_list->setFilterPredicate(Predicate::compare(QStringLiteral("size"), Predicate::ValueOperator::Less, 3));
+        QCOMPARE(seen, QStringList{"bravo"}); // bravo is now at row 1, and that is what observers read
+        QCOMPARE(m_list->selectionIndexes(), QList<qsizetype>{1});
+
+        m_list->setAvoidsEmptySelection(true);
+        m_list->setSelectionIndexes({0});
+        QSignalSpy changed(m_list.get(), &ListController::selectionChanged);
+        m_list->removeObjects(m_list->selectedObjects()); // another object takes row 0
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(names(m_list->selectedObjects()), QStringList{"bravo"});
+    }
+
     void insertionClearsTheFilterAndSelects()
     {
         m_list->setFilterPredicate(Predicate::compare(QStringLiteral("size"), Predicate::ValueOperator::Greater, 2));

@@ -96,6 +96,36 @@ private Q_SLOTS:
         QTRY_COMPARE(seen, (QStringList{"first", "second"}));
     }
 
+    void dequeueReachesTheBatchBeingPosted()
+    {
+        NotificationQueue queue;
+        QStringList seen;
+        queue.addObserver({}, nullptr, this, [&](const Notification &n) {
+            seen << n.name;
+            if (n.name == u"first")
+                queue.dequeue(QStringLiteral("second"));
+        });
+        queue.enqueue({QStringLiteral("first"), nullptr, {}});
+        queue.enqueue({QStringLiteral("second"), nullptr, {}});
+        QTRY_COMPARE(seen, QStringList{"first"});
+        QTest::qWait(10);
+        QCOMPARE(seen, QStringList{"first"});
+    }
+
+    void coalescingStaysCheapForBursts()
+    {
+        NotificationQueue queue;
+        int calls = 0;
+        queue.addObserver({}, nullptr, this, [&](const Notification &) { ++calls; });
+        std::vector<int> senders(50000);
+        for (const int &s : senders) // one each, then all again
+            queue.enqueue({QStringLiteral("tuTextChanged"), &s, {}});
+        for (const int &s : senders)
+            queue.enqueue({QStringLiteral("tuTextChanged"), &s, {}});
+        QCOMPARE(queue.pendingCount(), 50000);
+        QTRY_COMPARE(calls, 50000);
+    }
+
     void dequeueDropsWaiting()
     {
         NotificationQueue queue;

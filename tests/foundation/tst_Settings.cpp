@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +109,29 @@ private Q_SLOTS:
         }
         Settings again(m_file);
         QCOMPARE(again.value(QStringLiteral("key")), value);
+        QCOMPARE(again.value(QStringLiteral("key")).metaType().id() == QMetaType::Bool, value.metaType().id() == QMetaType::Bool);
+    }
+
+    // What the file holds, as another program (or the next start) reads it.
+    void fileIsPlainJson()
+    {
+        {
+            Settings s(m_file);
+            s.setValue(QStringLiteral("flag"), true);
+            s.setValue(QStringLiteral("size"), 13);
+            s.setValue(QStringLiteral("hotKey"), QByteArray("\x01\x02", 2));
+            s.setValue(QStringLiteral("groups"), QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Legal")}}});
+            s.setValue(QStringLiteral("none"), QVariantList{});
+            QVERIFY(s.sync());
+        }
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject json = QJsonDocument::fromJson(f.readAll()).object();
+        QVERIFY(json.value(QStringLiteral("flag")).isBool());
+        QCOMPARE(json.value(QStringLiteral("size")).toInt(), 13);
+        QCOMPARE(json.value(QStringLiteral("hotKey")).toObject().value(QStringLiteral("@data")).toString(), QStringLiteral("AQI="));
+        QCOMPARE(json.value(QStringLiteral("groups")).toArray().first().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Legal"));
+        QVERIFY(json.value(QStringLiteral("none")).isArray());
     }
 
     void everySetIsAnnounced()

@@ -167,10 +167,58 @@ private Q_SLOTS:
         const int before = int(changed.count());
         undo.undo();
         QCOMPARE(changed.count(), before + 1);
+        const int beforeRemoval = int(changed.count());
         undo.removeAllActions();
+        QCOMPARE(changed.count(), beforeRemoval + 1);
         QVERIFY(!undo.canUndo());
         QVERIFY(!undo.canRedo());
         QCOMPARE(undo.undoMenuItemTitle(), QStringLiteral("Undo"));
+    }
+
+    void stepsOfOneTargetGo()
+    {
+        UndoManager undo;
+        QStringList log;
+        const int keep = 0, gone = 0;
+        undo.beginUndoGrouping();
+        undo.registerUndo([&] { log << QStringLiteral("keep"); }, &keep);
+        undo.registerUndo([&] { log << QStringLiteral("gone"); }, &gone);
+        undo.endUndoGrouping();
+        undo.beginUndoGrouping();
+        undo.registerUndo([&] { log << QStringLiteral("gone only"); }, &gone);
+        undo.endUndoGrouping();
+        undo.removeAllActions(&gone);
+        undo.undo(); // the group left empty went with its steps
+        QCOMPARE(log, QStringList{"keep"});
+        QVERIFY(!undo.canUndo());
+    }
+
+    void turnGroupWaitsForAnOpenCommandGroup()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        v.set(1); // opens this turn's group
+        undo.beginUndoGrouping(); // a command that runs a modal dialog across turns
+        QCoreApplication::processEvents();
+        QCOMPARE(undo.groupingLevel(), 2);
+        v.set(2);
+        undo.endUndoGrouping();
+        QTRY_COMPARE(undo.groupingLevel(), 0);
+        v.set(3);
+        undo.undo();
+        QCOMPARE(v.value, 2);
+        undo.undo();
+        QCOMPARE(v.value, 0);
+    }
+
+    void firstStepOfATurnIsAnnounced()
+    {
+        UndoManager undo;
+        UndoableValue v{undo};
+        QSignalSpy changed(&undo, &UndoManager::stateChanged);
+        v.set(1);
+        QCOMPARE(changed.count(), 1); // menus can offer Undo before the turn ends
+        QVERIFY(undo.canUndo());
     }
 };
 

@@ -50,7 +50,8 @@ private Q_SLOTS:
             readers.emplace_back([&] {
                 for (int i = 0; i < 2000; ++i) {
                     const auto found = ValueTransformer::valueTransformerForName(name);
-                    if (!found || found->transformedValue({}).toInt() < 0)
+                    const int k = found ? found->transformedValue({}).toInt() : -1;
+                    if (k < 0 || k >= 200) // always one of the registered ones, whole
                         ++missing;
                 }
             });

@@ -65,6 +65,16 @@ private Q_SLOTS:
         QCOMPARE(static_cast<TMXModelObject_TU *>(units.arrangedRecords().first())->sourceLanguageText(), QStringLiteral("Open the file"));
     }
 
+    void followsTheHeadersLanguages()
+    {
+        RecordListController units(m_store.get(), m_store->model().tu());
+        units.setFilterPredicate(Predicate::compare(QStringLiteral("sourceLanguageText"), Predicate::StringOperator::Contains,
+                                                    QStringLiteral("datei"), TextCompare::CaseInsensitive));
+        QCOMPARE(units.arrangedObjects().size(), 0);
+        m_header->setSourceLanguage(QStringLiteral("de"));
+        QCOMPARE(units.arrangedObjects().size(), 2);
+    }
+
     void followsInsertionsDeletionsAndEdits()
     {
         RecordListController units(m_store.get(), m_store->model().tu());

@@ -5,6 +5,7 @@
 
 #include <foundation/UndoManager.h>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -135,6 +136,106 @@ private Q_SLOTS:
         QCOMPARE(en->tu(), tu);
         QCOMPARE(tu->tuvs().size(), 2);
         QCOMPARE(m_store->fetch(m_store->model().tuv()).size(), 2);
+    }
+
+    void undoPutsRecordsBackInTheirPlaces()
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        for (const char *lang : {"en", "de", "fr"})
+            addVariant(*m_store, tu, QString::fromLatin1(lang), QStringLiteral("x"));
+        TMXModelObject *n1 = m_store->insertNewRecord(u"note");
+        TMXModelObject *n2 = m_store->insertNewRecord(u"note");
+        tu->addRecord(u"notes", n1);
+        tu->addRecord(u"notes", n2);
+        m_store->undoManager()->removeAllActions();
+        const auto langs = [tu] {
+            QStringList codes;
+            for (const TMXModelObject_TUV *v : tu->tuvs())
+                codes << v->xml__lang();
+            return codes;
+        };
+
+        const auto inGroup = [this](const std::function<void()> &command) {
+            m_store->beginUndoGroup(QStringLiteral("Command"));
+            command();
+            m_store->endUndoGroup();
+        };
+        inGroup([&] { m_store->deleteRecord(tu->tuvs().first()); });
+        QCOMPARE(langs(), (QStringList{"de", "fr"}));
+        m_store->undoManager()->undo();
+        QCOMPARE(langs(), (QStringList{"en", "de", "fr"}));
+
+        inGroup([&] { tu->removeRecord(u"notes", n1); });
+        m_store->undoManager()->undo();
+        QCOMPARE(tu->records(u"notes"), (TMXModelObject::RecordList{n1, n2}));
+
+        inGroup([&] { m_store->deleteRecord(tu); });
+        m_store->undoManager()->undo();
+        QCOMPARE(langs(), (QStringList{"en", "de", "fr"}));
+        QCOMPARE(tu->records(u"notes"), (TMXModelObject::RecordList{n1, n2}));
+    }
+
+    void relationshipsRefuseRecordsOfOtherKinds()
+    {
+        TMXModelObject_Header *header = m_store->insertNewHeader();
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        TMXModelObject_TUV *tuv = m_store->insertNewTUV();
+        TMXModelObject *note = m_store->insertNewRecord(u"note");
+        RecordStore other;
+        TMXModelObject_TU *foreign = other.insertNewTU();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot")));
+        tuv->setValue(u"parent", record(header)); // a variant belongs to a unit
+        QCOMPARE(tuv->parent(), nullptr);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot")));
+        tu->addRecord(u"tuvs", note);
+        QVERIFY(tu->tuvs().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot")));
+        tuv->setPrimitiveParent(foreign); // nor to a unit of another store
+        QCOMPARE(tuv->parent(), nullptr);
+        QVERIFY(foreign->tuvs().isEmpty());
+        tuv->setPrimitiveParent(tu);
+        QCOMPARE(tuv->tu(), tu);
+    }
+
+    void undoManagersAndStoresMayGoInAnyOrder()
+    {
+        {
+            UndoManager shared;
+            {
+                RecordStore store;
+                store.setUndoManager(&shared);
+                TMXModelObject_TU *tu = store.insertNewTU();
+                tu->setValue(u"tuid", QStringLiteral("1"));
+                store.setUndoManager(nullptr);
+            }
+            shared.undo(); // the store and its records are gone; so are their steps
+            QVERIFY(!shared.canUndo());
+        }
+        RecordStore store;
+        {
+            UndoManager shortLived;
+            store.setUndoManager(&shortLived);
+            store.insertNewTU()->setValue(u"tuid", QStringLiteral("2"));
+        }
+        QCOMPARE(store.undoManager(), nullptr);
+        store.insertNewTU()->setValue(u"tuid", QStringLiteral("3")); // records no undo, no crash
+    }
+
+    void faultsIgnoreChanges()
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        TMXModelObject_TUV *tuv = addVariant(*m_store, tu, QStringLiteral("en"), QStringLiteral("gone"));
+        QSignalSpy changes(m_store.get(), &RecordStore::objectsDidChange);
+        m_store->reset();
+        QVERIFY(!tu->store());
+        tu->setValue(u"tuid", QStringLiteral("late"));
+        tu->addRecord(u"tuvs", tuv);
+        m_store->deleteRecord(tu);
+        QVERIFY(!m_store->undoManager()->canUndo());
+        QCoreApplication::processEvents(); // the records' memory goes now; nothing may refer to it
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(m_store->count(m_store->model().tu()), 0);
     }
 
     void undoOfInsertionDeletes()

@@ -206,6 +206,20 @@ private Q_SLOTS:
         QVERIFY(!owner.ended);
     }
 
+    void deletingAReaderMidwayIsSafe()
+    {
+        ImportOwner owner;
+        auto reader = std::make_unique<TMX_EventBasedXMLParser>(&owner, QStringList{write(QStringLiteral("many.tmx"), tmx(units(3000)))}, 0);
+        reader->start();
+        QTRY_VERIFY(owner.store.count(owner.store.model().tu()) > 0); // it is reading
+        reader.reset(); // waits for its thread, which gives up
+        const qsizetype units = owner.store.count(owner.store.model().tu());
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        QCOMPARE(owner.store.count(owner.store.model().tu()), units); // nothing arrives afterwards
+        QVERIFY(!owner.ended);
+    }
+
     void utf16WithByteOrderMark()
     {
         const QByteArray utf8 = "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\"><header/><body><tu><tuv xml:lang=\"fr\"><seg>Fenêtre</seg></tuv></tu></body></tmx>";
