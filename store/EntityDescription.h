@@ -31,6 +31,7 @@ public:
 
 private:
     friend class TMXModel;
+    QList<PropertyDescription> &mutableProperties() { return m_properties; }
     QList<const PropertyDescription *> propertiesOfKind(PropertyDescription::Kind kind) const;
 
     QString m_name;

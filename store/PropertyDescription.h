@@ -36,6 +36,7 @@ struct TARVEL_STORE_EXPORT PropertyDescription
     bool toMany = false;
     QString destination; // relationships: entity name
     QString inverse;     // relationships: inverse relationship name in the destination, or empty
+    QString tmxName;     // attributes: the TMX attribute name by the naming rule
     Storage storage = Storage::Sparse;
     uint16_t position = 0; // in the entity's declared order
 

@@ -144,8 +144,12 @@ TMXModel::TMXModel()
     , m_prop(makeProp())
     , m_entities{&m_header, &m_tu, &m_tuv, &m_note, &m_prop}
 {
-    for (qsizetype i = 0; i < m_entities.size(); ++i)
-        const_cast<EntityDescription *>(m_entities.at(i))->m_modelPosition = uint8_t(i);
+    for (qsizetype i = 0; i < m_entities.size(); ++i) {
+        auto *entity = const_cast<EntityDescription *>(m_entities.at(i));
+        entity->m_modelPosition = uint8_t(i);
+        for (PropertyDescription &p : entity->mutableProperties())
+            p.tmxName = tmxAttributeName(p.name); // once, not once per attribute written
+    }
 }
 
 const TMXModel &TMXModel::shared()

@@ -231,6 +231,11 @@ QVariant TMXModelObject::value(QStringView key) const
     return derived;
 }
 
+QVariant TMXModelObject::primitiveValue(const PropertyDescription &property) const
+{
+    return isFault() ? QVariant() : storedValue(property);
+}
+
 QVariant TMXModelObject::primitiveValue(QStringView key) const
 {
     const PropertyDescription *p = entity().property(key);
@@ -379,9 +384,14 @@ void TMXModelObject::setParentObserved(TMXModelObject *newParent, qsizetype posi
 TMXModelObject::RecordList TMXModelObject::records(QStringView toManyKey) const
 {
     const PropertyDescription *p = entity().relationship(toManyKey);
-    if (!p || !p->toMany || isFault())
+    return p ? records(*p) : RecordList{};
+}
+
+TMXModelObject::RecordList TMXModelObject::records(const PropertyDescription &toMany) const
+{
+    if (!toMany.isRelationship() || !toMany.toMany || isFault())
         return {};
-    return storedValue(*p).value<RecordList>();
+    return storedValue(toMany).value<RecordList>();
 }
 
 void TMXModelObject::addRecord(QStringView toManyKey, TMXModelObject *record)

@@ -58,6 +58,7 @@ public:
     QVariant valueForKeyPath(QStringView keyPath) const;
     void setValue(QStringView key, const QVariant &value);
     QVariant primitiveValue(QStringView key) const;
+    QVariant primitiveValue(const PropertyDescription &property) const;
     void setPrimitiveValue(QStringView key, const QVariant &value);
     // For readers that look each property up once, not once per record.
     void setPrimitiveValue(const PropertyDescription &property, const QVariant &value);
@@ -66,6 +67,7 @@ public:
 
     TMXModelObject *parent() const { return m_parent; }
     RecordList records(QStringView toManyKey) const;
+    RecordList records(const PropertyDescription &toMany) const;
     void addRecord(QStringView toManyKey, TMXModelObject *record);
     void removeRecord(QStringView toManyKey, TMXModelObject *record);
 

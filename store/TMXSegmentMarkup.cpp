@@ -157,7 +157,7 @@ void writeRange(QXmlStreamWriter &writer, QStringView text, qsizetype from, qsiz
             continue;
         }
         if (lt > plain)
-            writeCharactersKeepingReturns(writer, text.sliced(plain, lt - plain));
+            writeCharactersKeepingReturns(writer, text.sliced(plain, lt - plain).toString());
         if (tag->kind == Tag::Empty) {
             writeElement(writer, *tag, text, tag->end, true);
             i = tag->end;
@@ -168,26 +168,34 @@ void writeRange(QXmlStreamWriter &writer, QStringView text, qsizetype from, qsiz
         plain = i;
     }
     if (to > plain)
-        writeCharactersKeepingReturns(writer, text.sliced(plain, to - plain));
+        writeCharactersKeepingReturns(writer, text.sliced(plain, to - plain).toString());
 }
 } // namespace
 
-void writeCharactersKeepingReturns(QXmlStreamWriter &writer, QStringView text)
+void writeCharactersKeepingReturns(QXmlStreamWriter &writer, const QString &text)
 {
+    if (!text.contains(u'\r')) {
+        writer.writeCharacters(text); // the usual text, without a copy
+        return;
+    }
     // A reader turns a raw carriage return into a line feed; a reference to it survives.
     qsizetype from = 0;
     for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
         if (cr > from)
-            writer.writeCharacters(text.sliced(from, cr - from).toString());
+            writer.writeCharacters(text.sliced(from, cr - from));
         writer.writeEntityReference(QStringLiteral("#13"));
         from = cr + 1;
     }
     if (from < text.size())
-        writer.writeCharacters(text.sliced(from).toString());
+        writer.writeCharacters(text.sliced(from));
 }
 
-void writeSegmentContent(QXmlStreamWriter &writer, QStringView text)
+void writeSegmentContent(QXmlStreamWriter &writer, const QString &text)
 {
+    if (!text.contains(u'<')) {
+        writeCharactersKeepingReturns(writer, text);
+        return;
+    }
     writeRange(writer, text, 0, text.size(), false);
 }
 

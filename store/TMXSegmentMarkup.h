@@ -2,7 +2,7 @@
 
 #include <store/store_export.h>
 
-#include <QStringView>
+#include <QString>
 
 class QXmlStreamWriter;
 
@@ -19,8 +19,8 @@ class QXmlStreamWriter;
  */
 namespace TMXSegmentMarkup {
 
-TARVEL_STORE_EXPORT void writeSegmentContent(QXmlStreamWriter &writer, QStringView text);
+TARVEL_STORE_EXPORT void writeSegmentContent(QXmlStreamWriter &writer, const QString &text);
 // Character data that keeps its carriage returns when read again.
-TARVEL_STORE_EXPORT void writeCharactersKeepingReturns(QXmlStreamWriter &writer, QStringView text);
+TARVEL_STORE_EXPORT void writeCharactersKeepingReturns(QXmlStreamWriter &writer, const QString &text);
 
 } // namespace TMXSegmentMarkup

@@ -8,6 +8,7 @@
 #include "TMXModelObject_TUV.h"
 #include "TMXSegmentMarkup.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -52,7 +53,7 @@ void writeElement(QXmlStreamWriter &w, const TMXModelObject &record, bool replac
             isVariant = true;
             continue;
         }
-        const QVariant value = record.primitiveValue(p.name);
+        const QVariant value = record.primitiveValue(p);
         if (!value.isValid() || (replaceCreation && isReplacedOnSave(p.name)))
             continue;
         if (p.name == u"nodeValue") {
@@ -60,7 +61,7 @@ void writeElement(QXmlStreamWriter &w, const TMXModelObject &record, bool replac
             hasText = true;
             continue;
         }
-        w.writeAttribute(TMXModel::tmxAttributeName(p.name), attributeText(p, value));
+        w.writeAttribute(p.tmxName, attributeText(p, value));
     }
     if (replaceCreation) {
         w.writeAttribute(QStringLiteral("creationtool"), TMXModelObject::creationTool());
@@ -70,8 +71,8 @@ void writeElement(QXmlStreamWriter &w, const TMXModelObject &record, bool replac
     if (hasText)
         TMXSegmentMarkup::writeCharactersKeepingReturns(w, text);
     for (const char16_t *relationship : {u"notes", u"props", u"tuvs"}) {
-        if (entity.relationship(QStringView(relationship))) {
-            for (const TMXModelObject *child : byIndex(record.records(QStringView(relationship))))
+        if (const PropertyDescription *p = entity.relationship(QStringView(relationship))) {
+            for (const TMXModelObject *child : byIndex(record.records(*p)))
                 writeElement(w, *child, false);
         }
     }
@@ -104,7 +105,16 @@ bool writeFile(const QString &path, const TMXModelObject_Header &header, const Q
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    QXmlStreamWriter w(&file);
+    // The XML writer makes many small writes; they go to memory and reach the file in large ones.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const auto flush = [&] {
+        const bool ok = file.write(buffer.data()) == buffer.data().size();
+        buffer.buffer().clear();
+        buffer.seek(0);
+        return ok;
+    };
+    QXmlStreamWriter w(&buffer);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument(QStringLiteral("1.0"));
@@ -113,15 +123,17 @@ bool writeFile(const QString &path, const TMXModelObject_Header &header, const Q
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.3"));
     writeElement(w, header, true);
     w.writeStartElement(QStringLiteral("body"));
+    constexpr qsizetype flushSize = 4 << 20;
+    bool ok = true;
     for (const TMXModelObject_TU *unit : units) {
         writeElement(w, *unit, false);
-        if (w.hasError())
-            break; // the device failed; no point in going on
+        if (buffer.size() >= flushSize && !(ok = flush()))
+            break; // the disk failed; no point in going on
     }
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
-    if (w.hasError() || file.error() != QFileDevice::NoError)
+    if (!ok || !flush() || file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (!file.commit())
         return fail(file.errorString());

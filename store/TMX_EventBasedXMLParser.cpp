@@ -468,6 +468,9 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char 
     auto &d = *reader->d;
     const auto takeText = [&d] {
         QString text = QString::fromUtf8(d.accumulatingText);
+        // Conversion reserves a unit per UTF-8 byte; a memory keeps millions of these texts.
+        if (text.capacity() > text.size() + 8)
+            text.squeeze();
         d.accumulatingText.clear();
         return text;
     };

@@ -1,0 +1,245 @@
+// Cost of reading a TMX file as the look-up agent does, against a bare expat pass over the same
+// file, then of writing all its units back. Prints times, throughput, and resident memory as a
+// multiple of the file size.
+//
+//     bench_TMXLoad FILE [--write OUT]
+
+#include <store/RecordStore.h>
+#include <store/TMXImportOwner.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXWriter.h>
+#include <store/TMX_SimpleEventBasedXMLParser.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <expat.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int ReadBufferSize = 1 << 20; // as the reader reads
+constexpr double MB = 1e6;
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "bench_TMXLoad: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A field of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+long statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QByteArray prefix = QByteArray(field) + ':';
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).trimmed().split(' ').first().toLong() * 1024;
+        }
+    }
+    fail(QStringLiteral("no %1 in /proc/self/status").arg(QLatin1String(field)));
+}
+
+// Reads the file once so that both timed passes find it in the page cache.
+void warmUp(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    const std::unique_ptr<char[]> buffer(new char[ReadBufferSize]);
+    while (file.read(buffer.get(), ReadBufferSize) > 0) {
+    }
+}
+
+// The floor: expat tokenizing the file with a handler that does nothing but count.
+struct FloorResult
+{
+    double seconds = 0;
+    qint64 elements = 0;
+};
+
+void XMLCALL countElement(void *data, const XML_Char *, const XML_Char **)
+{
+    ++*static_cast<qint64 *>(data);
+}
+
+FloorResult bareExpatPass(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    FloorResult result;
+    const auto start = Clock::now();
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &result.elements);
+    XML_SetStartElementHandler(parser, countElement);
+    for (bool last = false; !last;) {
+        void *buffer = XML_GetBuffer(parser, ReadBufferSize);
+        const qint64 read = buffer ? file.read(static_cast<char *>(buffer), ReadBufferSize) : -1;
+        if (read < 0)
+            fail(QStringLiteral("cannot read %1").arg(path));
+        last = read == 0;
+        if (XML_ParseBuffer(parser, int(read), last) != XML_STATUS_OK)
+            fail(QStringLiteral("expat: %1 at line %2")
+                     .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser))))
+                     .arg(qulonglong(XML_GetCurrentLineNumber(parser))));
+    }
+    XML_ParserFree(parser);
+    result.seconds = secondsSince(start);
+    return result;
+}
+
+// Runs the event loop until the reader is done, as a blocking load does.
+class BlockingOwner final : public TMXImportOwner
+{
+public:
+    explicit BlockingOwner(RecordStore &store)
+        : m_store(store)
+    {
+    }
+
+    RecordStore *managedObjectContext() override { return &m_store; }
+    bool cancelImport() const override { return false; }
+    void asyncTMXImportStarted() override {}
+    void asyncTMXImportError(const TMXParseError &error) override
+    {
+        hasError = true;
+        this->error = error;
+        loop.quit();
+    }
+    void asyncTMXImportEnded() override { loop.quit(); }
+    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header) override { this->header = header; }
+
+    TMXModelObject_Header *header = nullptr;
+    bool hasError = false;
+    TMXParseError error;
+    QEventLoop loop;
+
+private:
+    RecordStore &m_store;
+};
+
+TMXModelObject_Header *loadWithSimpleReader(RecordStore &store, const QString &path)
+{
+    BlockingOwner owner(store);
+    {
+        TMX_SimpleEventBasedXMLParser reader(&owner, {path}, 0);
+        reader.start();
+        owner.loop.exec();
+    } // waits for the reader's thread
+    store.processPendingChanges();
+    if (owner.hasError)
+        fail(owner.error.description());
+    if (!owner.header)
+        fail(QStringLiteral("%1 has no header").arg(path));
+    return owner.header;
+}
+
+QList<TMXModelObject_TU *> allUnits(const RecordStore &store)
+{
+    QList<TMXModelObject_TU *> units;
+    const RecordStore::RecordList records = store.fetch(store.model().tu());
+    units.reserve(records.size());
+    for (TMXModelObject *r : records)
+        units.append(static_cast<TMXModelObject_TU *>(r));
+    return units;
+}
+
+// A name beside the input, or in the temporary folder when the input's folder is read-only.
+// Named here and removed by name: the writer renames its new file over the target, and a
+// QTemporaryFile there left its own empty file behind.
+QString temporaryOutput(const QString &input)
+{
+    const QFileInfo info(input);
+    const QString dir = QFileInfo(info.absolutePath()).isWritable() ? info.absolutePath() : QDir::tempPath();
+    return QStringLiteral("%1/bench_TMXLoad-%2.tmx").arg(dir).arg(QCoreApplication::applicationPid());
+}
+
+void timeWrite(const RecordStore &store, const TMXModelObject_Header &header, const QString &path)
+{
+    const QList<TMXModelObject_TU *> units = allUnits(store);
+    const auto start = Clock::now();
+    QString error;
+    if (!TMXWriter::writeFile(path, header, units, &error))
+        fail(QStringLiteral("cannot write %1: %2").arg(path, error));
+    const double seconds = secondsSince(start);
+    const double outMB = QFileInfo(path).size() / MB;
+    std::printf("write:  %lld units in %.3f s, %.1f MB written, %.1f MB/s\n", qlonglong(units.size()), seconds, outMB,
+                outMB / seconds);
+}
+
+struct Arguments
+{
+    QString input;
+    QString output; // empty: a temporary file
+};
+
+Arguments parseArguments(const QStringList &args)
+{
+    const QString usage = QStringLiteral("usage: bench_TMXLoad FILE [--write OUT]");
+    Arguments a;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--write" && i + 1 < args.size())
+            a.output = args[++i];
+        else if (a.input.isEmpty() && !args[i].startsWith(u'-'))
+            a.input = args[i];
+        else
+            fail(usage);
+    }
+    if (a.input.isEmpty())
+        fail(usage);
+    return a;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // the reader hands its batches to this thread
+    const Arguments args = parseArguments(app.arguments());
+    const double fileMB = QFileInfo(args.input).size() / MB;
+    std::printf("file:   %s, %.1f MB\n", qPrintable(args.input), fileMB);
+
+    warmUp(args.input);
+    const FloorResult floor = bareExpatPass(args.input);
+    const double floorRate = fileMB / floor.seconds;
+    std::printf("floor:  bare expat %.3f s, %.1f MB/s (%lld elements)\n", floor.seconds, floorRate,
+                qlonglong(floor.elements));
+
+    RecordStore store;
+    store.setUndoManager(nullptr); // loading records no undo
+    const long rssBefore = statusBytes("VmRSS");
+    const auto start = Clock::now();
+    TMXModelObject_Header *header = loadWithSimpleReader(store, args.input);
+    const double seconds = secondsSince(start);
+    const qsizetype units = store.count(store.model().tu());
+    std::printf("load:   %lld units in %.3f s, %.1f MB/s, %.0f units/s, %.2f x the floor's throughput\n",
+                qlonglong(units), seconds, fileMB / seconds, units / seconds, (fileMB / seconds) / floorRate);
+
+    const double rssMB = (statusBytes("VmRSS") - rssBefore) / MB;
+    const double peakMB = (statusBytes("VmHWM") - rssBefore) / MB;
+    std::printf("memory: resident +%.1f MB (%.2f x file), peak +%.1f MB (%.2f x file)\n", rssMB, rssMB / fileMB, peakMB,
+                peakMB / fileMB);
+
+    const QString output = args.output.isEmpty() ? temporaryOutput(args.input) : args.output;
+    timeWrite(store, *header, output);
+    if (args.output.isEmpty())
+        QFile::remove(output);
+    return 0;
+}
