@@ -22,7 +22,26 @@ QString toString(const QDateTime &date)
 {
     if (!date.isValid())
         return {};
-    return date.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QDateTime utc = date.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    if (d.year() < 0 || d.year() > 9999)
+        return {};
+    // By hand, like the reading: a saved memory writes two or three dates per unit.
+    char16_t text[16];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(4, d.month(), 2);
+    put(6, d.day(), 2);
+    text[8] = u'T';
+    put(9, t.hour(), 2);
+    put(11, t.minute(), 2);
+    put(13, t.second(), 2);
+    text[15] = u'Z';
+    return QString(reinterpret_cast<const QChar *>(text), 16);
 }
 
 QDateTime fromString(QStringView text)

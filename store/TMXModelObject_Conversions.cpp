@@ -10,9 +10,9 @@
 #include "TMXModelObject_TU.h"
 #include "TMXModelObject_TUV.h"
 #include "TMXWriter.h"
+#include "TMXXmlOutput.h"
 
 #include <QDomDocument>
-#include <QXmlStreamWriter>
 
 namespace {
 using Type = PropertyDescription::Type;
@@ -58,11 +58,9 @@ QString TMXModelObject::TMXDateString(const QDateTime &date)
 
 QString TMXModelObject::XMLString() const
 {
-    QString xml;
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
+    TMXXmlOutput w;
     TMXWriter::writeRecord(w, *this);
-    return xml.trimmed();
+    return QString::fromUtf8(w.data());
 }
 
 QDomElement TMXModelObject::XMLNodeRepresentation(QDomDocument &document) const

@@ -2,7 +2,7 @@
 
 #include <QList>
 #include <QString>
-#include <QXmlStreamWriter>
+#include "TMXXmlOutput.h"
 
 #include <optional>
 #include <utility>
@@ -125,20 +125,20 @@ qsizetype matchingEnd(QStringView text, qsizetype from, qsizetype limit, QString
     return -1;
 }
 
-void writeRange(QXmlStreamWriter &writer, QStringView text, qsizetype from, qsizetype to, bool native);
+void writeRange(TMXXmlOutput &writer, QStringView text, qsizetype from, qsizetype to, bool native);
 
-void writeElement(QXmlStreamWriter &writer, const Tag &tag, QStringView text, qsizetype contentEnd, bool empty)
+void writeElement(TMXXmlOutput &writer, const Tag &tag, QStringView text, qsizetype contentEnd, bool empty)
 {
-    writer.writeStartElement(tag.name.toString());
+    writer.writeStartElement(tag.name);
     for (const auto &[name, value] : tag.attributes)
-        writer.writeAttribute(name.toString(), value.toString());
+        writer.writeAttribute(name, value);
     if (!empty)
         writeRange(writer, text, tag.end, contentEnd, isNativeCode(tag.name));
     writer.writeEndElement();
 }
 
 // Writes text[from, to): as markup, or, inside native code, as text with only sub elements.
-void writeRange(QXmlStreamWriter &writer, QStringView text, qsizetype from, qsizetype to, bool native)
+void writeRange(TMXXmlOutput &writer, QStringView text, qsizetype from, qsizetype to, bool native)
 {
     qsizetype plain = from; // start of the text not yet written
     qsizetype i = from;
@@ -157,7 +157,7 @@ void writeRange(QXmlStreamWriter &writer, QStringView text, qsizetype from, qsiz
             continue;
         }
         if (lt > plain)
-            writeCharactersKeepingReturns(writer, text.sliced(plain, lt - plain).toString());
+            writer.writeCharacters(text.sliced(plain, lt - plain));
         if (tag->kind == Tag::Empty) {
             writeElement(writer, *tag, text, tag->end, true);
             i = tag->end;
@@ -168,32 +168,14 @@ void writeRange(QXmlStreamWriter &writer, QStringView text, qsizetype from, qsiz
         plain = i;
     }
     if (to > plain)
-        writeCharactersKeepingReturns(writer, text.sliced(plain, to - plain).toString());
+        writer.writeCharacters(text.sliced(plain, to - plain));
 }
 } // namespace
 
-void writeCharactersKeepingReturns(QXmlStreamWriter &writer, const QString &text)
-{
-    if (!text.contains(u'\r')) {
-        writer.writeCharacters(text); // the usual text, without a copy
-        return;
-    }
-    // A reader turns a raw carriage return into a line feed; a reference to it survives.
-    qsizetype from = 0;
-    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
-        if (cr > from)
-            writer.writeCharacters(text.sliced(from, cr - from));
-        writer.writeEntityReference(QStringLiteral("#13"));
-        from = cr + 1;
-    }
-    if (from < text.size())
-        writer.writeCharacters(text.sliced(from));
-}
-
-void writeSegmentContent(QXmlStreamWriter &writer, const QString &text)
+void writeSegmentContent(TMXXmlOutput &writer, QStringView text)
 {
     if (!text.contains(u'<')) {
-        writeCharactersKeepingReturns(writer, text);
+        writer.writeCharacters(text); // most segments: nothing to look for
         return;
     }
     writeRange(writer, text, 0, text.size(), false);

@@ -2,9 +2,9 @@
 
 #include <store/store_export.h>
 
-#include <QString>
+#include <QStringView>
 
-class QXmlStreamWriter;
+class TMXXmlOutput;
 
 /*
  * Writes a segment text back as the content of a `seg` element. The reader keeps inline
@@ -19,8 +19,6 @@ class QXmlStreamWriter;
  */
 namespace TMXSegmentMarkup {
 
-TARVEL_STORE_EXPORT void writeSegmentContent(QXmlStreamWriter &writer, const QString &text);
-// Character data that keeps its carriage returns when read again.
-TARVEL_STORE_EXPORT void writeCharactersKeepingReturns(QXmlStreamWriter &writer, const QString &text);
+TARVEL_STORE_EXPORT void writeSegmentContent(TMXXmlOutput &writer, QStringView text);
 
 } // namespace TMXSegmentMarkup

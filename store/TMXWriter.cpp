@@ -7,11 +7,10 @@
 #include "TMXModelObject_TU.h"
 #include "TMXModelObject_TUV.h"
 #include "TMXSegmentMarkup.h"
+#include "TMXXmlOutput.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QSaveFile>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -39,7 +38,7 @@ TMXModelObject::RecordList byIndex(TMXModelObject::RecordList records)
     return records;
 }
 
-void writeElement(QXmlStreamWriter &w, const TMXModelObject &record, bool replaceCreation)
+void writeElement(TMXXmlOutput &w, const TMXModelObject &record, bool replaceCreation)
 {
     const EntityDescription &entity = record.entity();
     w.writeStartElement(entity.name());
@@ -64,12 +63,12 @@ void writeElement(QXmlStreamWriter &w, const TMXModelObject &record, bool replac
         w.writeAttribute(p.tmxName, attributeText(p, value));
     }
     if (replaceCreation) {
-        w.writeAttribute(QStringLiteral("creationtool"), TMXModelObject::creationTool());
-        w.writeAttribute(QStringLiteral("creationtoolversion"), TMXModelObject::creationToolVersion());
-        w.writeAttribute(QStringLiteral("creationdate"), TMXDate::toString(QDateTime::currentDateTimeUtc()));
+        w.writeAttribute(u"creationtool", TMXModelObject::creationTool());
+        w.writeAttribute(u"creationtoolversion", TMXModelObject::creationToolVersion());
+        w.writeAttribute(u"creationdate", TMXDate::toString(QDateTime::currentDateTimeUtc()));
     }
     if (hasText)
-        TMXSegmentMarkup::writeCharactersKeepingReturns(w, text);
+        w.writeCharacters(text);
     for (const char16_t *relationship : {u"notes", u"props", u"tuvs"}) {
         if (const PropertyDescription *p = entity.relationship(QStringView(relationship))) {
             for (const TMXModelObject *child : byIndex(record.records(*p)))
@@ -79,7 +78,7 @@ void writeElement(QXmlStreamWriter &w, const TMXModelObject &record, bool replac
     if (isVariant) {
         // Inside seg, indentation would become part of the segment text.
         const bool formatting = w.autoFormatting();
-        w.writeStartElement(QStringLiteral("seg"));
+        w.writeStartElement(u"seg");
         w.setAutoFormatting(false);
         TMXSegmentMarkup::writeSegmentContent(w, static_cast<const TMXModelObject_TUV &>(record).segValue());
         w.writeEndElement();
@@ -89,7 +88,7 @@ void writeElement(QXmlStreamWriter &w, const TMXModelObject &record, bool replac
 }
 } // namespace
 
-void writeRecord(QXmlStreamWriter &writer, const TMXModelObject &record)
+void writeRecord(TMXXmlOutput &writer, const TMXModelObject &record)
 {
     writeElement(writer, record, false);
 }
@@ -105,34 +104,29 @@ bool writeFile(const QString &path, const TMXModelObject_Header &header, const Q
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    // The XML writer makes many small writes; they go to memory and reach the file in large ones.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    // Units are written to memory and reach the file a few megabytes at a time.
+    TMXXmlOutput w;
     const auto flush = [&] {
-        const bool ok = file.write(buffer.data()) == buffer.data().size();
-        buffer.buffer().clear();
-        buffer.seek(0);
+        const bool ok = file.write(w.data()) == w.data().size();
+        w.data().truncate(0);
         return ok;
     };
-    QXmlStreamWriter w(&buffer);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument(QStringLiteral("1.0"));
-    w.writeDTD(QStringLiteral("<!DOCTYPE tmx SYSTEM \"tmx13.dtd\">"));
-    w.writeStartElement(QStringLiteral("tmx"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.3"));
+    w.writeStartDocument();
+    w.writeDTD(u"<!DOCTYPE tmx SYSTEM \"tmx13.dtd\">");
+    w.writeStartElement(u"tmx");
+    w.writeAttribute(u"version", u"1.3");
     writeElement(w, header, true);
-    w.writeStartElement(QStringLiteral("body"));
+    w.writeStartElement(u"body");
     constexpr qsizetype flushSize = 4 << 20;
     bool ok = true;
     for (const TMXModelObject_TU *unit : units) {
         writeElement(w, *unit, false);
-        if (buffer.size() >= flushSize && !(ok = flush()))
+        if (w.data().size() >= flushSize && !(ok = flush()))
             break; // the disk failed; no point in going on
     }
     w.writeEndElement();
     w.writeEndElement();
-    w.writeEndDocument();
+    w.data().append('\n');
     if (!ok || !flush() || file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (!file.commit())

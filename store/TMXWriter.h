@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class QXmlStreamWriter;
+class TMXXmlOutput;
 class TMXModelObject;
 class TMXModelObject_Header;
 class TMXModelObject_TU;
@@ -19,7 +19,7 @@ namespace TMXWriter {
 
 // The record as an element: attributes in declared order by their TMX names, then its text,
 // notes, props, and a unit's variants or a variant's seg, children by `index`.
-TARVEL_STORE_EXPORT void writeRecord(QXmlStreamWriter &writer, const TMXModelObject &record);
+TARVEL_STORE_EXPORT void writeRecord(TMXXmlOutput &writer, const TMXModelObject &record);
 
 // The TMX 1.3 file: declaration, doctype, tmx, the header with creationtool,
 // creationtoolversion and creationdate replaced (written last), and the units in the given order.

@@ -172,6 +172,19 @@ private Q_SLOTS:
         QCOMPARE(reread, expected);
     }
 
+    void awkwardCharactersReadBack()
+    {
+        TMXModelObject_TU *tu = unit({{QStringLiteral("en"), QStringLiteral("bell\x07 \"quoted\" \U0001F600")}});
+        tu->setPrimitiveValue(u"tuid", QStringLiteral("a\nb\tc\"d"));
+        const QString path = m_dir.filePath(QStringLiteral("awkward.tmx"));
+        QVERIFY(TMXWriter::writeFile(path, *m_header, {tu}));
+        RecordStore again;
+        QVERIFY(!TMXLoad::loadFile(again, path).hasError); // a control character would make it unreadable
+        const TMXModelObject_TU *reread = allUnits(again).first();
+        QCOMPARE(reread->value(u"tuid").toString(), QStringLiteral("a\nb\tc\"d"));
+        QCOMPARE(reread->tuvs().first()->segValue(), QStringLiteral("bell\uFFFD \"quoted\" \U0001F600"));
+    }
+
     void failedWriteKeepsTheOldFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("keep.tmx"));
