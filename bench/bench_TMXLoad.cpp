@@ -5,15 +5,13 @@
 //     bench_TMXLoad FILE [--write OUT]
 
 #include <store/RecordStore.h>
-#include <store/TMXImportOwner.h>
+#include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXWriter.h>
-#include <store/TMX_SimpleEventBasedXMLParser.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -105,50 +103,15 @@ FloorResult bareExpatPass(const QString &path)
     return result;
 }
 
-// Runs the event loop until the reader is done, as a blocking load does.
-class BlockingOwner final : public TMXImportOwner
-{
-public:
-    explicit BlockingOwner(RecordStore &store)
-        : m_store(store)
-    {
-    }
-
-    RecordStore *managedObjectContext() override { return &m_store; }
-    bool cancelImport() const override { return false; }
-    void asyncTMXImportStarted() override {}
-    void asyncTMXImportError(const TMXParseError &error) override
-    {
-        hasError = true;
-        this->error = error;
-        loop.quit();
-    }
-    void asyncTMXImportEnded() override { loop.quit(); }
-    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header) override { this->header = header; }
-
-    TMXModelObject_Header *header = nullptr;
-    bool hasError = false;
-    TMXParseError error;
-    QEventLoop loop;
-
-private:
-    RecordStore &m_store;
-};
-
 TMXModelObject_Header *loadWithSimpleReader(RecordStore &store, const QString &path)
 {
-    BlockingOwner owner(store);
-    {
-        TMX_SimpleEventBasedXMLParser reader(&owner, {path}, 0);
-        reader.start();
-        owner.loop.exec();
-    } // waits for the reader's thread
+    const TMXLoadResult result = TMXLoad::loadFile(store, path, 0, TMXLoad::Reader::Simple);
     store.processPendingChanges();
-    if (owner.hasError)
-        fail(owner.error.description());
-    if (!owner.header)
+    if (result.hasError)
+        fail(result.error.description());
+    if (!result.header)
         fail(QStringLiteral("%1 has no header").arg(path));
-    return owner.header;
+    return result.header;
 }
 
 QList<TMXModelObject_TU *> allUnits(const RecordStore &store)

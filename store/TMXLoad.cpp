@@ -1,7 +1,7 @@
 #include "TMXLoad.h"
 
 #include "RecordStore.h"
-#include "TMX_EventBasedXMLParser.h"
+#include "TMX_SimpleEventBasedXMLParser.h"
 
 #include <QEventLoop>
 
@@ -36,12 +36,14 @@ private:
 
 namespace TMXLoad {
 
-TMXLoadResult loadFile(RecordStore &store, const QString &path, qint64 startIndex)
+TMXLoadResult loadFile(RecordStore &store, const QString &path, qint64 startIndex, Reader kind)
 {
     BlockingOwner owner(store);
     {
-        TMX_EventBasedXMLParser reader(&owner, {path}, startIndex);
-        reader.start();
+        const std::unique_ptr<TMX_EventBasedXMLParser> reader = kind == Reader::Simple
+            ? std::make_unique<TMX_SimpleEventBasedXMLParser>(&owner, QStringList{path}, startIndex)
+            : std::make_unique<TMX_EventBasedXMLParser>(&owner, QStringList{path}, startIndex);
+        reader->start();
         owner.loop.exec();
     } // waits for the reader's thread
     return owner.result;

@@ -20,7 +20,11 @@ struct TARVEL_STORE_EXPORT TMXLoadResult
 
 namespace TMXLoad {
 
-// With the full reader (notes, props, typed attributes); `startIndex` numbers the units.
-TARVEL_STORE_EXPORT TMXLoadResult loadFile(RecordStore &store, const QString &path, qint64 startIndex = 0);
+enum class Reader { Full, Simple };
+
+// With the full reader (notes, props, typed attributes) or the look-up agent's simple one;
+// `startIndex` numbers the units.
+TARVEL_STORE_EXPORT TMXLoadResult loadFile(RecordStore &store, const QString &path, qint64 startIndex = 0,
+                                           Reader reader = Reader::Full);
 
 } // namespace TMXLoad

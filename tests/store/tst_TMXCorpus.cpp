@@ -1,4 +1,5 @@
 #include "ImportOwner.h"
+#include "SegmentElements.h"
 
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_TU.h>
@@ -20,30 +21,12 @@ QList<TMXModelObject_TU *> unitsInOrder(const RecordStore &store)
     return units;
 }
 
-// The lower-case names of the elements inside each seg of a file, in document order.
-QStringList segmentElements(const QString &path)
+QStringList segmentElementsOf(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("unreadable")};
-    QStringList result;
-    QXmlStreamReader r(&file);
-    int inSeg = 0;
-    QString current;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (inSeg)
-                current += r.name().toString().toLower() + u' ';
-            if (r.name().compare(u"seg", Qt::CaseInsensitive) == 0)
-                ++inSeg;
-        } else if (r.isEndElement() && r.name().compare(u"seg", Qt::CaseInsensitive) == 0) {
-            --inSeg;
-            result << current;
-            current.clear();
-        }
-    }
-    return result;
+    return segmentElements(&file);
 }
 
 QVariantMap withoutReplacedAttributes(QVariantMap header)
@@ -112,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(reread.size(), units.size());
         for (qsizetype i = 0; i < units.size(); ++i)
             QCOMPARE(reread.at(i)->dictionaryRepresentation(), units.at(i)->dictionaryRepresentation());
-        QCOMPARE(segmentElements(copy), segmentElements(path));
+        QCOMPARE(segmentElementsOf(copy), segmentElementsOf(path));
     }
 
     void readsEveryFile()

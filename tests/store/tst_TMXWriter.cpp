@@ -1,3 +1,5 @@
+#include "SegmentElements.h"
+
 #include <store/RecordStore.h>
 #include <store/TMXDate.h>
 #include <store/TMXLoad.h>
@@ -35,28 +37,6 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The names of the elements inside each seg element of a TMX file, in document order.
-QStringList segmentElements(const QByteArray &xml)
-{
-    QStringList result;
-    QXmlStreamReader r(xml);
-    int inSeg = 0;
-    QString current;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (inSeg)
-                current += r.name().toString() + u' ';
-            if (r.name().compare(u"seg", Qt::CaseInsensitive) == 0)
-                ++inSeg;
-        } else if (r.isEndElement() && r.name().compare(u"seg", Qt::CaseInsensitive) == 0) {
-            --inSeg;
-            result << current;
-            current.clear();
-        }
-    }
-    return result;
-}
 } // namespace
 
 class tst_TMXWriter : public QObject
