@@ -17,6 +17,9 @@ public:
     enum class RecordClass : uint8_t { Header, TU, TUV, Plain };
 
     EntityDescription(QString name, RecordClass recordClass, QList<PropertyDescription> properties);
+    // Records and caches point into it: it stays where it was made.
+    EntityDescription(const EntityDescription &) = delete;
+    EntityDescription &operator=(const EntityDescription &) = delete;
 
     const QString &name() const { return m_name; }
     RecordClass recordClass() const { return m_recordClass; }
@@ -28,6 +31,9 @@ public:
     const PropertyDescription *property(QStringView name) const;
     const PropertyDescription *attribute(QStringView name) const;
     const PropertyDescription *relationship(QStringView name) const;
+    // Asked for every record made or moved, so found once.
+    const PropertyDescription *parentRelationship() const { return m_parent; }
+    const PropertyDescription *indexAttribute() const { return m_index; }
 
 private:
     friend class TMXModel;
@@ -37,6 +43,8 @@ private:
     QString m_name;
     RecordClass m_recordClass;
     uint8_t m_modelPosition = 0;
+    const PropertyDescription *m_parent = nullptr;
+    const PropertyDescription *m_index = nullptr;
     QList<PropertyDescription> m_properties;
     QHash<QString, qsizetype> m_byName;
 };

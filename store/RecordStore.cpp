@@ -222,7 +222,7 @@ void RecordStore::deleteRecord(TMXModelObject *record)
         });
     }
     if (TMXModelObject *container = record->parent()) {
-        if (record->entity().relationship(u"parent"))
+        if (record->entity().parentRelationship())
             record->setValue(u"parent", QVariant::fromValue<TMXModelObject *>(nullptr));
         else
             for (const PropertyDescription &p : container->entity().properties()) {

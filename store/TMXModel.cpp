@@ -149,6 +149,8 @@ TMXModel::TMXModel()
         entity->m_modelPosition = uint8_t(i);
         for (PropertyDescription &p : entity->mutableProperties())
             p.tmxName = tmxAttributeName(p.name); // once, not once per attribute written
+        entity->m_parent = entity->relationship(u"parent");
+        entity->m_index = entity->attribute(u"index");
     }
 }
 

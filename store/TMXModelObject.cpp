@@ -333,7 +333,7 @@ bool TMXModelObject::canBelongTo(const TMXModelObject *container) const
     if (!container)
         return true;
     bool fits = container->m_storeId == m_storeId;
-    if (const PropertyDescription *parent = entity().relationship(u"parent"))
+    if (const PropertyDescription *parent = entity().parentRelationship())
         fits = fits && container->entity().name() == parent->destination;
     else
         fits = fits && container->listPropertyFor(*this);
@@ -366,7 +366,8 @@ void TMXModelObject::setParentObserved(TMXModelObject *newParent, qsizetype posi
     if (isFault() || old == newParent || !canBelongTo(newParent))
         return;
     const qsizetype oldPosition = old ? old->positionOf(this) : -1;
-    const QString inverse = entity().relationship(u"parent") ? entity().relationship(u"parent")->inverse : QString();
+    const PropertyDescription *parentRelationship = entity().parentRelationship();
+    const QString inverse = parentRelationship ? parentRelationship->inverse : QString();
     if (!inverse.isEmpty() && old)
         old->announceWillChange(inverse);
     if (!inverse.isEmpty() && newParent)

@@ -125,6 +125,13 @@ struct TMX_EventBasedXMLParser::Private
     QList<TMXElementData> tuDictionaries;
     QHash<QByteArray, QString> attributeNames; // reader thread: one string per name
     QHash<QString, const PropertyDescription *> propertyCache[5]; // main thread, per entity: TMX name -> property
+    // What each entity's records take from element data, found once.
+    struct EntityShape
+    {
+        const PropertyDescription *text = nullptr; // segValue or nodeValue
+        bool hasVariants = false;
+        bool hasNotesAndProps = false;
+    } shapes[5];
     XML_Parser parser = nullptr;
     bool aborted = false;
     std::unique_ptr<QThread> thread;
@@ -181,6 +188,12 @@ TMX_EventBasedXMLParser::TMX_EventBasedXMLParser(TMXImportOwner *owner, const QS
     d->filePaths = filePaths.mid(1);
     d->startIndex = startIndex;
     d->header = owner ? owner->existingTMXheader() : nullptr;
+    for (const EntityDescription *entity : TMXModel::shared().entities()) {
+        auto &shape = d->shapes[entity->modelPosition()];
+        shape.text = entity->attribute(entity == &TMXModel::shared().tuv() ? u"segValue" : u"nodeValue");
+        shape.hasVariants = entity->relationship(u"tuvs") != nullptr;
+        shape.hasNotesAndProps = entity->relationship(u"notes") != nullptr;
+    }
     const QFileInfo first(d->filePath);
     d->chunkSize = first.exists() && first.size() > LargeFileSize ? 500 : 100;
 }
@@ -587,9 +600,10 @@ void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, co
     if (!d.header)
         initializeHeader(reader, nullptr);
     const QVariant header = QVariant::fromValue<TMXModelObject *>(d.header);
+    const PropertyDescription &parent = *store->model().tu().parentRelationship();
     for (const TMXElementData &unit : units) {
         TMXModelObject *tu = createRecord(reader, store, store->model().tu(), unit);
-        tu->setValue(u"parent", header);
+        tu->setValue(parent.name, header);
     }
     store->setUndoManager(undo);
 }
@@ -629,12 +643,10 @@ TMXModelObject *TMXReaderCallbacks::createRecord(TMX_EventBasedXMLParser *reader
         if (p && p->isAttribute())
             reader->setAttribute(*p, record, value);
     }
-    const char16_t *textKey = &entity == &store->model().tuv() ? u"segValue" : u"nodeValue";
-    if (data.hasText) {
-        if (const PropertyDescription *p = entity.attribute(QStringView(textKey)))
-            reader->setAttribute(*p, record, data.text);
-    }
-    if (const PropertyDescription *p = entity.attribute(u"index"))
+    const auto &shape = d.shapes[entity.modelPosition()];
+    if (data.hasText && shape.text)
+        reader->setAttribute(*shape.text, record, data.text);
+    if (const PropertyDescription *p = entity.indexAttribute())
         reader->setAttribute(*p, record, data.index);
 
     const TMXModel &model = store->model();
@@ -642,11 +654,11 @@ TMXModelObject *TMXReaderCallbacks::createRecord(TMX_EventBasedXMLParser *reader
         for (const TMXElementData &child : list)
             createRecord(reader, store, childEntity, child)->setPrimitiveParent(record);
     };
-    if (entity.relationship(u"tuvs"))
+    if (shape.hasVariants)
         children(data.tuvs, model.tuv());
-    if (entity.relationship(u"notes"))
+    if (shape.hasNotesAndProps) {
         children(data.notes, model.note());
-    if (entity.relationship(u"props"))
         children(data.props, model.prop());
+    }
     return record;
 }
