@@ -388,6 +388,10 @@ bool TMXReaderCallbacks::processed(const TMX_EventBasedXMLParser *reader, const 
 void TMXReaderCallbacks::push(TMX_EventBasedXMLParser::Private &d, Element element, const char **atts)
 {
     TMXElementData data;
+    qsizetype count = 0;
+    for (const char **a = atts; *a; a += 2)
+        ++count;
+    data.attributes.reserve(count);
     for (const char **a = atts; *a; a += 2) {
         const QByteArray name = QByteArray::fromRawData(a[0], qsizetype(std::strlen(a[0])));
         auto it = d.attributeNames.constFind(name);
@@ -470,6 +474,8 @@ void TMXReaderCallbacks::appendChild(TMX_EventBasedXMLParser::Private &d, QList<
     if (d.objectStack.empty())
         return; // nothing encloses it (a variant outside any unit): dropped
     QList<TMXElementData> &siblings = d.objectStack.back().second.*list;
+    if (siblings.isEmpty())
+        siblings.reserve(4); // a unit's variants: growing one at a time moves them all again
     child.index = siblings.size();
     siblings.append(std::move(child));
 }
