@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -49,7 +50,8 @@ struct RecordStore::Private
     RecordPool<TMXModelObject> props;
     std::vector<TMXModelObject *> inserted, updated, deleted;
     bool pendingScheduled = false;
-    bool tracksChanges = false; // somebody listens to objectsDidChange
+    std::atomic<int> listeners{0}; // connections to objectsDidChange
+    bool tracksChanges() const { return listeners.load(std::memory_order_relaxed) > 0; }
 
     template<typename F>
     void forEachOf(const EntityDescription &entity, F f)
@@ -111,17 +113,19 @@ void RecordStore::registerUndo(std::function<void()> step)
     d->undoManager->registerUndo(std::move(step), this);
 }
 
-// Whether anyone listens to the reports is asked for every record made; keep the answer.
+// Whether anyone listens to the reports is asked for every record made; keep count. (Qt may
+// call these with its connection lock held, so they must not ask it anything.)
 void RecordStore::connectNotify(const QMetaMethod &signal)
 {
     if (signal == QMetaMethod::fromSignal(&RecordStore::objectsDidChange))
-        d->tracksChanges = true;
+        ++d->listeners;
 }
 
 void RecordStore::disconnectNotify(const QMetaMethod &signal)
 {
-    if (signal == QMetaMethod::fromSignal(&RecordStore::objectsDidChange))
-        d->tracksChanges = isSignalConnected(signal);
+    // A disconnection of everything names no signal: keep tracking, which costs only memory.
+    if (signal == QMetaMethod::fromSignal(&RecordStore::objectsDidChange) && d->listeners > 0)
+        --d->listeners;
 }
 
 uint16_t RecordStore::id() const
@@ -193,7 +197,7 @@ void RecordStore::setDeleted(TMXModelObject *record, bool deleted)
     else
         record->m_flags &= uint8_t(~TMXModelObject::Deleted);
     // Nobody to tell: no list to keep (a loaded memory would keep one entry per record).
-    if (d->tracksChanges) {
+    if (d->tracksChanges()) {
         (deleted ? d->deleted : d->inserted).push_back(record);
         schedulePendingChanges();
     }
@@ -320,7 +324,7 @@ void RecordStore::announceDidChange(TMXModelObject *record, const QString &key)
 
 void RecordStore::markUpdated(TMXModelObject *record)
 {
-    if (!d->tracksChanges || (record->m_flags & TMXModelObject::PendingUpdate))
+    if (!d->tracksChanges() || (record->m_flags & TMXModelObject::PendingUpdate))
         return;
     record->m_flags |= TMXModelObject::PendingUpdate;
     d->updated.push_back(record);
