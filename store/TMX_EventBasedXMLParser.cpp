@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <atomic>
@@ -121,6 +122,7 @@ struct TMX_EventBasedXMLParser::Private
     qint64 totalTuIndex = 0;
     TMXModelObject_Header *header = nullptr; // main thread
     QByteArray accumulatingText;             // UTF-8, as the parser delivers it
+    QList<QChar> decodeBuffer;               // reader thread: scratch space for decoding it
     std::vector<std::pair<Element, TMXElementData>> objectStack;
     QList<TMXElementData> tuDictionaries;
     QHash<QByteArray, QString> attributeNames; // reader thread: one string per name
@@ -486,11 +488,13 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char 
         return;
     auto &d = *reader->d;
     const auto takeText = [&d] {
-        QString text = QString::fromUtf8(d.accumulatingText);
-        // Conversion reserves a unit per UTF-8 byte; a memory keeps millions of these texts.
-        if (text.capacity() > text.size() + 8)
-            text.squeeze();
-        d.accumulatingText.clear();
+        // Decoded into a scratch buffer, then copied at its exact size: a memory keeps millions
+        // of these texts, and decoding straight into a string reserves a unit per UTF-8 byte.
+        d.decodeBuffer.resize(d.accumulatingText.size());
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QChar *end = decoder.appendToBuffer(d.decodeBuffer.data(), d.accumulatingText);
+        QString text(d.decodeBuffer.constData(), end - d.decodeBuffer.constData());
+        d.accumulatingText.truncate(0); // keeps its capacity for the next text
         return text;
     };
     switch (elementOf(name)) {
@@ -521,7 +525,7 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char 
     case Element::Ude:
     case Element::Map:
         d.state = elementOf(name) == Element::Ude ? InHeader : InUde;
-        d.accumulatingText.clear();
+        d.accumulatingText.truncate(0);
         appendChild(d, elementOf(name) == Element::Ude ? &TMXElementData::udes : &TMXElementData::maps);
         return;
     case Element::Tmx:
