@@ -3,6 +3,7 @@
 #include "TMXModelObject.h"
 
 #include "EntityDescription.h"
+#include "TMXAttributeText_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
 #include "TMXDate.h"
@@ -17,15 +18,6 @@
 namespace {
 using Type = PropertyDescription::Type;
 
-qint64 leadingInteger(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = (trimmed.startsWith(u'-') || trimmed.startsWith(u'+')) ? 1 : 0;
-    while (end < trimmed.size() && trimmed[end].isDigit())
-        ++end;
-    return trimmed.first(end).toLongLong();
-}
-
 // A value read from XML text by the attribute's type; none for text that does not convert.
 QVariant valueFromText(const PropertyDescription &p, const QString &text)
 {
@@ -35,9 +27,9 @@ QVariant valueFromText(const PropertyDescription &p, const QString &text)
     case Type::Integer16:
     case Type::Integer32:
     case Type::Integer64:
-        return leadingInteger(text);
+        return TMXAttributeText::leadingInteger(text);
     case Type::Float:
-        return text.trimmed().toDouble();
+        return TMXAttributeText::leadingNumber(text);
     case Type::Date: {
         const QDateTime date = TMXDate::fromString(text);
         return date.isValid() ? QVariant(date) : QVariant();

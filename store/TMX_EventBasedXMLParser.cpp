@@ -1,6 +1,7 @@
 #include "TMX_EventBasedXMLParser.h"
 
 #include "EntityDescription.h"
+#include "TMXAttributeText_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
 #include "TMXDate.h"
@@ -59,37 +60,6 @@ Element elementOf(const char *name)
 
 enum State { Outside = 0, InTmx = 1, InHeader = 2, InUde = 3, InMap = 4, InBody = 5, InTu = 6, InTuv = 7, InSeg = 8,
              InNote = 9, InProp = 10, AfterNoteOrProp = -1 };
-
-// The leading integer of a text: blanks and a sign allowed, 0 when there is none.
-qint64 leadingInteger(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = value * 10 + (text[i].unicode() - u'0');
-    return negative ? -value : value;
-}
-
-// The leading floating-point number of a text, 0 when there is none.
-double leadingNumber(QStringView text)
-{
-    const QStringView trimmed = text.trimmed();
-    qsizetype end = 0;
-    while (end < trimmed.size() && (trimmed[end].isDigit() || QStringView(u"+-.eE").contains(trimmed[end])))
-        ++end;
-    for (; end > 0; --end) { // the longest prefix that reads as a number
-        bool ok = false;
-        const double value = trimmed.first(end).toDouble(&ok);
-        if (ok)
-            return value;
-    }
-    return 0;
-}
 
 // windows-1252, which expat does not know, for files that declare it.
 int XMLCALL unknownEncoding(void *, const XML_Char *name, XML_Encoding *info)
@@ -253,10 +223,10 @@ void TMX_EventBasedXMLParser::setAttribute(const PropertyDescription &property, 
     case Type::Integer16:
     case Type::Integer32:
     case Type::Integer64:
-        record->setPrimitiveValue(property, isNumber ? value.toLongLong() : leadingInteger(value.toString()));
+        record->setPrimitiveValue(property, isNumber ? value.toLongLong() : TMXAttributeText::leadingInteger(value.toString()));
         return;
     case Type::Float:
-        record->setValue(property.name, isNumber ? value.toDouble() : leadingNumber(value.toString()));
+        record->setValue(property.name, isNumber ? value.toDouble() : TMXAttributeText::leadingNumber(value.toString()));
         return;
     case Type::String:
         record->setPrimitiveValue(property, value);

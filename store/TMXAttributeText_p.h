@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringView>
+
+// Numbers in TMX attribute text, read the same way by the reader and by the element form.
+namespace TMXAttributeText {
+
+// The text's leading integer: blanks and a sign allowed, 0 when there is none.
+qint64 leadingInteger(QStringView text);
+// The text's leading floating-point number, 0 when there is none.
+double leadingNumber(QStringView text);
+
+} // namespace TMXAttributeText
