@@ -33,25 +33,24 @@ RecordStore::OwnerResolver &ownerResolver()
     return resolver;
 }
 
-} // namespace
-
 // Records live in containers that never move them, one per record class; a deleted record
 // stays until the store is reset, because undo may bring it back.
-struct RecordStore::Private
+struct Pools
 {
-    uint16_t id = 0;
-    UndoManager ownUndoManager;
-    QPointer<UndoManager> undoManager = &ownUndoManager;
-    QList<QPointer<UndoManager>> managersUsed; // every manager that holds steps of this store's records
     RecordPool<TMXModelObject_Header> headers;
     RecordPool<TMXModelObject_TU> tus;
     RecordPool<TMXModelObject_TUV> tuvs;
     RecordPool<TMXModelObject> notes;
     RecordPool<TMXModelObject> props;
-    std::vector<TMXModelObject *> inserted, updated, deleted;
-    bool pendingScheduled = false;
-    std::atomic<int> listeners{0}; // connections to objectsDidChange
-    bool tracksChanges() const { return listeners.load(std::memory_order_relaxed) > 0; }
+
+    void swap(Pools &other) noexcept
+    {
+        headers.swap(other.headers);
+        tus.swap(other.tus);
+        tuvs.swap(other.tuvs);
+        notes.swap(other.notes);
+        props.swap(other.props);
+    }
 
     template<typename F>
     void forEachOf(const EntityDescription &entity, F f)
@@ -69,6 +68,20 @@ struct RecordStore::Private
         else if (&entity == &m.prop())
             walk(props);
     }
+};
+} // namespace
+
+struct RecordStore::Private
+{
+    uint16_t id = 0;
+    UndoManager ownUndoManager;
+    QPointer<UndoManager> undoManager = &ownUndoManager;
+    QList<QPointer<UndoManager>> managersUsed; // every manager that holds steps of this store's records
+    Pools records;
+    std::vector<TMXModelObject *> inserted, updated, deleted;
+    bool pendingScheduled = false;
+    std::atomic<int> listeners{0}; // connections to objectsDidChange
+    bool tracksChanges() const { return listeners.load(std::memory_order_relaxed) > 0; }
 };
 
 RecordStore::RecordStore(QObject *parent)
@@ -148,7 +161,7 @@ TMXModelObject *RecordStore::insertNewRecord(const EntityDescription &entity)
         return insertNewTU();
     if (&entity == &m.tuv())
         return insertNewTUV();
-    RecordPool<TMXModelObject> *pool = &entity == &m.note() ? &d->notes : &entity == &m.prop() ? &d->props : nullptr;
+    RecordPool<TMXModelObject> *pool = &entity == &m.note() ? &d->records.notes : &entity == &m.prop() ? &d->records.props : nullptr;
     if (!pool) {
         qCWarning(lcStore) << "no entity" << entity.name() << "in the TMX model";
         return nullptr;
@@ -170,21 +183,21 @@ TMXModelObject *RecordStore::insertNewRecord(QStringView entityName)
 
 TMXModelObject_Header *RecordStore::insertNewHeader()
 {
-    auto *r = d->headers.emplace(RecordStorePasskey(), d->id, &model().header());
+    auto *r = d->records.headers.emplace(RecordStorePasskey(), d->id, &model().header());
     setDeleted(r, false);
     return r;
 }
 
 TMXModelObject_TU *RecordStore::insertNewTU()
 {
-    auto *r = d->tus.emplace(RecordStorePasskey(), d->id, &model().tu());
+    auto *r = d->records.tus.emplace(RecordStorePasskey(), d->id, &model().tu());
     setDeleted(r, false);
     return r;
 }
 
 TMXModelObject_TUV *RecordStore::insertNewTUV()
 {
-    auto *r = d->tuvs.emplace(RecordStorePasskey(), d->id, &model().tuv());
+    auto *r = d->records.tuvs.emplace(RecordStorePasskey(), d->id, &model().tuv());
     setDeleted(r, false);
     return r;
 }
@@ -220,7 +233,7 @@ void RecordStore::deleteRecord(TMXModelObject *record)
         }
     }
     if (&record->entity() == &model().header()) {
-        d->tus.forEach([&](TMXModelObject_TU &tu) {
+        d->records.tus.forEach([&](TMXModelObject_TU &tu) {
             if (tu.parent() == record)
                 tu.setValue(u"parent", QVariant::fromValue<TMXModelObject *>(nullptr));
         });
@@ -242,7 +255,7 @@ RecordStore::RecordList RecordStore::fetch(const EntityDescription &entity, cons
 {
     const RecordAccess &access = *RecordAccess::shared();
     RecordList result;
-    d->forEachOf(entity, [&](TMXModelObject *r) {
+    d->records.forEachOf(entity, [&](TMXModelObject *r) {
         if (!r->isDeleted() && !r->isFault() && filter.evaluate(r, access))
             result.append(r);
     });
@@ -253,7 +266,7 @@ RecordStore::RecordList RecordStore::fetch(const EntityDescription &entity, cons
 qsizetype RecordStore::count(const EntityDescription &entity) const
 {
     qsizetype n = 0;
-    d->forEachOf(entity, [&](TMXModelObject *r) { n += !r->isDeleted() && !r->isFault(); });
+    d->records.forEachOf(entity, [&](TMXModelObject *r) { n += !r->isDeleted() && !r->isFault(); });
     return n;
 }
 
@@ -266,7 +279,7 @@ QVariantList RecordStore::distinctValues(const EntityDescription &entity, QStrin
     if (p->storage == PropertyDescription::Storage::Language) {
         // Shared codes compare by id: no string is touched per variant.
         QSet<uint32_t> ids;
-        d->tuvs.forEach([&](const TMXModelObject_TUV &tuv) {
+        d->records.tuvs.forEach([&](const TMXModelObject_TUV &tuv) {
             if (!tuv.isDeleted() && !tuv.isFault())
                 ids.insert(tuv.m_language);
         });
@@ -275,7 +288,7 @@ QVariantList RecordStore::distinctValues(const EntityDescription &entity, QStrin
         return values;
     }
     QSet<QString> seen;
-    d->forEachOf(entity, [&](TMXModelObject *r) {
+    d->records.forEachOf(entity, [&](TMXModelObject *r) {
         if (r->isDeleted() || r->isFault())
             return;
         const QVariant v = r->storedValue(*p);
@@ -369,12 +382,8 @@ void RecordStore::reset()
     forgetUndoSteps(); // they point at the records
     // The records become faults now; their memory goes at the next turn of the event loop,
     // so whoever still holds one in this turn can ask it whether it is a fault.
-    auto graveyard = std::make_shared<Private>();
-    graveyard->headers.swap(d->headers);
-    graveyard->tus.swap(d->tus);
-    graveyard->tuvs.swap(d->tuvs);
-    graveyard->notes.swap(d->notes);
-    graveyard->props.swap(d->props);
+    auto graveyard = std::make_shared<Pools>();
+    graveyard->swap(d->records);
     for (const EntityDescription *e : model().entities())
         graveyard->forEachOf(*e, [](TMXModelObject *r) { r->dropValues(); });
     DeferredCalls::schedule({graveyard.get(), "free", nullptr}, [graveyard] {});
