@@ -12,7 +12,7 @@ const TMXModelObject *recordOf(const void *object)
 
 bool visitText(const TMXModelObject_TUV *tuv, const KeyValueAccess::StringVisitor &visit)
 {
-    return tuv && !tuv->segValue().isNull() && visit(tuv->segValue());
+    return tuv && !tuv->segView().isNull() && visit(tuv->segView());
 }
 } // namespace
 

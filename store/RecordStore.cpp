@@ -2,6 +2,7 @@
 
 #include "LanguageCodes_p.h"
 #include "RecordAccess.h"
+#include "RecordArena_p.h"
 #include "RecordPool_p.h"
 #include "StoreLogging.h"
 #include "TMXModelObject_Header.h"
@@ -37,6 +38,7 @@ RecordStore::OwnerResolver &ownerResolver()
 // stays until the store is reset, because undo may bring it back.
 struct Pools
 {
+    RecordArena arena; // first: the records' destructors still read their tables in it
     RecordPool<TMXModelObject_Header> headers;
     RecordPool<TMXModelObject_TU> tus;
     RecordPool<TMXModelObject_TUV> tuvs;
@@ -45,6 +47,7 @@ struct Pools
 
     void swap(Pools &other) noexcept
     {
+        arena.swap(other.arena);
         headers.swap(other.headers);
         tus.swap(other.tus);
         tuvs.swap(other.tuvs);
@@ -139,6 +142,11 @@ void RecordStore::disconnectNotify(const QMetaMethod &signal)
     // A disconnection of everything names no signal: keep tracking, which costs only memory.
     if (signal == QMetaMethod::fromSignal(&RecordStore::objectsDidChange) && d->listeners > 0)
         --d->listeners;
+}
+
+RecordArena &RecordStore::arena()
+{
+    return d->records.arena;
 }
 
 uint16_t RecordStore::id() const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class RecordArena;
 class TMXModelObject_Header;
 class TMXModelObject_TU;
 class TMXModelObject_TUV;
@@ -93,6 +94,7 @@ private:
     void forgetUndoSteps();
     void setDeleted(TMXModelObject *record, bool deleted);
     void schedulePendingChanges();
+    RecordArena &arena();
 
     struct Private;
     std::unique_ptr<Private> d;

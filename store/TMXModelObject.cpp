@@ -1,8 +1,10 @@
 #include "TMXModelObject.h"
 
 #include "LanguageCodes_p.h"
+#include "RecordSlots_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
+#include "TMXDate.h"
 #include "TMXModel.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
@@ -44,7 +46,17 @@ const EntityDescription &TMXModelObject::entity() const
     return *TMXModel::shared().entities().at(m_entityKind);
 }
 
-TMXModelObject::~TMXModelObject() = default;
+TMXModelObject::~TMXModelObject()
+{
+    if (m_slots)
+        m_slots->releaseAll();
+}
+
+RecordArena *TMXModelObject::arena() const
+{
+    RecordStore *s = isFault() ? nullptr : store();
+    return s ? &s->arena() : nullptr;
+}
 
 RecordStore *TMXModelObject::store() const
 {
@@ -73,8 +85,8 @@ QVariant TMXModelObject::storedValue(const PropertyDescription &p) const
         return code.isNull() ? QVariant() : QVariant(code);
     }
     case Storage::Segment: {
-        const QString &text = static_cast<const TMXModelObject_TUV *>(this)->m_segValue;
-        return text.isNull() ? QVariant() : QVariant(text);
+        const auto *tuv = static_cast<const TMXModelObject_TUV *>(this);
+        return tuv->m_text ? QVariant(tuv->segValue()) : QVariant();
     }
     case Storage::SourceLanguage:
         return static_cast<const TMXModelObject_Header *>(this)->m_sourceLanguage;
@@ -89,15 +101,42 @@ QVariant TMXModelObject::storedValue(const PropertyDescription &p) const
     case Storage::Sparse:
         break;
     }
-    if (m_sparse) {
-        for (const Slot &slot : *m_sparse) {
-            if (slot.property == p.position)
-                return slot.value;
-        }
-    }
+    if (const RecordSlot *slot = slotFor(p))
+        return slot->value();
     if (p.isRelationship() && p.toMany)
         return QVariant::fromValue(RecordList{});
     return p.defaultValue;
+}
+
+std::optional<QStringView> TMXModelObject::storedText(const PropertyDescription &p, QString &scratch) const
+{
+    if (isFault())
+        return std::nullopt;
+    const auto made = [&](const QVariant &value) -> std::optional<QStringView> {
+        if (!value.isValid())
+            return std::nullopt;
+        scratch = p.type == PropertyDescription::Type::Date ? TMXDate::toString(value.toDateTime()) : value.toString();
+        return QStringView(scratch);
+    };
+    switch (p.storage) {
+    case Storage::Sparse:
+        if (const RecordSlot *slot = slotFor(p)) {
+            if (slot->kind == RecordSlot::Text)
+                return slot->text ? slot->textView() : QStringView(u"");
+            return made(slot->value());
+        }
+        return made(p.defaultValue);
+    case Storage::Language: {
+        const QString &code = LanguageCodes::code(static_cast<const TMXModelObject_TUV *>(this)->m_language);
+        return code.isNull() ? std::nullopt : std::optional<QStringView>(code);
+    }
+    case Storage::Segment: {
+        const auto *tuv = static_cast<const TMXModelObject_TUV *>(this);
+        return tuv->m_text ? std::optional<QStringView>(tuv->segView()) : std::nullopt;
+    }
+    default:
+        return made(storedValue(p));
+    }
 }
 
 void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &value)
@@ -121,7 +160,7 @@ void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &va
         static_cast<TMXModelObject_TUV *>(this)->m_language = LanguageCodes::intern(value.toString());
         return;
     case Storage::Segment:
-        static_cast<TMXModelObject_TUV *>(this)->m_segValue = value.toString();
+        static_cast<TMXModelObject_TUV *>(this)->storeSegValue(value.toString());
         return;
     case Storage::SourceLanguage:
         static_cast<TMXModelObject_Header *>(this)->m_sourceLanguage = value.toString();
@@ -151,19 +190,56 @@ void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &va
         return;
     }
     if (!value.isValid()) {
-        if (m_sparse)
-            std::erase_if(*m_sparse, [&](const Slot &s) { return s.property == p.position; });
+        if (RecordSlot *slot = slotFor(p, false))
+            m_slots->erase(slot);
         return;
     }
-    if (!m_sparse)
-        m_sparse = std::make_unique<std::vector<Slot>>();
-    for (Slot &slot : *m_sparse) {
-        if (slot.property == p.position) {
-            slot.value = value;
-            return;
-        }
+    if (RecordSlot *slot = slotFor(p, true))
+        slot->assign(value, *arena());
+}
+
+const RecordSlot *TMXModelObject::slotFor(const PropertyDescription &p) const
+{
+    return m_slots ? m_slots->find(p.position) : nullptr;
+}
+
+// The slot of `p`, made (empty, as a text) when there is none and `create` is set; none for a fault.
+RecordSlot *TMXModelObject::slotFor(const PropertyDescription &p, bool create)
+{
+    if (RecordSlot *slot = m_slots ? m_slots->find(p.position) : nullptr)
+        return slot;
+    RecordArena *room = create ? arena() : nullptr;
+    if (!room)
+        return nullptr;
+    if (!m_slots || m_slots->count == m_slots->capacity)
+        m_slots = RecordSlotTable::make(m_slots, m_slots ? m_slots->capacity * 2 : 2, *room);
+    RecordSlot *slot = m_slots->end();
+    ++m_slots->count;
+    slot->property = p.position;
+    slot->kind = RecordSlot::Text;
+    slot->length = 0;
+    slot->text = nullptr;
+    return slot;
+}
+
+void TMXModelObject::reservePrimitiveValues(int count)
+{
+    RecordArena *room = arena();
+    if (room && count > 0 && (!m_slots || m_slots->capacity < m_slots->count + uint32_t(count)))
+        m_slots = RecordSlotTable::make(m_slots, (m_slots ? m_slots->count : 0) + uint32_t(count), *room);
+}
+
+void TMXModelObject::setPrimitiveText(const PropertyDescription &property, QStringView text)
+{
+    if (property.storage == Storage::Segment) {
+        if (!isFault())
+            static_cast<TMXModelObject_TUV *>(this)->storeSegValue(text);
+    } else if (property.storage == Storage::Sparse) {
+        if (RecordSlot *slot = slotFor(property, true))
+            slot->setText(text, *arena());
+    } else {
+        setPrimitiveValue(property, text.toString());
     }
-    m_sparse->push_back({p.position, value});
 }
 
 // Moves the record under another container without telling anyone: the primitive form of
@@ -206,18 +282,15 @@ TMXModelObject::RecordList *TMXModelObject::containerList(const TMXModelObject &
 
 TMXModelObject::RecordList *TMXModelObject::sparseList(const PropertyDescription &p, bool create)
 {
-    if (m_sparse) {
-        for (Slot &slot : *m_sparse) {
-            if (slot.property == p.position)
-                return reinterpret_cast<RecordList *>(slot.value.data());
-        }
-    }
-    if (!create)
+    RecordSlot *slot = m_slots ? m_slots->find(p.position) : nullptr;
+    if (slot && slot->kind == RecordSlot::List)
+        return slot->list;
+    if (!create || !(slot = slotFor(p, true)))
         return nullptr;
-    if (!m_sparse)
-        m_sparse = std::make_unique<std::vector<Slot>>();
-    m_sparse->push_back({p.position, QVariant::fromValue(RecordList{})});
-    return reinterpret_cast<RecordList *>(m_sparse->back().value.data());
+    slot->release();
+    slot->kind = RecordSlot::List;
+    slot->list = new RecordList;
+    return slot->list;
 }
 
 QVariant TMXModelObject::value(QStringView key) const
@@ -374,7 +447,8 @@ void TMXModelObject::setParentObserved(TMXModelObject *newParent, qsizetype posi
         newParent->announceWillChange(inverse);
     announceWillChange(QStringLiteral("parent"));
     attachPrimitive(newParent, position);
-    registerUndo([this, old, oldPosition] { setParentObserved(old, oldPosition); }); // back to its old place
+    if (recordsUndo()) // a load attaches a million units here, with no undo to record
+        registerUndo([this, old, oldPosition] { setParentObserved(old, oldPosition); }); // back to its old place
     announceDidChange(QStringLiteral("parent"));
     if (!inverse.isEmpty() && newParent)
         newParent->announceDidChange(inverse);
@@ -453,6 +527,12 @@ void TMXModelObject::announceDidChange(const QString &key) const
         s->announceDidChange(const_cast<TMXModelObject *>(this), key);
 }
 
+bool TMXModelObject::recordsUndo() const
+{
+    const RecordStore *s = store();
+    return s && s->undoManager();
+}
+
 void TMXModelObject::registerUndo(std::function<void()> step) const
 {
     RecordStore *s = store();
@@ -464,14 +544,17 @@ void TMXModelObject::dropValues()
 {
     m_flags |= Fault;
     m_storeId = 0; // no store: nothing it does can reach the store it had
-    m_sparse.reset();
+    if (m_slots)
+        m_slots->releaseAll();
+    m_slots = nullptr;
     m_parent = nullptr;
     switch (entity().recordClass()) {
     case EntityDescription::RecordClass::TU:
         static_cast<TMXModelObject_TU *>(this)->m_tuvs.clear();
         break;
     case EntityDescription::RecordClass::TUV:
-        static_cast<TMXModelObject_TUV *>(this)->m_segValue.clear();
+        static_cast<TMXModelObject_TUV *>(this)->m_text = nullptr;
+        static_cast<TMXModelObject_TUV *>(this)->m_textLength = 0;
         break;
     case EntityDescription::RecordClass::Header:
     case EntityDescription::RecordClass::Plain:

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <optional>
 
+class RecordArena;
+struct RecordSlot;
+struct RecordSlotTable;
 class EntityDescription;
 struct PropertyDescription;
 class RecordStore;
@@ -59,9 +61,17 @@ public:
     void setValue(QStringView key, const QVariant &value);
     QVariant primitiveValue(QStringView key) const;
     QVariant primitiveValue(const PropertyDescription &property) const;
+    // An attribute's value as a TMX file holds it, for writers: the record's own text where it
+    // keeps one (valid until the record changes), else a text made in `scratch`; nothing when
+    // the record has no value.
+    std::optional<QStringView> storedText(const PropertyDescription &property, QString &scratch) const;
     void setPrimitiveValue(QStringView key, const QVariant &value);
     // For readers that look each property up once, not once per record.
     void setPrimitiveValue(const PropertyDescription &property, const QVariant &value);
+    // The same for a text attribute, without a QString in between.
+    void setPrimitiveText(const PropertyDescription &property, QStringView text);
+    // Room for `count` sparse values, for readers that know how many a record gets.
+    void reservePrimitiveValues(int count);
     // Primitive `parent`: a variant joins its unit's list, a note or prop its container.
     void setPrimitiveParent(TMXModelObject *parent);
 
@@ -101,16 +111,13 @@ protected:
     void announceWillChange(const QString &key) const;
     void announceDidChange(const QString &key) const;
     void registerUndo(std::function<void()> step) const;
+    bool recordsUndo() const;
+    // Where the store keeps this record's texts; none for a fault.
+    RecordArena *arena() const;
 
 private:
     friend class RecordStore;
     enum Flag : uint8_t { Deleted = 1, Fault = 2, PendingUpdate = 4 };
-    struct Slot
-    {
-        uint16_t property;
-        QVariant value;
-    };
-
     QVariant derivedValue(QStringView key, bool *found) const;
     bool setDerivedValue(QStringView key, const QVariant &value);
     void setParentObserved(TMXModelObject *newParent, qsizetype position);
@@ -120,6 +127,8 @@ private:
     qsizetype positionOf(const TMXModelObject *child) const;
     const PropertyDescription *listPropertyFor(const TMXModelObject &child) const;
     RecordList *sparseList(const PropertyDescription &p, bool create);
+    RecordSlot *slotFor(const PropertyDescription &p, bool create);
+    const RecordSlot *slotFor(const PropertyDescription &p) const;
     RecordList *containerList(const TMXModelObject &child, bool create);
     void dropValues();
 
@@ -129,7 +138,7 @@ private:
     uint8_t m_flags = 0;
     int32_t m_index = 0;
     TMXModelObject *m_parent = nullptr; // `parent`, or the container of a note or prop
-    std::unique_ptr<std::vector<Slot>> m_sparse;
+    RecordSlotTable *m_slots = nullptr; // sparse values, in the store's arena
 };
 
 Q_DECLARE_METATYPE(TMXModelObject *)

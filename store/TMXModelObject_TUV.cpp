@@ -1,6 +1,7 @@
 #include "TMXModelObject_TUV.h"
 
 #include "LanguageCodes_p.h"
+#include "RecordArena_p.h"
 #include "RecordStore.h"
 #include "TMXModelObject_TU.h"
 
@@ -16,9 +17,23 @@ void TMXModelObject_TUV::setPrimitiveLanguage(QStringView code)
     m_language = LanguageCodes::intern(code);
 }
 
+void TMXModelObject_TUV::setPrimitiveSegValue(QStringView text)
+{
+    if (!isFault())
+        storeSegValue(text);
+}
+
+void TMXModelObject_TUV::storeSegValue(QStringView text)
+{
+    if (RecordArena *texts = arena()) {
+        m_text = texts->replace(m_text, m_textLength, text);
+        m_textLength = uint32_t(text.size());
+    }
+}
+
 QString TMXModelObject_TUV::stringRepresentation() const
 {
-    return xml__lang() + u'\t' + m_segValue;
+    return xml__lang() + u'\t' + segValue();
 }
 
 TMXModelObject_TU *TMXModelObject_TUV::tu() const

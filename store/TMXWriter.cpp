@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace TMXWriter {
 namespace {
@@ -21,66 +22,104 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(TMXWriter)
 };
 
-bool isReplacedOnSave(const QString &name)
+// What an entity's records put in a file, found once: the attributes in their declared order,
+// the text of a note or prop, whether it is a variant with a segment, the child lists.
+struct WritePlan
 {
-    return name == u"creationtool" || name == u"creationtoolversion" || name == u"creationdate";
+    struct Attribute
+    {
+        const PropertyDescription *property;
+        bool replacedOnSave; // the header's creation attributes, written anew
+    };
+    std::vector<Attribute> attributes;
+    const PropertyDescription *text = nullptr;
+    bool isVariant = false;
+    std::vector<const PropertyDescription *> children; // notes, props, variants: in this order
+};
+
+WritePlan makePlan(const EntityDescription &entity)
+{
+    WritePlan plan;
+    for (const PropertyDescription &p : entity.properties()) {
+        if (!p.isAttribute() || p.transient)
+            continue;
+        if (p.name == u"segValue")
+            plan.isVariant = true;
+        else if (p.name == u"nodeValue")
+            plan.text = &p;
+        else
+            plan.attributes.push_back(
+                {&p, p.name == u"creationtool" || p.name == u"creationtoolversion" || p.name == u"creationdate"});
+    }
+    for (const char16_t *relationship : {u"notes", u"props", u"tuvs"}) {
+        if (const PropertyDescription *p = entity.relationship(QStringView(relationship)))
+            plan.children.push_back(p);
+    }
+    return plan;
 }
 
-QString attributeText(const PropertyDescription &p, const QVariant &value)
+const WritePlan &planFor(const EntityDescription &entity)
 {
-    return p.type == PropertyDescription::Type::Date ? TMXDate::toString(value.toDateTime()) : value.toString();
+    static const std::vector<WritePlan> plans = [] {
+        std::vector<WritePlan> all;
+        for (const EntityDescription *e : TMXModel::shared().entities())
+            all.push_back(makePlan(*e));
+        return all;
+    }();
+    return plans[entity.modelPosition()];
 }
 
-TMXModelObject::RecordList byIndex(TMXModelObject::RecordList records)
+void writeElement(TMXXmlOutput &w, const TMXModelObject &record, bool replaceCreation);
+
+// Children in the order of their `index`; most lists already are.
+template<typename List>
+void writeChildren(TMXXmlOutput &w, const List &children)
 {
-    std::stable_sort(records.begin(), records.end(),
-                     [](const TMXModelObject *a, const TMXModelObject *b) { return a->index() < b->index(); });
-    return records;
+    const auto byIndex = [](const TMXModelObject *a, const TMXModelObject *b) { return a->index() < b->index(); };
+    if (std::is_sorted(children.begin(), children.end(), byIndex)) {
+        for (const TMXModelObject *child : children)
+            writeElement(w, *child, false);
+        return;
+    }
+    List sorted = children;
+    std::stable_sort(sorted.begin(), sorted.end(), byIndex);
+    for (const TMXModelObject *child : std::as_const(sorted))
+        writeElement(w, *child, false);
 }
 
 void writeElement(TMXXmlOutput &w, const TMXModelObject &record, bool replaceCreation)
 {
     const EntityDescription &entity = record.entity();
+    const WritePlan &plan = planFor(entity);
     w.writeStartElement(entity.name());
-    QString text;
-    bool hasText = false;
-    bool isVariant = false;
-    for (const PropertyDescription &p : entity.properties()) {
-        if (!p.isAttribute() || p.transient)
+    QString scratch;
+    for (const WritePlan::Attribute &a : plan.attributes) {
+        if (replaceCreation && a.replacedOnSave)
             continue;
-        if (p.name == u"segValue") {
-            isVariant = true;
-            continue;
-        }
-        const QVariant value = record.primitiveValue(p);
-        if (!value.isValid() || (replaceCreation && isReplacedOnSave(p.name)))
-            continue;
-        if (p.name == u"nodeValue") {
-            text = value.toString();
-            hasText = true;
-            continue;
-        }
-        w.writeAttribute(p.tmxName, attributeText(p, value));
+        if (const std::optional<QStringView> value = record.storedText(*a.property, scratch))
+            w.writeAttribute(a.property->tmxName, *value);
     }
     if (replaceCreation) {
         w.writeAttribute(u"creationtool", TMXModelObject::creationTool());
         w.writeAttribute(u"creationtoolversion", TMXModelObject::creationToolVersion());
         w.writeAttribute(u"creationdate", TMXDate::toString(QDateTime::currentDateTimeUtc()));
     }
-    if (hasText)
-        w.writeCharacters(text);
-    for (const char16_t *relationship : {u"notes", u"props", u"tuvs"}) {
-        if (const PropertyDescription *p = entity.relationship(QStringView(relationship))) {
-            for (const TMXModelObject *child : byIndex(record.records(*p)))
-                writeElement(w, *child, false);
-        }
+    if (plan.text) {
+        if (const std::optional<QStringView> text = record.storedText(*plan.text, scratch))
+            w.writeCharacters(*text);
     }
-    if (isVariant) {
+    for (const PropertyDescription *p : plan.children) {
+        if (p->storage == PropertyDescription::Storage::Variants)
+            writeChildren(w, static_cast<const TMXModelObject_TU &>(record).tuvs());
+        else
+            writeChildren(w, record.records(*p));
+    }
+    if (plan.isVariant) {
         // Inside seg, indentation would become part of the segment text.
         const bool formatting = w.autoFormatting();
         w.writeStartElement(u"seg");
         w.setAutoFormatting(false);
-        TMXSegmentMarkup::writeSegmentContent(w, static_cast<const TMXModelObject_TUV &>(record).segValue());
+        TMXSegmentMarkup::writeSegmentContent(w, static_cast<const TMXModelObject_TUV &>(record).segView());
         w.writeEndElement();
         w.setAutoFormatting(formatting);
     }

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <cstring>
+
 void TMXXmlOutput::writeStartDocument()
 {
     m_data.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -15,8 +17,11 @@ void TMXXmlOutput::writeDTD(QStringView doctype)
 
 void TMXXmlOutput::newLine(qsizetype depth)
 {
-    m_data.append('\n');
-    m_data.append(QByteArray(depth * 2, ' '));
+    const qsizetype at = m_data.size();
+    m_data.resize(at + 1 + depth * 2);
+    char *out = m_data.data() + at;
+    *out = '\n';
+    std::memset(out + 1, ' ', size_t(depth * 2));
 }
 
 void TMXXmlOutput::closeStartTag()
@@ -38,8 +43,10 @@ void TMXXmlOutput::writeStartElement(QStringView name)
         newLine(m_open.size());
     m_wroteElement = true;
     m_data.append('<');
+    const qsizetype nameStart = m_data.size();
     appendEscaped(name, false);
-    m_open.append({name.toString(), false, false});
+    m_names.append(m_data.constData() + nameStart, m_data.size() - nameStart);
+    m_open.append({m_names.size(), false, false});
     m_startTagOpen = true;
 }
 
@@ -67,15 +74,25 @@ void TMXXmlOutput::writeEndElement()
     if (m_open.isEmpty())
         return;
     const Open element = m_open.takeLast();
+    const qsizetype nameStart = m_open.isEmpty() ? 0 : m_open.last().nameEnd;
     if (m_startTagOpen && !element.hasContent) {
         m_data.append("/>");
         m_startTagOpen = false;
-        return;
+    } else {
+        closeStartTag();
+        if (m_formatting && element.hasChildElements)
+            newLine(m_open.size());
+        m_data.append("</").append(m_names.constData() + nameStart, element.nameEnd - nameStart).append('>');
     }
-    closeStartTag();
-    if (m_formatting && element.hasChildElements)
-        newLine(m_open.size());
-    m_data.append("</").append(element.name.toUtf8()).append('>');
+    m_names.truncate(nameStart);
+}
+
+void TMXXmlOutput::appendUtf8(QStringView text)
+{
+    const qsizetype at = m_data.size();
+    m_data.resize(at + text.size() * 3); // the most UTF-8 takes for a UTF-16 unit
+    char *end = m_encoder.appendToBuffer(m_data.data() + at, text);
+    m_data.truncate(end - m_data.constData());
 }
 
 namespace {
@@ -116,13 +133,13 @@ void TMXXmlOutput::appendEscaped(QStringView text, bool attribute)
         while (j < n && isPlainNonAscii(units[j]))
             ++j;
         if (j > i) {
-            m_data.append(text.sliced(i, j - i).toUtf8());
+            appendUtf8(text.sliced(i, j - i));
             i = j;
             continue;
         }
         const char16_t c = units[i];
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
-            m_data.append(text.sliced(i, 2).toUtf8());
+            appendUtf8(text.sliced(i, 2));
             i += 2;
             continue;
         }

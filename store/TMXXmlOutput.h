@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringView>
 
 /*
@@ -33,15 +34,18 @@ private:
     void closeStartTag();
     void newLine(qsizetype depth);
     void appendEscaped(QStringView text, bool attribute);
+    void appendUtf8(QStringView text);
 
     struct Open
     {
-        QString name;
+        qsizetype nameEnd; // in m_names
         bool hasContent = false;
         bool hasChildElements = false;
     };
     QByteArray m_data;
+    QByteArray m_names; // the open elements' names, UTF-8, one after the other
     QList<Open> m_open;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     bool m_startTagOpen = false;
     bool m_formatting = true;
     bool m_wroteElement = false; // the first element starts on the line it is given

@@ -5,7 +5,7 @@
 #include "RecordStore.h"
 #include "StoreLogging.h"
 #include "TMXDate.h"
-#include "TMXElementData.h"
+#include "TMXElementBatch_p.h"
 #include "TMXImportOwner.h"
 #include "TMXModel.h"
 #include "TMXModelObject_Header.h"
@@ -78,6 +78,15 @@ int XMLCALL unknownEncoding(void *, const XML_Char *name, XML_Encoding *info)
 }
 } // namespace
 
+using Kind = TMXElementBatch::Kind;
+
+// An element whose end tag has not been read yet.
+struct OpenElement
+{
+    int32_t position; // in the batch
+    std::array<uint32_t, TMXElementBatch::KindCount> children{}; // how many of each kind it holds so far
+};
+
 struct TMX_EventBasedXMLParser::Private
 {
     TMXImportOwner *owner = nullptr;
@@ -92,11 +101,15 @@ struct TMX_EventBasedXMLParser::Private
     qint64 totalTuIndex = 0;
     TMXModelObject_Header *header = nullptr; // main thread
     QByteArray accumulatingText;             // UTF-8, as the parser delivers it
-    QList<QChar> decodeBuffer;               // reader thread: scratch space for decoding it
-    std::vector<std::pair<Element, TMXElementData>> objectStack;
-    QList<TMXElementData> tuDictionaries;
-    QHash<QByteArray, QString> attributeNames; // reader thread: one string per name
-    QHash<QString, const PropertyDescription *> propertyCache[5]; // main thread, per entity: TMX name -> property
+    // Complete texts from expat: no state between them, and a leading U+FEFF is text, not a mark.
+    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    std::vector<OpenElement> objectStack;
+    TMXElementBatch batch; // the units since the last hand-over, and the header being read
+    QHash<QByteArray, uint32_t> attributeNames; // reader thread: name -> position in `names`
+    QStringList names;
+    // Main thread, per entity: attribute name position -> property (resolved, property).
+    std::vector<std::pair<bool, const PropertyDescription *>> propertyCache[5];
+    std::vector<TMXModelObject *> batchRecords; // main thread: the record made of each element of a batch
     // What each entity's records take from element data, found once.
     struct EntityShape
     {
@@ -137,17 +150,25 @@ struct TMXReaderCallbacks
     static void startElement(TMX_EventBasedXMLParser *reader, const char *name, const char **atts);
     static void endElement(TMX_EventBasedXMLParser *reader, const char *name);
     static bool processed(const TMX_EventBasedXMLParser *reader, const char *name);
-    static void push(TMX_EventBasedXMLParser::Private &d, Element element, const char **atts);
-    static void appendChild(TMX_EventBasedXMLParser::Private &d, QList<TMXElementData> TMXElementData::*list);
+    static void push(TMX_EventBasedXMLParser::Private &d, Kind kind, const char **atts);
+    static TMXElementBatch::Span appendText(TMX_EventBasedXMLParser::Private &d, QByteArrayView utf8);
+    static uint32_t attributeName(TMX_EventBasedXMLParser::Private &d, const char *name);
+    static void takeText(TMX_EventBasedXMLParser::Private &d);
+    static void pop(TMX_EventBasedXMLParser::Private &d);
     static void finishUnit(TMX_EventBasedXMLParser *reader);
     static void handOver(TMX_EventBasedXMLParser *reader, bool wait);
     static void handOverHeader(TMX_EventBasedXMLParser *reader);
-    static void emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const QList<TMXElementData> &units);
-    static void initializeHeader(TMX_EventBasedXMLParser *reader, const TMXElementData *header);
+    static void emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch);
+    static void initializeHeader(TMX_EventBasedXMLParser *reader, const TMXElementBatch *batch, size_t position);
+    static TMXModelObject *createRecords(TMX_EventBasedXMLParser *reader, RecordStore *store,
+                                         const TMXElementBatch &batch, size_t first, Kind rootKind);
     static TMXModelObject *createRecord(TMX_EventBasedXMLParser *reader, RecordStore *store,
-                                        const EntityDescription &entity, const TMXElementData &data);
+                                        const EntityDescription &entity, const TMXElementBatch &batch,
+                                        const TMXElementBatch::Element &element);
+    static const EntityDescription *entityFor(TMX_EventBasedXMLParser::Private &d, const TMXModelObject *container,
+                                              Kind kind);
     static const PropertyDescription *propertyFor(TMX_EventBasedXMLParser::Private &d, const EntityDescription &entity,
-                                                  const QString &tmxName);
+                                                  const TMXElementBatch &batch, uint32_t name);
     static bool parseFile(TMX_EventBasedXMLParser *reader);
     static void reportError(TMX_EventBasedXMLParser *reader, TMXParseError error);
 };
@@ -215,34 +236,38 @@ bool TMX_EventBasedXMLParser::processElement(QStringView) const
 }
 
 void TMX_EventBasedXMLParser::setAttribute(const PropertyDescription &property, TMXModelObject *record,
-                                           const QVariant &value) const
+                                           QStringView text) const
 {
     using Type = PropertyDescription::Type;
-    const bool isNumber = value.metaType() != QMetaType::fromType<QString>();
     switch (property.type) {
     case Type::Integer16:
     case Type::Integer32:
     case Type::Integer64:
-        record->setPrimitiveValue(property, isNumber ? value.toLongLong() : TMXAttributeText::leadingInteger(value.toString()));
+        record->setPrimitiveValue(property, TMXAttributeText::leadingInteger(text));
         return;
     case Type::Float:
-        record->setValue(property.name, isNumber ? value.toDouble() : TMXAttributeText::leadingNumber(value.toString()));
+        record->setValue(property.name, TMXAttributeText::leadingNumber(text));
         return;
     case Type::String:
-        record->setPrimitiveValue(property, value);
+        record->setPrimitiveText(property, text);
         return;
-    case Type::Date:
-        if (!value.toString().isNull()) {
-            const QDateTime date = TMXDate::fromString(value.toString());
-            record->setPrimitiveValue(property, date.isValid() ? QVariant(date) : QVariant());
-        }
+    case Type::Date: {
+        const QDateTime date = TMXDate::fromString(text);
+        record->setPrimitiveValue(property, date.isValid() ? QVariant(date) : QVariant());
         return;
+    }
     case Type::Boolean:
     case Type::Object:
     case Type::None:
         break;
     }
     qCDebug(lcStore) << "attr" << property.name << "unknown attribute";
+}
+
+void TMX_EventBasedXMLParser::setAttribute(const PropertyDescription &property, TMXModelObject *record,
+                                           qint64 number) const
+{
+    record->setPrimitiveValue(property, number);
 }
 
 void TMX_EventBasedXMLParser::parse()
@@ -357,21 +382,68 @@ bool TMXReaderCallbacks::processed(const TMX_EventBasedXMLParser *reader, const 
     return reader->processElement(QStringView(lower, qsizetype(length)));
 }
 
-void TMXReaderCallbacks::push(TMX_EventBasedXMLParser::Private &d, Element element, const char **atts)
+// A new element of the batch, enclosed by the innermost open one; units and headers stand alone.
+void TMXReaderCallbacks::push(TMX_EventBasedXMLParser::Private &d, Kind kind, const char **atts)
 {
-    TMXElementData data;
-    qsizetype count = 0;
-    for (const char **a = atts; *a; a += 2)
-        ++count;
-    data.attributes.reserve(count);
-    for (const char **a = atts; *a; a += 2) {
-        const QByteArray name = QByteArray::fromRawData(a[0], qsizetype(std::strlen(a[0])));
-        auto it = d.attributeNames.constFind(name);
-        if (it == d.attributeNames.cend())
-            it = d.attributeNames.insert(QByteArray(a[0]), QString::fromUtf8(a[0]));
-        data.attributes.append({*it, QString::fromUtf8(a[1])});
+    TMXElementBatch &b = d.batch;
+    TMXElementBatch::Element element;
+    element.kind = kind;
+    if (!d.objectStack.empty() && kind != Kind::Tu && kind != Kind::Header) {
+        OpenElement &container = d.objectStack.back();
+        element.parent = container.position;
+        element.index = container.children[size_t(kind)]++;
     }
-    d.objectStack.emplace_back(element, std::move(data));
+    element.firstAttribute = uint32_t(b.attributes.size());
+    for (const char **a = atts; *a; a += 2) {
+        const uint32_t name = attributeName(d, a[0]);
+        b.attributes.push_back({name, appendText(d, QByteArrayView(a[1], qsizetype(std::strlen(a[1]))))});
+    }
+    element.attributeCount = uint32_t(b.attributes.size()) - element.firstAttribute;
+    d.objectStack.push_back({int32_t(b.elements.size())});
+    b.elements.push_back(element);
+}
+
+// The text, decoded, at the end of the batch's texts.
+TMXElementBatch::Span TMXReaderCallbacks::appendText(TMX_EventBasedXMLParser::Private &d, QByteArrayView utf8)
+{
+    std::vector<char16_t> &texts = d.batch.texts;
+    const size_t start = texts.size();
+    texts.resize(start + size_t(utf8.size())); // UTF-16 never takes more units than UTF-8 takes bytes
+    auto *begin = reinterpret_cast<QChar *>(texts.data() + start);
+    const QChar *end = d.decoder.appendToBuffer(begin, utf8);
+    texts.resize(start + size_t(end - begin));
+    return {uint32_t(start), uint32_t(end - begin)};
+}
+
+uint32_t TMXReaderCallbacks::attributeName(TMX_EventBasedXMLParser::Private &d, const char *name)
+{
+    const QByteArray key = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    auto it = d.attributeNames.constFind(key);
+    if (it == d.attributeNames.cend()) {
+        it = d.attributeNames.insert(QByteArray(name), uint32_t(d.names.size()));
+        d.names.append(QString::fromUtf8(name));
+    }
+    return *it;
+}
+
+// The collected text becomes the text of the innermost open element.
+void TMXReaderCallbacks::takeText(TMX_EventBasedXMLParser::Private &d)
+{
+    if (!d.objectStack.empty()) {
+        TMXElementBatch::Element &element = d.batch.elements[size_t(d.objectStack.back().position)];
+        element.text = appendText(d, d.accumulatingText);
+        element.hasText = true;
+    }
+    d.accumulatingText.truncate(0); // keeps its capacity for the next text
+}
+
+// The innermost open element is complete.
+void TMXReaderCallbacks::pop(TMX_EventBasedXMLParser::Private &d)
+{
+    if (d.objectStack.empty())
+        return;
+    d.batch.elements[size_t(d.objectStack.back().position)].complete = true;
+    d.objectStack.pop_back();
 }
 
 void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, const char *name, const char **atts)
@@ -382,39 +454,39 @@ void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, const cha
     switch (elementOf(name)) {
     case Element::Tuv:
         d.state = InTuv;
-        push(d, Element::Tuv, atts);
+        push(d, Kind::Tuv, atts);
         return;
     case Element::Seg:
         d.state = InSeg;
         return;
     case Element::Ude:
         d.state = InUde;
-        push(d, Element::Ude, atts);
+        push(d, Kind::Ude, atts);
         return;
     case Element::Map:
         d.state = InMap;
-        push(d, Element::Map, atts);
+        push(d, Kind::Map, atts);
         return;
     case Element::Tu:
         d.state = InTu;
-        push(d, Element::Tu, atts);
-        if (d.tuDictionaries.isEmpty())
+        push(d, Kind::Tu, atts);
+        if (d.batch.unitCount == 0)
             d.setStatus(Tr::tr("Importing unit %1-%2").arg(d.currentTuIndex).arg(d.currentTuIndex + d.chunkSize));
         return;
     case Element::Prop:
         d.state = InProp;
-        push(d, Element::Prop, atts);
+        push(d, Kind::Prop, atts);
         return;
     case Element::Note:
         d.state = InNote;
-        push(d, Element::Note, atts);
+        push(d, Kind::Note, atts);
         return;
     case Element::Tmx:
         d.state = InTmx;
         return;
     case Element::Header:
         d.state = InHeader;
-        push(d, Element::Header, atts);
+        push(d, Kind::Header, atts);
         return;
     case Element::Body:
         d.state = InBody;
@@ -436,48 +508,20 @@ void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, const cha
     d.accumulatingText.append('>');
 }
 
-// Pops the innermost element into a list of the one that encloses it, numbering it there.
-void TMXReaderCallbacks::appendChild(TMX_EventBasedXMLParser::Private &d, QList<TMXElementData> TMXElementData::*list)
-{
-    if (d.objectStack.empty())
-        return;
-    TMXElementData child = std::move(d.objectStack.back().second);
-    d.objectStack.pop_back();
-    if (d.objectStack.empty())
-        return; // nothing encloses it (a variant outside any unit): dropped
-    QList<TMXElementData> &siblings = d.objectStack.back().second.*list;
-    if (siblings.isEmpty())
-        siblings.reserve(4); // a unit's variants: growing one at a time moves them all again
-    child.index = siblings.size();
-    siblings.append(std::move(child));
-}
-
 void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char *name)
 {
     if (!processed(reader, name))
         return;
     auto &d = *reader->d;
-    const auto takeText = [&d] {
-        // Decoded into a scratch buffer, then copied at its exact size: a memory keeps millions
-        // of these texts, and decoding straight into a string reserves a unit per UTF-8 byte.
-        d.decodeBuffer.resize(d.accumulatingText.size());
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QChar *end = decoder.appendToBuffer(d.decodeBuffer.data(), d.accumulatingText);
-        QString text(d.decodeBuffer.constData(), end - d.decodeBuffer.constData());
-        d.accumulatingText.truncate(0); // keeps its capacity for the next text
-        return text;
-    };
     switch (elementOf(name)) {
     case Element::Seg:
-        if (d.state == InSeg && !d.objectStack.empty()) {
-            d.objectStack.back().second.text = takeText();
-            d.objectStack.back().second.hasText = true;
-        }
+        if (d.state == InSeg)
+            takeText(d);
         d.state = InTuv;
         return;
     case Element::Tuv:
         d.state = InTu;
-        appendChild(d, &TMXElementData::tuvs);
+        pop(d);
         return;
     case Element::Tu:
         d.state = InBody;
@@ -486,17 +530,14 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char 
     case Element::Prop:
     case Element::Note:
         d.state = AfterNoteOrProp;
-        if (!d.objectStack.empty()) {
-            d.objectStack.back().second.text = takeText();
-            d.objectStack.back().second.hasText = true;
-        }
-        appendChild(d, elementOf(name) == Element::Note ? &TMXElementData::notes : &TMXElementData::props);
+        takeText(d);
+        pop(d);
         return;
     case Element::Ude:
     case Element::Map:
         d.state = elementOf(name) == Element::Ude ? InHeader : InUde;
         d.accumulatingText.truncate(0);
-        appendChild(d, elementOf(name) == Element::Ude ? &TMXElementData::udes : &TMXElementData::maps);
+        pop(d);
         return;
     case Element::Tmx:
         d.state = Outside;
@@ -522,13 +563,13 @@ void TMXReaderCallbacks::finishUnit(TMX_EventBasedXMLParser *reader)
     auto &d = *reader->d;
     if (d.objectStack.empty())
         return;
-    TMXElementData unit = std::move(d.objectStack.back().second);
-    d.objectStack.pop_back();
-    unit.index = d.startIndex + d.totalTuIndex;
+    d.batch.elements[size_t(d.objectStack.back().position)].index = d.startIndex + d.totalTuIndex;
+    pop(d);
     ++d.currentTuIndex;
     ++d.totalTuIndex;
-    d.tuDictionaries.append(std::move(unit));
-    if (d.tuDictionaries.size() >= d.chunkSize)
+    ++d.batch.unitCount;
+    // A unit inside another open element (malformed, but well-formed XML) waits for it to end.
+    if (d.batch.unitCount >= d.chunkSize && d.objectStack.empty())
         handOver(reader, true);
     if (d.stopping || d.owner->cancelImport()) {
         d.aborted = true;
@@ -539,21 +580,32 @@ void TMXReaderCallbacks::finishUnit(TMX_EventBasedXMLParser *reader)
 void TMXReaderCallbacks::handOver(TMX_EventBasedXMLParser *reader, bool wait)
 {
     auto &d = *reader->d;
-    if (d.tuDictionaries.isEmpty())
+    if (d.batch.unitCount == 0)
         return;
-    QList<TMXElementData> batch;
-    batch.swap(d.tuDictionaries);
-    if (wait) {
-        if (!d.onMainThread([reader, &batch] { emptyTusIntoMainMoc(reader, batch); }) && d.parser) {
-            d.aborted = true; // nobody takes the units any more
-            XML_StopParser(d.parser, XML_FALSE);
-        }
-    } else {
-        MainThread::post([reader, gone = d.gone, batch = std::move(batch)] {
+    d.batch.names = d.names;
+    if (!wait) {
+        // The last batch of a file: it goes on its own, and the next file starts a batch anew.
+        MainThread::post([reader, gone = d.gone, batch = std::exchange(d.batch, {})] {
             if (!*gone)
                 emptyTusIntoMainMoc(reader, batch);
         });
+        return;
     }
+    if (!d.onMainThread([reader] { emptyTusIntoMainMoc(reader, reader->d->batch); }) && d.parser) {
+        d.aborted = true; // nobody takes the units any more
+        XML_StopParser(d.parser, XML_FALSE);
+    }
+    if (d.objectStack.empty()) {
+        d.batch.clear();
+        return;
+    }
+    // Still inside an element (an error in the middle of a unit): keep the open elements in
+    // place and only retire the units handed over.
+    for (TMXElementBatch::Element &element : d.batch.elements) {
+        if (element.kind == Kind::Tu && element.complete)
+            element.complete = false;
+    }
+    d.batch.unitCount = 0;
 }
 
 void TMXReaderCallbacks::handOverHeader(TMX_EventBasedXMLParser *reader)
@@ -561,15 +613,16 @@ void TMXReaderCallbacks::handOverHeader(TMX_EventBasedXMLParser *reader)
     auto &d = *reader->d;
     if (d.objectStack.empty())
         return;
-    const TMXElementData header = std::move(d.objectStack.back().second);
-    d.objectStack.pop_back();
-    if (!d.onMainThread([reader, &header] { initializeHeader(reader, &header); }) && d.parser) {
+    const size_t position = size_t(d.objectStack.back().position);
+    pop(d);
+    d.batch.names = d.names;
+    if (!d.onMainThread([reader, position] { initializeHeader(reader, &reader->d->batch, position); }) && d.parser) {
         d.aborted = true;
         XML_StopParser(d.parser, XML_FALSE);
     }
 }
 
-void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const QList<TMXElementData> &units)
+void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch)
 {
     auto &d = *reader->d;
     RecordStore *store = d.owner->managedObjectContext();
@@ -578,67 +631,124 @@ void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, co
     UndoManager *undo = store->undoManager();
     store->setUndoManager(nullptr); // loading is never undoable
     if (!d.header)
-        initializeHeader(reader, nullptr);
-    const QVariant header = QVariant::fromValue<TMXModelObject *>(d.header);
-    const PropertyDescription &parent = *store->model().tu().parentRelationship();
-    for (const TMXElementData &unit : units) {
-        TMXModelObject *tu = createRecord(reader, store, store->model().tu(), unit);
-        tu->setValue(parent.name, header);
-    }
+        initializeHeader(reader, nullptr, 0);
+    createRecords(reader, store, batch, 0, Kind::Tu);
     store->setUndoManager(undo);
 }
 
-void TMXReaderCallbacks::initializeHeader(TMX_EventBasedXMLParser *reader, const TMXElementData *data)
+void TMXReaderCallbacks::initializeHeader(TMX_EventBasedXMLParser *reader, const TMXElementBatch *batch,
+                                          size_t position)
 {
     auto &d = *reader->d;
     RecordStore *store = d.owner->managedObjectContext();
     if (!store)
         return;
-    const TMXElementData empty;
-    auto *header = static_cast<TMXModelObject_Header *>(createRecord(reader, store, store->model().header(), data ? *data : empty));
+    auto *header = static_cast<TMXModelObject_Header *>(
+        batch ? createRecords(reader, store, *batch, position, Kind::Header) : store->insertNewRecord(store->model().header()));
     header->setFilePath(d.filePath);
     d.header = header;
     d.owner->asyncTMXImportDidReadHeader(header);
 }
 
+// Records of the complete elements of `rootKind` from `first` on that stand alone, with what
+// they hold; the first of them. Units join the reader's header.
+TMXModelObject *TMXReaderCallbacks::createRecords(TMX_EventBasedXMLParser *reader, RecordStore *store,
+                                                  const TMXElementBatch &batch, size_t first, Kind rootKind)
+{
+    auto &d = *reader->d;
+    std::vector<TMXModelObject *> &records = d.batchRecords;
+    records.assign(batch.elements.size() - first, nullptr);
+    const QVariant header = QVariant::fromValue<TMXModelObject *>(d.header);
+    const PropertyDescription &unitParent = *store->model().tu().parentRelationship();
+    TMXModelObject *firstRoot = nullptr;
+    for (size_t i = first; i < batch.elements.size(); ++i) {
+        const TMXElementBatch::Element &element = batch.elements[i];
+        if (!element.complete)
+            continue;
+        const bool isRoot = element.parent < int32_t(first);
+        TMXModelObject *container = isRoot ? nullptr : records[size_t(element.parent) - first];
+        const EntityDescription *entity = isRoot ? (element.kind == rootKind ? entityFor(d, nullptr, rootKind) : nullptr)
+                                                 : container ? entityFor(d, container, element.kind) : nullptr;
+        if (!entity)
+            continue; // not a record here, nor is anything inside it
+        TMXModelObject *record = createRecord(reader, store, *entity, batch, element);
+        records[i - first] = record;
+        if (container)
+            record->setPrimitiveParent(container);
+        else if (rootKind == Kind::Tu)
+            record->setValue(unitParent.name, header);
+        if (!firstRoot)
+            firstRoot = record;
+    }
+    return firstRoot;
+}
+
+// The entity of a record made of an element of `kind` inside `container` (none: standing alone),
+// or none when such an element does not become a record there.
+const EntityDescription *TMXReaderCallbacks::entityFor(TMX_EventBasedXMLParser::Private &d,
+                                                       const TMXModelObject *container, Kind kind)
+{
+    const TMXModel &model = TMXModel::shared();
+    if (!container)
+        return kind == Kind::Tu ? &model.tu() : kind == Kind::Header ? &model.header() : nullptr;
+    const auto &shape = d.shapes[container->entity().modelPosition()];
+    switch (kind) {
+    case Kind::Tuv:
+        return shape.hasVariants ? &model.tuv() : nullptr;
+    case Kind::Note:
+        return shape.hasNotesAndProps ? &model.note() : nullptr;
+    case Kind::Prop:
+        return shape.hasNotesAndProps ? &model.prop() : nullptr;
+    case Kind::Header:
+    case Kind::Tu:
+    case Kind::Ude:
+    case Kind::Map:
+        break;
+    }
+    return nullptr;
+}
+
 const PropertyDescription *TMXReaderCallbacks::propertyFor(TMX_EventBasedXMLParser::Private &d,
-                                                           const EntityDescription &entity, const QString &tmxName)
+                                                           const EntityDescription &entity,
+                                                           const TMXElementBatch &batch, uint32_t name)
 {
     auto &cache = d.propertyCache[entity.modelPosition()];
-    const auto it = cache.constFind(tmxName);
-    if (it != cache.cend())
-        return *it;
-    const PropertyDescription *p = entity.property(TMXModel::recordAttributeName(tmxName));
-    cache.insert(tmxName, p);
-    return p;
+    if (cache.size() <= name)
+        cache.resize(name + 1);
+    auto &[resolved, property] = cache[name];
+    if (!resolved) {
+        property = entity.property(TMXModel::recordAttributeName(batch.names.at(name)));
+        resolved = true;
+    }
+    return property;
 }
 
 TMXModelObject *TMXReaderCallbacks::createRecord(TMX_EventBasedXMLParser *reader, RecordStore *store,
-                                                 const EntityDescription &entity, const TMXElementData &data)
+                                                 const EntityDescription &entity, const TMXElementBatch &batch,
+                                                 const TMXElementBatch::Element &element)
 {
     auto &d = *reader->d;
     TMXModelObject *record = store->insertNewRecord(entity);
-    for (const auto &[name, value] : data.attributes) {
-        const PropertyDescription *p = propertyFor(d, entity, name);
-        if (p && p->isAttribute())
-            reader->setAttribute(*p, record, value);
+    const auto *attributes = batch.attributes.data() + element.firstAttribute;
+    const auto *attributesEnd = attributes + element.attributeCount;
+    int sparse = 0; // values that go into the record's table: make its room at once
+    for (const auto *a = attributes; a != attributesEnd; ++a) {
+        const PropertyDescription *p = propertyFor(d, entity, batch, a->name);
+        sparse += p && p->isAttribute() && p->storage == PropertyDescription::Storage::Sparse;
     }
     const auto &shape = d.shapes[entity.modelPosition()];
-    if (data.hasText && shape.text)
-        reader->setAttribute(*shape.text, record, data.text);
-    if (const PropertyDescription *p = entity.indexAttribute())
-        reader->setAttribute(*p, record, data.index);
+    const bool text = element.hasText && shape.text;
+    sparse += text && shape.text->storage == PropertyDescription::Storage::Sparse;
+    record->reservePrimitiveValues(sparse);
 
-    const TMXModel &model = store->model();
-    const auto children = [&](const QList<TMXElementData> &list, const EntityDescription &childEntity) {
-        for (const TMXElementData &child : list)
-            createRecord(reader, store, childEntity, child)->setPrimitiveParent(record);
-    };
-    if (shape.hasVariants)
-        children(data.tuvs, model.tuv());
-    if (shape.hasNotesAndProps) {
-        children(data.notes, model.note());
-        children(data.props, model.prop());
+    for (const auto *a = attributes; a != attributesEnd; ++a) {
+        const PropertyDescription *p = propertyFor(d, entity, batch, a->name);
+        if (p && p->isAttribute())
+            reader->setAttribute(*p, record, batch.view(a->value));
     }
+    if (text)
+        reader->setAttribute(*shape.text, record, batch.view(element.text));
+    if (const PropertyDescription *p = entity.indexAttribute())
+        reader->setAttribute(*p, record, element.index);
     return record;
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
+#include <QStringView>
 
 #include <memory>
 
@@ -48,8 +48,10 @@ public:
 protected:
     // Whether elements of this (lower-case) name are read at all.
     virtual bool processElement(QStringView lowercaseName) const;
-    // Stores a value read from the file (text, or a number the reader made) in a record.
-    virtual void setAttribute(const PropertyDescription &property, TMXModelObject *record, const QVariant &value) const;
+    // Stores a text read from the file (an attribute's value, a segment's text) in a record.
+    virtual void setAttribute(const PropertyDescription &property, TMXModelObject *record, QStringView text) const;
+    // Stores a number the reader made (a position) in a record.
+    virtual void setAttribute(const PropertyDescription &property, TMXModelObject *record, qint64 number) const;
 
 private:
     friend struct TMXReaderCallbacks;

@@ -8,8 +8,13 @@ bool TMX_SimpleEventBasedXMLParser::processElement(QStringView lowercaseName) co
 }
 
 void TMX_SimpleEventBasedXMLParser::setAttribute(const PropertyDescription &property, TMXModelObject *record,
-                                                 const QVariant &value) const
+                                                 QStringView text) const
 {
     if (property.type == PropertyDescription::Type::String)
-        TMX_EventBasedXMLParser::setAttribute(property, record, value);
+        TMX_EventBasedXMLParser::setAttribute(property, record, text);
+}
+
+// The agent's records need no positions: it orders units by relevance, not by their place in the file.
+void TMX_SimpleEventBasedXMLParser::setAttribute(const PropertyDescription &, TMXModelObject *, qint64) const
+{
 }

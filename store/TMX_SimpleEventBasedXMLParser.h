@@ -11,5 +11,6 @@ public:
 
 protected:
     bool processElement(QStringView lowercaseName) const override;
-    void setAttribute(const PropertyDescription &property, TMXModelObject *record, const QVariant &value) const override;
+    void setAttribute(const PropertyDescription &property, TMXModelObject *record, QStringView text) const override;
+    void setAttribute(const PropertyDescription &property, TMXModelObject *record, qint64 number) const override;
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+/*
+ * TMX elements as the reader collects them on its own thread, before they become records on
+ * the main thread. Flat and in file order: each element names the one that encloses it, and
+ * every text (attribute values, segment, note and prop texts) lies in one buffer. A batch of
+ * 500 units is a handful of allocations, and a reused batch none at all.
+ */
+struct TMXElementBatch
+{
+    enum class Kind : uint8_t { Header, Tu, Tuv, Note, Prop, Ude, Map };
+    static constexpr int KindCount = 7;
+
+    struct Span
+    {
+        uint32_t start = 0;
+        uint32_t length = 0;
+    };
+    struct Attribute
+    {
+        uint32_t name; // position in `names`
+        Span value;
+    };
+    struct Element
+    {
+        Kind kind = Kind::Tu;
+        bool hasText = false;
+        bool complete = false; // its end tag was read
+        int32_t parent = -1;   // position of the enclosing element, -1 for none
+        uint32_t firstAttribute = 0;
+        uint32_t attributeCount = 0;
+        Span text; // "segValue" of a variant, "nodeValue" of a note or prop
+        qint64 index = 0;
+    };
+
+    std::vector<Element> elements;
+    std::vector<Attribute> attributes;
+    std::vector<char16_t> texts;
+    QStringList names; // attribute names as written in the file, shared with the reader
+    int unitCount = 0; // complete units
+
+    // Never null: an empty attribute value or segment is an empty text, not a missing one.
+    QStringView view(Span span) const
+    {
+        return span.length ? QStringView(texts.data() + span.start, qsizetype(span.length)) : QStringView(u"");
+    }
+
+    void clear() // keeps the room for the next batch
+    {
+        elements.clear();
+        attributes.clear();
+        texts.clear();
+        unitCount = 0;
+    }
+};
