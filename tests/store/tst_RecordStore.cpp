@@ -70,6 +70,71 @@ private Q_SLOTS:
         QCOMPARE(tuv->value(u"segValue").toString(), QStringLiteral("Hütte"));
     }
 
+    // Values come back as they were stored, of the same type, whichever compact form holds them.
+    void storedValuesReadBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        const QDateTime utc(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC);
+        QTest::newRow("text") << "tuid" << QVariant(QStringLiteral("Größe \U0001F600"));
+        QTest::newRow("empty text") << "tuid" << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << "tuid" << QVariant(QString());
+        QTest::newRow("int") << "usagecount" << QVariant(int(-7));
+        QTest::newRow("long long") << "usagecount" << QVariant(qlonglong(1) << 40);
+        QTest::newRow("double") << "usagecount" << QVariant(2.5);
+        QTest::newRow("bool") << "usagecount" << QVariant(true);
+        QTest::newRow("UTC date") << "creationdate" << QVariant(utc);
+        QTest::newRow("date with offset") << "creationdate" << QVariant(utc.toOffsetFromUtc(3600));
+        QTest::newRow("other type") << "creationdate" << QVariant(QStringList{"a", "b"});
+    }
+
+    void storedValuesReadBackUnchanged()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        tu->setPrimitiveValue(u"changeid", QStringLiteral("before")); // the value shares its table
+        tu->setPrimitiveValue(key, value);
+        QCOMPARE(tu->value(key).metaType(), value.metaType());
+        QCOMPARE(tu->value(key), value);
+        QCOMPARE(tu->value(key).toString().isNull(), value.toString().isNull());
+        if (value.metaType() == QMetaType::fromType<QDateTime>())
+            QCOMPARE(tu->value(key).toDateTime().offsetFromUtc(), value.toDateTime().offsetFromUtc());
+        QCOMPARE(tu->value(u"changeid").toString(), QStringLiteral("before"));
+
+        tu->setPrimitiveValue(key, QVariant());
+        QVERIFY(!tu->value(key).isValid());
+        QCOMPARE(tu->value(u"changeid").toString(), QStringLiteral("before"));
+    }
+
+    // A text that changes may reuse its room; the texts of other records and the old value
+    // kept for undo must not change with it.
+    void changedTextsLeaveOthersAndUndoIntact()
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        TMXModelObject_TUV *a = addVariant(*m_store, tu, QStringLiteral("de"), QStringLiteral("Haustür"));
+        TMXModelObject_TUV *b = addVariant(*m_store, tu, QStringLiteral("en"), QStringLiteral("front door"));
+        m_store->undoManager()->removeAllActions();
+        const QStringList texts{QStringLiteral("Tür"), QStringLiteral(""), QStringLiteral("Eingangstür des Hauses"), QStringLiteral("Tor")};
+        for (const QString &text : texts) {
+            m_store->beginUndoGroup(QStringLiteral("Edit"));
+            a->setValue(u"segValue", text);
+            m_store->endUndoGroup();
+            QCOMPARE(a->segValue(), text);
+            QCOMPARE(a->segView(), QStringView(text));
+            QCOMPARE(b->segValue(), QStringLiteral("front door"));
+        }
+        for (qsizetype i = texts.size() - 2; i >= 0; --i) {
+            m_store->undoManager()->undo();
+            QCOMPARE(a->segValue(), texts.at(i));
+        }
+        m_store->undoManager()->undo();
+        QCOMPARE(a->segValue(), QStringLiteral("Haustür"));
+        a->setValue(u"segValue", QVariant());
+        QVERIFY(a->segValue().isNull());
+        QVERIFY(!a->value(u"segValue").isValid());
+    }
+
     void inverseRelationshipsFollowEitherSide()
     {
         TMXModelObject_TU *a = m_store->insertNewTU();

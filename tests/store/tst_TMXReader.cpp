@@ -111,6 +111,8 @@ private Q_SLOTS:
         QTest::newRow("escaped text") << QByteArray("if x &lt; 10 &amp; y") << "if x < 10 & y";
         QTest::newRow("CDATA") << QByteArray("<![CDATA[a<b]]>") << "a<b";
         QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("leading U+FEFF is text") << QByteArray("\xEF\xBB\xBFWort") << QStringLiteral("\uFEFFWort");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("");
     }
 
     void segmentsKeepInlineTagsAsText()
@@ -120,7 +122,9 @@ private Q_SLOTS:
         ImportOwner owner;
         run(owner, {write(QStringLiteral("inline.tmx"), tmx("<tu><tuv xml:lang=\"en\"><seg>" + seg + "</seg></tuv></tu>"))});
         QVERIFY(owner.errors.isEmpty());
-        QCOMPARE(unitsOf(owner.store).first()->tuvs().first()->segValue(), text);
+        const QString read = unitsOf(owner.store).first()->tuvs().first()->segValue();
+        QCOMPARE(read, text);
+        QVERIFY(!read.isNull()); // a segment that is there is never a missing one
     }
 
     void namesInAnyCaseAndOldLanguageAttribute()
