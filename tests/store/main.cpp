@@ -9,6 +9,7 @@ std::unique_ptr<QObject> makeTMXCorpusTest();
 std::unique_ptr<QObject> makeTMXWriterTest();
 std::unique_ptr<QObject> makeRecordStoreTest();
 std::unique_ptr<QObject> makeTMXModelObject_TUTest();
+std::unique_ptr<QObject> makeTMXTextMungerTest();
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("RecordListController"), makeRecordListControllerTest},
         {QStringLiteral("RecordStore"), makeRecordStoreTest},
         {QStringLiteral("TMXModelObject_TU"), makeTMXModelObject_TUTest},
+        {QStringLiteral("TMXTextMunger"), makeTMXTextMungerTest},
         {QStringLiteral("TMXReader"), makeTMXReaderTest},
         {QStringLiteral("TMXCorpus"), makeTMXCorpusTest},
         {QStringLiteral("TMXWriter"), makeTMXWriterTest},

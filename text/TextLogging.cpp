@@ -1,0 +1,3 @@
+#include "TextLogging.h"
+
+Q_LOGGING_CATEGORY(lcText, "tarvel.text", QtWarningMsg)

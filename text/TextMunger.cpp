@@ -1,0 +1,346 @@
+#include "TextMunger.h"
+
+#include "CharacterSet.h"
+#include "TextLogging.h"
+#include "TextTokenizer_p.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <unicode/uchar.h>
+
+namespace {
+
+using Tokenizer = TextTokenizer;
+
+constexpr qsizetype kWordCapacityHint = 50;
+
+// Plain tokens up to the first marked one; `append` takes each range.
+template<typename Append>
+void forEachLeadingPlainWord(QStringView text, Append append)
+{
+    Tokenizer &tokenizer = Tokenizer::threadWordTokenizer();
+    tokenizer.setText(text);
+    for (Tokenizer::Token token = tokenizer.next(); token.kind == Tokenizer::Kind::Plain; token = tokenizer.next())
+        append(token.range);
+}
+
+QList<TextRange> rangesOf(Tokenizer &tokenizer, QStringView text)
+{
+    QList<TextRange> ranges;
+    tokenizer.setText(text);
+    for (Tokenizer::Token token = tokenizer.next(); token.kind != Tokenizer::Kind::None; token = tokenizer.next())
+        ranges.append(token.range);
+    return ranges;
+}
+
+template<typename Words>
+QSet<QString> uniqueWords(const Words &words, TextCompare::Options options)
+{
+    const bool foldCase = options & TextCompare::CaseInsensitive;
+    QSet<QString> keys;
+    QSet<QString> unique;
+    for (const QString &word : words) {
+        const QString key = foldCase ? word.toLower() : word;
+        if (!keys.contains(key)) {
+            keys.insert(key);
+            unique.insert(word);
+        }
+    }
+    return unique;
+}
+
+// The text with the character at `at` upper-cased (its upper case may be longer).
+void uppercaseAt(QString &text, qsizetype at)
+{
+    const qsizetype width = CharacterSet::widthAt(text, at);
+    text.replace(at, width, QStringView(text).sliced(at, width).toString().toUpper());
+}
+
+QString removeEvery(const QString &text, const CharacterSet &set)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = CharacterSet::widthAt(text, i);
+        if (!set.containsAt(text, i))
+            result.append(QStringView(text).sliced(i, width));
+        i += width;
+    }
+    return result.size() == text.size() ? text : result;
+}
+
+// Each run of at least `minimumRun` characters of `set` becomes one `replacement`.
+QString collapseRuns(const QString &text, const CharacterSet &set, QChar replacement, qsizetype minimumRun)
+{
+    const QStringView view(text);
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (!set.containsAt(text, i)) {
+            const qsizetype width = CharacterSet::widthAt(text, i);
+            result.append(view.sliced(i, width));
+            i += width;
+            continue;
+        }
+        qsizetype end = i;
+        qsizetype characters = 0;
+        for (; end < text.size() && set.containsAt(text, end); ++characters)
+            end += CharacterSet::widthAt(text, end);
+        if (characters >= minimumRun)
+            result.append(replacement);
+        else
+            result.append(view.sliced(i, end - i));
+        i = end;
+    }
+    return result == text ? text : result;
+}
+
+const CharacterSet &singleSpace()
+{
+    static const CharacterSet set(0, {u' '});
+    return set;
+}
+
+} // namespace
+
+QList<TextRange> TextMunger::wordRanges(QStringView text)
+{
+    QList<TextRange> ranges;
+    ranges.reserve(kWordCapacityHint);
+    forEachLeadingPlainWord(text, [&](const TextRange &range) { ranges.append(range); });
+    return ranges;
+}
+
+QStringList TextMunger::words(QStringView text)
+{
+    QStringList words;
+    forEachLeadingPlainWord(text, [&](const TextRange &range) { words.append(text.sliced(range.location, range.length).toString()); });
+    return words;
+}
+
+qsizetype TextMunger::wordCount(QStringView text)
+{
+    Tokenizer &tokenizer = Tokenizer::threadCurrentLocaleTokenizer(Tokenizer::Unit::Word);
+    tokenizer.setText(text);
+    qsizetype count = 0;
+    for (Tokenizer::Token token = tokenizer.next(); token.kind != Tokenizer::Kind::None; token = tokenizer.next())
+        count += token.kind == Tokenizer::Kind::Plain;
+    return count;
+}
+
+QSet<QString> TextMunger::uniqueWordsInArray(const QStringList &words, TextCompare::Options compareOptions)
+{
+    return uniqueWords(words, compareOptions);
+}
+
+QSet<QString> TextMunger::uniqueWordsInArray(const QSet<QString> &words, TextCompare::Options compareOptions)
+{
+    return uniqueWords(words, compareOptions);
+}
+
+QSet<QString> TextMunger::uniqueWordsInString(QStringView text, TextCompare::Options compareOptions)
+{
+    return uniqueWords(words(text), compareOptions);
+}
+
+QList<TextRange> TextMunger::sentenceRanges(QStringView text)
+{
+    return rangesOf(Tokenizer::threadCurrentLocaleTokenizer(Tokenizer::Unit::Sentence), text);
+}
+
+QStringList TextMunger::sentences(QStringView text)
+{
+    QStringList sentences;
+    for (const TextRange &range : sentenceRanges(text))
+        sentences.append(text.sliced(range.location, range.length).toString());
+    return sentences;
+}
+
+qsizetype TextMunger::sentenceCount(QStringView text)
+{
+    return sentenceRanges(text).size();
+}
+
+const CharacterSet &TextMunger::numeralAndPunctuationCharacterSet()
+{
+    static const CharacterSet set(U_GC_ND_MASK | U_GC_P_MASK | U_GC_ZS_MASK, {0x09});
+    return set;
+}
+
+const CharacterSet &TextMunger::nonAlphanumericCharacterSet()
+{
+    static const CharacterSet set(U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_ZS_MASK, {0x09}, true);
+    return set;
+}
+
+QString TextMunger::trim(const QString &text)
+{
+    const CharacterSet &blank = CharacterSet::whitespaceAndNewline();
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank.containsAt(text, begin))
+        begin += CharacterSet::widthAt(text, begin);
+    while (end > begin && blank.containsBefore(text, end))
+        end -= CharacterSet::widthBefore(text, end);
+    return begin == 0 && end == text.size() ? text : text.sliced(begin, end - begin);
+}
+
+QString TextMunger::removeNonAlphanumerics(const QString &text)
+{
+    return removeEvery(text, nonAlphanumericCharacterSet());
+}
+
+QString TextMunger::removeLeadingNumeralsAndPunctuation(const QString &text)
+{
+    const CharacterSet &set = numeralAndPunctuationCharacterSet();
+    qsizetype begin = 0;
+    while (begin < text.size() && set.containsAt(text, begin))
+        begin += CharacterSet::widthAt(text, begin);
+    return begin == 0 ? text : text.sliced(begin);
+}
+
+QString TextMunger::removeTrailingNumeralsAndPunctuation(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const CharacterSet &set = numeralAndPunctuationCharacterSet();
+    const qsizetype first = CharacterSet::widthAt(text, 0);
+    qsizetype end = text.size();
+    while (end > first && set.containsBefore(text, end))
+        end -= CharacterSet::widthBefore(text, end);
+    return end == text.size() ? text : text.first(end);
+}
+
+QString TextMunger::uppercase(const QString &text)
+{
+    return text.toUpper();
+}
+
+QString TextMunger::lowercase(const QString &text)
+{
+    return text.toLower();
+}
+
+QString TextMunger::wordCaps(const QString &text)
+{
+    const CharacterSet &delimiter = CharacterSet::whitespaceAndNewline();
+    const QStringView view(text);
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && !delimiter.containsAt(text, end))
+            end += CharacterSet::widthAt(text, end);
+        if (end == i) {
+            end = i + CharacterSet::widthAt(text, i);
+            result.append(view.sliced(i, end - i));
+        } else {
+            const qsizetype firstWidth = CharacterSet::widthAt(text, i);
+            result.append(view.sliced(i, firstWidth).toString().toUpper());
+            result.append(view.sliced(i + firstWidth, end - i - firstWidth).toString().toLower());
+        }
+        i = end;
+    }
+    return result;
+}
+
+QString TextMunger::sentenceCaps(const QString &text)
+{
+    QString result = text;
+    const QList<TextRange> ranges = sentenceRanges(text);
+    // From the last sentence back: a longer upper case moves only what follows it.
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
+        uppercaseAt(result, it->location);
+    return result;
+}
+
+// Sentences are found in the text as given: once lower-cased, «IT. AND» would no longer read
+// as two sentences. Each sentence is lower-cased on its own, so a lower case of another length
+// cannot move the sentence starts.
+QString TextMunger::sentenceCapsForcingLowercase(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const TextRange &range : sentenceRanges(text)) {
+        QString sentence = QStringView(text).sliced(range.location, range.length).toString().toLower();
+        uppercaseAt(sentence, 0);
+        result.append(sentence);
+    }
+    return result;
+}
+
+QString TextMunger::deleteFirstSentence(const QString &text)
+{
+    const QList<TextRange> ranges = sentenceRanges(text);
+    return ranges.size() < 2 ? text : text.sliced(ranges.at(1).location);
+}
+
+QString TextMunger::deleteLastSentence(const QString &text)
+{
+    const QList<TextRange> ranges = sentenceRanges(text);
+    return ranges.size() < 2 ? text : text.first(ranges.last().location);
+}
+
+QString TextMunger::removeMultipleSpaces(const QString &text)
+{
+    return collapseRuns(text, singleSpace(), u' ', 2);
+}
+
+QString TextMunger::removeMultipleNewlines(const QString &text)
+{
+    return collapseRuns(text, CharacterSet::newline(), u'\n', 1);
+}
+
+QString TextMunger::searchFor(const QString &search, const QString &replaceWith, const QString &inString,
+                              TextCompare::Options options)
+{
+    const QList<TextRange> matches = TextCompare::findAll(inString, search, options);
+    if (matches.isEmpty())
+        return inString;
+    QString result;
+    qsizetype copied = 0;
+    for (const TextRange &match : matches) {
+        result.append(QStringView(inString).sliced(copied, match.location - copied));
+        result.append(replaceWith);
+        copied = match.end();
+    }
+    result.append(QStringView(inString).sliced(copied));
+    return result;
+}
+
+TextOperation TextMunger::operationNamed(QStringView selector)
+{
+    static constexpr std::array<std::pair<std::u16string_view, TextOperation>, 13> operations{{
+        {u"trim:", &trim},
+        {u"removeNonAlphanumerics:", &removeNonAlphanumerics},
+        {u"removeLeadingNumeralsAndPunctuation:", &removeLeadingNumeralsAndPunctuation},
+        {u"removeTrailingNumeralsAndPunctuation:", &removeTrailingNumeralsAndPunctuation},
+        {u"uppercase:", &uppercase},
+        {u"lowercase:", &lowercase},
+        {u"wordCaps:", &wordCaps},
+        {u"sentenceCaps:", &sentenceCaps},
+        {u"sentenceCapsForcingLowercase:", &sentenceCapsForcingLowercase},
+        {u"deleteFirstSentence:", &deleteFirstSentence},
+        {u"deleteLastSentence:", &deleteLastSentence},
+        {u"removeMultipleSpaces:", &removeMultipleSpaces},
+        {u"removeMultipleNewlines:", &removeMultipleNewlines},
+    }};
+    for (const auto &[name, operation] : operations) {
+        if (QStringView(name) == selector)
+            return operation;
+    }
+    return nullptr;
+}
+
+void TextMunger::performSelector(QStringView selector, const QList<void *> &withObjects, const QString &andKey,
+                                 const TextPropertyAccess &access)
+{
+    const TextOperation operation = operationNamed(selector);
+    if (!operation) {
+        qCWarning(lcText) << "no text operation named" << selector;
+        return;
+    }
+    access.apply(operation, withObjects, andKey);
+}
