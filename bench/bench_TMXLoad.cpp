@@ -2,7 +2,10 @@
 // file, then of writing all its units back. Prints times, throughput, and resident memory as a
 // multiple of the file size.
 //
-//     bench_TMXLoad FILE [--write OUT]
+//     bench_TMXLoad FILE [--write OUT] [--runs N]
+//
+// With several runs, each run reads the file bare and then loads it, and the best time of
+// each is reported: on a shared machine the best of a few runs is the figure that repeats.
 
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -151,15 +155,18 @@ struct Arguments
 {
     QString input;
     QString output; // empty: a temporary file
+    int runs = 1;
 };
 
 Arguments parseArguments(const QStringList &args)
 {
-    const QString usage = QStringLiteral("usage: bench_TMXLoad FILE [--write OUT]");
+    const QString usage = QStringLiteral("usage: bench_TMXLoad FILE [--write OUT] [--runs N]");
     Arguments a;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--write" && i + 1 < args.size())
             a.output = args[++i];
+        else if (args[i] == u"--runs" && i + 1 < args.size() && args[i + 1].toInt() > 0)
+            a.runs = args[++i].toInt();
         else if (a.input.isEmpty() && !args[i].startsWith(u'-'))
             a.input = args[i];
         else
@@ -180,28 +187,40 @@ int main(int argc, char **argv)
     std::printf("file:   %s, %.1f MB\n", qPrintable(args.input), fileMB);
 
     warmUp(args.input);
-    const FloorResult floor = bareExpatPass(args.input);
-    const double floorRate = fileMB / floor.seconds;
-    std::printf("floor:  bare expat %.3f s, %.1f MB/s (%lld elements)\n", floor.seconds, floorRate,
-                qlonglong(floor.elements));
-
-    RecordStore store;
-    store.setUndoManager(nullptr); // loading records no undo
-    const long rssBefore = statusBytes("VmRSS");
-    const auto start = Clock::now();
-    TMXModelObject_Header *header = loadWithSimpleReader(store, args.input);
-    const double seconds = secondsSince(start);
-    const qsizetype units = store.count(store.model().tu());
+    double bestFloor = 0;
+    double bestLoad = 0;
+    qint64 elements = 0;
+    std::unique_ptr<RecordStore> store;
+    TMXModelObject_Header *header = nullptr;
+    for (int run = 0; run < args.runs; ++run) {
+        const FloorResult floor = bareExpatPass(args.input);
+        elements = floor.elements;
+        store.reset(); // the previous run's records go before the next load is measured
+        store = std::make_unique<RecordStore>();
+        store->setUndoManager(nullptr); // loading records no undo
+        const long rssBefore = statusBytes("VmRSS");
+        const auto start = Clock::now();
+        header = loadWithSimpleReader(*store, args.input);
+        const double seconds = secondsSince(start);
+        std::printf("run %d:  floor %.3f s, load %.3f s, %.2f x\n", run + 1, floor.seconds, seconds, floor.seconds / seconds);
+        bestFloor = run == 0 ? floor.seconds : std::min(bestFloor, floor.seconds);
+        bestLoad = run == 0 ? seconds : std::min(bestLoad, seconds);
+        if (run > 0)
+            continue;
+        // Memory after the first load only: later runs reuse what the allocator kept.
+        const double rssMB = (statusBytes("VmRSS") - rssBefore) / MB;
+        const double peakMB = (statusBytes("VmHWM") - rssBefore) / MB;
+        std::printf("memory: resident +%.1f MB (%.2f x file), peak +%.1f MB (%.2f x file)\n", rssMB, rssMB / fileMB,
+                    peakMB, peakMB / fileMB);
+    }
+    const double floorRate = fileMB / bestFloor;
+    std::printf("floor:  bare expat %.3f s, %.1f MB/s (%lld elements)\n", bestFloor, floorRate, qlonglong(elements));
+    const qsizetype units = store->count(store->model().tu());
     std::printf("load:   %lld units in %.3f s, %.1f MB/s, %.0f units/s, %.2f x the floor's throughput\n",
-                qlonglong(units), seconds, fileMB / seconds, units / seconds, (fileMB / seconds) / floorRate);
-
-    const double rssMB = (statusBytes("VmRSS") - rssBefore) / MB;
-    const double peakMB = (statusBytes("VmHWM") - rssBefore) / MB;
-    std::printf("memory: resident +%.1f MB (%.2f x file), peak +%.1f MB (%.2f x file)\n", rssMB, rssMB / fileMB, peakMB,
-                peakMB / fileMB);
+                qlonglong(units), bestLoad, fileMB / bestLoad, units / bestLoad, (fileMB / bestLoad) / floorRate);
 
     const QString output = args.output.isEmpty() ? temporaryOutput(args.input) : args.output;
-    timeWrite(store, *header, output);
+    timeWrite(*store, *header, output);
     if (args.output.isEmpty())
         QFile::remove(output);
     return 0;

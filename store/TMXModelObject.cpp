@@ -24,14 +24,10 @@ QVariant recordValue(T *record)
     return QVariant::fromValue(static_cast<TMXModelObject *>(record));
 }
 
-template<typename T>
-TMXModelObject::RecordList recordList(const QList<T *> &records)
+template<typename List>
+TMXModelObject::RecordList recordList(const List &records)
 {
-    TMXModelObject::RecordList list;
-    list.reserve(records.size());
-    for (T *r : records)
-        list.append(r);
-    return list;
+    return TMXModelObject::RecordList(records.begin(), records.end());
 }
 } // namespace
 
@@ -150,7 +146,7 @@ void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &va
         return;
     case Storage::Variants: {
         auto *tu = static_cast<TMXModelObject_TU *>(this);
-        for (TMXModelObject_TUV *old : QList<TMXModelObject_TUV *>(tu->m_tuvs))
+        for (TMXModelObject_TUV *old : TMXModelObject_TU::TuvList(tu->m_tuvs))
             old->attachPrimitive(nullptr);
         for (TMXModelObject *r : value.value<RecordList>())
             r->attachPrimitive(this);
@@ -264,10 +260,7 @@ void TMXModelObject::attachPrimitive(TMXModelObject *newParent, qsizetype positi
             list.append(item);
     };
     if (isVariant) {
-        auto &siblings = static_cast<TMXModelObject_TU *>(newParent)->m_tuvs;
-        if (siblings.isEmpty())
-            siblings.reserve(4); // most units have two to four variants; growing from 1 wastes memory
-        insert(siblings, static_cast<TMXModelObject_TUV *>(this));
+        insert(static_cast<TMXModelObject_TU *>(newParent)->m_tuvs, static_cast<TMXModelObject_TUV *>(this));
     } else if (RecordList *list = newParent->containerList(*this, true)) {
         insert(*list, this);
     }

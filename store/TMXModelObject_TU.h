@@ -2,6 +2,7 @@
 
 #include <store/TMXModelObject.h>
 
+#include <QVarLengthArray>
 #include <QVariantMap>
 
 class TMXModelObject_TUV;
@@ -14,7 +15,10 @@ class TMXModelObject_TUV;
 class TARVEL_STORE_EXPORT TMXModelObject_TU final : public TMXModelObject
 {
 public:
-    const QList<TMXModelObject_TUV *> &tuvs() const { return m_tuvs; }
+    // Most units hold two to four variants: those fit in the unit itself, without an allocation.
+    using TuvList = QVarLengthArray<TMXModelObject_TUV *, 4>;
+
+    const TuvList &tuvs() const { return m_tuvs; }
 
     TMXModelObject_TUV *tuvForLanguage(const QString &code) const;
     QString textForLanguage(const QString &code) const;
@@ -47,5 +51,5 @@ private:
 
     TMXModelObject_TUV *tuvForHeaderLanguage(QString (TMXModelObject_Header::*language)() const) const;
 
-    QList<TMXModelObject_TUV *> m_tuvs;
+    TuvList m_tuvs;
 };

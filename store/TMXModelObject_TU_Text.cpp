@@ -42,7 +42,7 @@ QString codeForLookup(const QString &code)
 
 QString TMXModelObject_TU::stringRepresentation() const
 {
-    QList<TMXModelObject_TUV *> variants = m_tuvs;
+    QList<TMXModelObject_TUV *> variants(m_tuvs.begin(), m_tuvs.end());
     std::stable_sort(variants.begin(), variants.end(), [](const TMXModelObject_TUV *a, const TMXModelObject_TUV *b) {
         return a->xml__lang() < b->xml__lang();
     });

@@ -21,8 +21,10 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <expat.h>
@@ -37,21 +39,21 @@ constexpr int kReadBufferSize = 1 << 20;
 
 enum class Element { Tmx, Header, Body, Tu, Tuv, Seg, Note, Prop, Ude, Map, Other };
 
+struct KnownElement
+{
+    const char *name;
+    Element element;
+};
+constexpr KnownElement knownElements[] = {
+    {"tu", Element::Tu},     {"tuv", Element::Tuv},       {"seg", Element::Seg},   {"note", Element::Note},
+    {"prop", Element::Prop}, {"header", Element::Header}, {"body", Element::Body}, {"tmx", Element::Tmx},
+    {"ude", Element::Ude},   {"map", Element::Map},
+};
+
 // Element names match in any case; inline tags keep the case they have in the file.
 Element elementOf(const char *name)
 {
-    struct Known
-    {
-        const char *name;
-        Element element;
-    };
-    static constexpr Known known[] = {
-        {"tu", Element::Tu},         {"tuv", Element::Tuv},   {"seg", Element::Seg},
-        {"note", Element::Note},     {"prop", Element::Prop}, {"header", Element::Header},
-        {"body", Element::Body},     {"tmx", Element::Tmx},   {"ude", Element::Ude},
-        {"map", Element::Map},
-    };
-    for (const Known &k : known) {
+    for (const KnownElement &k : knownElements) {
         if (qstricmp(name, k.name) == 0)
             return k.element;
     }
@@ -100,7 +102,7 @@ struct TMX_EventBasedXMLParser::Private
     qint64 currentTuIndex = 0;
     qint64 totalTuIndex = 0;
     TMXModelObject_Header *header = nullptr; // main thread
-    QByteArray accumulatingText;             // UTF-8, as the parser delivers it
+    std::string accumulatingText; // UTF-8, as the parser delivers it
     // Complete texts from expat: no state between them, and a leading U+FEFF is text, not a mark.
     QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     std::vector<OpenElement> objectStack;
@@ -117,6 +119,7 @@ struct TMX_EventBasedXMLParser::Private
         bool hasVariants = false;
         bool hasNotesAndProps = false;
     } shapes[5];
+    std::array<bool, size_t(Element::Other)> processedElements{}; // reader thread, per file
     XML_Parser parser = nullptr;
     bool aborted = false;
     std::unique_ptr<QThread> thread;
@@ -147,9 +150,10 @@ struct TMXReaderCallbacks
     static void XMLCALL start(void *data, const XML_Char *name, const XML_Char **atts);
     static void XMLCALL end(void *data, const XML_Char *name);
     static void XMLCALL characters(void *data, const XML_Char *s, int len);
-    static void startElement(TMX_EventBasedXMLParser *reader, const char *name, const char **atts);
-    static void endElement(TMX_EventBasedXMLParser *reader, const char *name);
-    static bool processed(const TMX_EventBasedXMLParser *reader, const char *name);
+    static void startElement(TMX_EventBasedXMLParser *reader, Element element, const char *name, const char **atts);
+    static void endElement(TMX_EventBasedXMLParser *reader, Element element, const char *name);
+    static bool processed(const TMX_EventBasedXMLParser *reader, Element element, const char *name);
+    static bool processedName(const TMX_EventBasedXMLParser *reader, const char *name);
     static void push(TMX_EventBasedXMLParser::Private &d, Kind kind, const char **atts);
     static TMXElementBatch::Span appendText(TMX_EventBasedXMLParser::Private &d, QByteArrayView utf8);
     static uint32_t attributeName(TMX_EventBasedXMLParser::Private &d, const char *name);
@@ -288,6 +292,9 @@ bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader)
     if (!d.onMainThread([&d] { d.owner->asyncTMXImportStarted(); }))
         return false;
 
+    for (const auto &[name, element] : knownElements)
+        d.processedElements[size_t(element)] = reader->processElement(QString::fromLatin1(name));
+
     QFile file(d.filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         reportError(reader, {TMXParseError::FileError, d.filePath, 0, 0,
@@ -356,12 +363,18 @@ void TMXReaderCallbacks::reportError(TMX_EventBasedXMLParser *reader, TMXParseEr
 
 void XMLCALL TMXReaderCallbacks::start(void *data, const XML_Char *name, const XML_Char **atts)
 {
-    startElement(static_cast<TMX_EventBasedXMLParser *>(data), name, atts);
+    auto *reader = static_cast<TMX_EventBasedXMLParser *>(data);
+    const Element element = elementOf(name);
+    if (processed(reader, element, name))
+        startElement(reader, element, name, atts);
 }
 
 void XMLCALL TMXReaderCallbacks::end(void *data, const XML_Char *name)
 {
-    endElement(static_cast<TMX_EventBasedXMLParser *>(data), name);
+    auto *reader = static_cast<TMX_EventBasedXMLParser *>(data);
+    const Element element = elementOf(name);
+    if (processed(reader, element, name))
+        endElement(reader, element, name);
 }
 
 void XMLCALL TMXReaderCallbacks::characters(void *data, const XML_Char *s, int len)
@@ -371,7 +384,13 @@ void XMLCALL TMXReaderCallbacks::characters(void *data, const XML_Char *s, int l
         d.accumulatingText.append(s, len);
 }
 
-bool TMXReaderCallbacks::processed(const TMX_EventBasedXMLParser *reader, const char *name)
+// The reader's answer for the elements it knows is asked once per file; their events are most of a file.
+bool TMXReaderCallbacks::processed(const TMX_EventBasedXMLParser *reader, Element element, const char *name)
+{
+    return element == Element::Other ? processedName(reader, name) : reader->d->processedElements[size_t(element)];
+}
+
+bool TMXReaderCallbacks::processedName(const TMX_EventBasedXMLParser *reader, const char *name)
 {
     char16_t lower[16];
     const size_t length = std::strlen(name);
@@ -431,10 +450,10 @@ void TMXReaderCallbacks::takeText(TMX_EventBasedXMLParser::Private &d)
 {
     if (!d.objectStack.empty()) {
         TMXElementBatch::Element &element = d.batch.elements[size_t(d.objectStack.back().position)];
-        element.text = appendText(d, d.accumulatingText);
+        element.text = appendText(d, QByteArrayView(d.accumulatingText.data(), qsizetype(d.accumulatingText.size())));
         element.hasText = true;
     }
-    d.accumulatingText.truncate(0); // keeps its capacity for the next text
+    d.accumulatingText.clear(); // keeps its capacity for the next text
 }
 
 // The innermost open element is complete.
@@ -446,12 +465,11 @@ void TMXReaderCallbacks::pop(TMX_EventBasedXMLParser::Private &d)
     d.objectStack.pop_back();
 }
 
-void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, const char *name, const char **atts)
+void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, Element element, const char *name,
+                                      const char **atts)
 {
-    if (!processed(reader, name))
-        return;
     auto &d = *reader->d;
-    switch (elementOf(name)) {
+    switch (element) {
     case Element::Tuv:
         d.state = InTuv;
         push(d, Kind::Tuv, atts);
@@ -499,21 +517,19 @@ void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, const cha
         return;
     }
     // An inline tag becomes text of the segment: "<name a=\"v\" b=\"w\">".
-    d.accumulatingText.append('<').append(name).append(' ');
+    d.accumulatingText.append(1, '<').append(name).append(1, ' ');
     for (const char **a = atts; *a; a += 2) {
         if (a != atts)
-            d.accumulatingText.append(' ');
-        d.accumulatingText.append(a[0]).append("=\"").append(a[1]).append('"');
+            d.accumulatingText.append(1, ' ');
+        d.accumulatingText.append(a[0]).append("=\"").append(a[1]).append(1, '"');
     }
-    d.accumulatingText.append('>');
+    d.accumulatingText.append(1, '>');
 }
 
-void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char *name)
+void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, Element element, const char *name)
 {
-    if (!processed(reader, name))
-        return;
     auto &d = *reader->d;
-    switch (elementOf(name)) {
+    switch (element) {
     case Element::Seg:
         if (d.state == InSeg)
             takeText(d);
@@ -535,8 +551,8 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char 
         return;
     case Element::Ude:
     case Element::Map:
-        d.state = elementOf(name) == Element::Ude ? InHeader : InUde;
-        d.accumulatingText.truncate(0);
+        d.state = element == Element::Ude ? InHeader : InUde;
+        d.accumulatingText.clear();
         pop(d);
         return;
     case Element::Tmx:
@@ -553,7 +569,7 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, const char 
         break;
     }
     if (d.state == InSeg)
-        d.accumulatingText.append("</").append(name).append('>');
+        d.accumulatingText.append("</").append(name).append(1, '>');
     else
         qCDebug(lcStore) << "ended element" << name;
 }
