@@ -116,6 +116,7 @@ QList<TextRange> TextMunger::wordRanges(QStringView text)
 QStringList TextMunger::words(QStringView text)
 {
     QStringList words;
+    words.reserve(text.size() / 6 + 1); // about one word in six code units: one allocation for most texts
     forEachLeadingPlainWord(text, [&](const TextRange &range) { words.append(text.sliced(range.location, range.length).toString()); });
     return words;
 }
