@@ -222,6 +222,8 @@ void RecordStore::setDeleted(TMXModelObject *record, bool deleted)
         (deleted ? d->deleted : d->inserted).push_back(record);
         schedulePendingChanges();
     }
+    if (!d->undoManager)
+        return; // a load inserts millions of records without undo
     registerUndo([this, record, deleted] {
         if (deleted)
             setDeleted(record, false);

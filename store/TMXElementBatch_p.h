@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /*
@@ -41,21 +43,36 @@ struct TMXElementBatch
 
     std::vector<Element> elements;
     std::vector<Attribute> attributes;
-    std::vector<char16_t> texts;
+    std::unique_ptr<char16_t[]> texts; // not value-initialised: every unit is written before it is read
+    size_t textSize = 0;
+    size_t textCapacity = 0;
     QStringList names; // attribute names as written in the file, shared with the reader
     int unitCount = 0; // complete units
 
     // Never null: an empty attribute value or segment is an empty text, not a missing one.
     QStringView view(Span span) const
     {
-        return span.length ? QStringView(texts.data() + span.start, qsizetype(span.length)) : QStringView(u"");
+        return span.length ? QStringView(texts.get() + span.start, qsizetype(span.length)) : QStringView(u"");
+    }
+
+    // Room for `count` more text units at the end of the texts.
+    char16_t *textRoom(size_t count)
+    {
+        if (textSize + count > textCapacity) {
+            const size_t capacity = std::max(textCapacity * 2, textSize + count + 4096);
+            std::unique_ptr<char16_t[]> grown(new char16_t[capacity]);
+            std::copy_n(texts.get(), textSize, grown.get());
+            texts = std::move(grown);
+            textCapacity = capacity;
+        }
+        return texts.get() + textSize;
     }
 
     void clear() // keeps the room for the next batch
     {
         elements.clear();
         attributes.clear();
-        texts.clear();
+        textSize = 0;
         unitCount = 0;
     }
 };

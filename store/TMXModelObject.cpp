@@ -233,6 +233,9 @@ void TMXModelObject::setPrimitiveText(const PropertyDescription &property, QStri
     } else if (property.storage == Storage::Sparse) {
         if (RecordSlot *slot = slotFor(property, true))
             slot->setText(text, *arena());
+    } else if (property.storage == Storage::Language) {
+        if (!isFault())
+            static_cast<TMXModelObject_TUV *>(this)->m_language = LanguageCodes::intern(text);
     } else {
         setPrimitiveValue(property, text.toString());
     }

@@ -50,11 +50,21 @@ constexpr KnownElement knownElements[] = {
     {"ude", Element::Ude},   {"map", Element::Map},
 };
 
-// Element names match in any case; inline tags keep the case they have in the file.
+// Element names match in any case; inline tags keep the case they have in the file. Asked for
+// every start and end tag of a file, so the name is lower-cased once and compared whole.
 Element elementOf(const char *name)
 {
+    constexpr size_t longest = 6; // "header"
+    char lower[longest];
+    size_t length = 0;
+    for (; name[length]; ++length) {
+        if (length == longest)
+            return Element::Other;
+        const char c = name[length];
+        lower[length] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
     for (const KnownElement &k : knownElements) {
-        if (qstricmp(name, k.name) == 0)
+        if (std::strlen(k.name) == length && std::memcmp(k.name, lower, length) == 0)
             return k.element;
     }
     return Element::Other;
@@ -235,6 +245,11 @@ int TMX_EventBasedXMLParser::chunkSize() const
 }
 
 bool TMX_EventBasedXMLParser::processElement(QStringView) const
+{
+    return true;
+}
+
+bool TMX_EventBasedXMLParser::readsAttribute(const PropertyDescription &) const
 {
     return true;
 }
@@ -422,16 +437,20 @@ void TMXReaderCallbacks::push(TMX_EventBasedXMLParser::Private &d, Kind kind, co
     b.elements.push_back(element);
 }
 
-// The text, decoded, at the end of the batch's texts.
+// The text, decoded, at the end of the batch's texts. Most attribute values and much of the
+// text are ASCII, which is widened here; the decoder takes over at the first other byte.
 TMXElementBatch::Span TMXReaderCallbacks::appendText(TMX_EventBasedXMLParser::Private &d, QByteArrayView utf8)
 {
-    std::vector<char16_t> &texts = d.batch.texts;
-    const size_t start = texts.size();
-    texts.resize(start + size_t(utf8.size())); // UTF-16 never takes more units than UTF-8 takes bytes
-    auto *begin = reinterpret_cast<QChar *>(texts.data() + start);
-    const QChar *end = d.decoder.appendToBuffer(begin, utf8);
-    texts.resize(start + size_t(end - begin));
-    return {uint32_t(start), uint32_t(end - begin)};
+    TMXElementBatch &b = d.batch;
+    const size_t start = b.textSize;
+    char16_t *out = b.textRoom(size_t(utf8.size())); // UTF-16 never takes more units than UTF-8 takes bytes
+    qsizetype i = 0;
+    for (; i < utf8.size() && uchar(utf8[i]) < 0x80; ++i)
+        *out++ = char16_t(uchar(utf8[i]));
+    if (i < utf8.size())
+        out = reinterpret_cast<char16_t *>(d.decoder.appendToBuffer(reinterpret_cast<QChar *>(out), utf8.sliced(i)));
+    b.textSize = size_t(out - b.texts.get());
+    return {uint32_t(start), uint32_t(b.textSize - start)};
 }
 
 uint32_t TMXReaderCallbacks::attributeName(TMX_EventBasedXMLParser::Private &d, const char *name)
@@ -601,9 +620,10 @@ void TMXReaderCallbacks::handOver(TMX_EventBasedXMLParser *reader, bool wait)
     d.batch.names = d.names;
     if (!wait) {
         // The last batch of a file: it goes on its own, and the next file starts a batch anew.
-        MainThread::post([reader, gone = d.gone, batch = std::exchange(d.batch, {})] {
+        auto batch = std::make_shared<const TMXElementBatch>(std::exchange(d.batch, {}));
+        MainThread::post([reader, gone = d.gone, batch] {
             if (!*gone)
-                emptyTusIntoMainMoc(reader, batch);
+                emptyTusIntoMainMoc(reader, *batch);
         });
         return;
     }
@@ -747,24 +767,26 @@ TMXModelObject *TMXReaderCallbacks::createRecord(TMX_EventBasedXMLParser *reader
     TMXModelObject *record = store->insertNewRecord(entity);
     const auto *attributes = batch.attributes.data() + element.firstAttribute;
     const auto *attributesEnd = attributes + element.attributeCount;
+    const auto kept = [&](const PropertyDescription *p) { return p && p->isAttribute() && reader->readsAttribute(*p); };
+    const auto isSparse = [](const PropertyDescription *p) { return p->storage == PropertyDescription::Storage::Sparse; };
     int sparse = 0; // values that go into the record's table: make its room at once
     for (const auto *a = attributes; a != attributesEnd; ++a) {
         const PropertyDescription *p = propertyFor(d, entity, batch, a->name);
-        sparse += p && p->isAttribute() && p->storage == PropertyDescription::Storage::Sparse;
+        sparse += kept(p) && isSparse(p);
     }
     const auto &shape = d.shapes[entity.modelPosition()];
-    const bool text = element.hasText && shape.text;
-    sparse += text && shape.text->storage == PropertyDescription::Storage::Sparse;
+    const bool text = element.hasText && kept(shape.text);
+    sparse += text && isSparse(shape.text);
     record->reservePrimitiveValues(sparse);
 
     for (const auto *a = attributes; a != attributesEnd; ++a) {
         const PropertyDescription *p = propertyFor(d, entity, batch, a->name);
-        if (p && p->isAttribute())
+        if (kept(p))
             reader->setAttribute(*p, record, batch.view(a->value));
     }
     if (text)
         reader->setAttribute(*shape.text, record, batch.view(element.text));
-    if (const PropertyDescription *p = entity.indexAttribute())
+    if (const PropertyDescription *p = entity.indexAttribute(); kept(p))
         reader->setAttribute(*p, record, element.index);
     return record;
 }

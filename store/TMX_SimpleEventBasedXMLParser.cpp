@@ -7,14 +7,8 @@ bool TMX_SimpleEventBasedXMLParser::processElement(QStringView lowercaseName) co
     return lowercaseName != u"prop" && lowercaseName != u"note";
 }
 
-void TMX_SimpleEventBasedXMLParser::setAttribute(const PropertyDescription &property, TMXModelObject *record,
-                                                 QStringView text) const
+bool TMX_SimpleEventBasedXMLParser::readsAttribute(const PropertyDescription &property) const
 {
-    if (property.type == PropertyDescription::Type::String)
-        TMX_EventBasedXMLParser::setAttribute(property, record, text);
+    return property.type == PropertyDescription::Type::String;
 }
 
-// The agent's records need no positions: it orders units by relevance, not by their place in the file.
-void TMX_SimpleEventBasedXMLParser::setAttribute(const PropertyDescription &, TMXModelObject *, qint64) const
-{
-}

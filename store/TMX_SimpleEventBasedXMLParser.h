@@ -11,6 +11,5 @@ public:
 
 protected:
     bool processElement(QStringView lowercaseName) const override;
-    void setAttribute(const PropertyDescription &property, TMXModelObject *record, QStringView text) const override;
-    void setAttribute(const PropertyDescription &property, TMXModelObject *record, qint64 number) const override;
+    bool readsAttribute(const PropertyDescription &property) const override;
 };
