@@ -1,10 +1,11 @@
 #pragma once
 
+#include "RecordBlocks_p.h"
+
 #include <QStringView>
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 // Room for record values that last as long as the records: segment and attribute texts and
@@ -15,8 +16,6 @@
 class RecordArena
 {
 public:
-    static constexpr size_t BlockSize = 1 << 20;
-
     RecordArena() = default;
     RecordArena(const RecordArena &) = delete;
     RecordArena &operator=(const RecordArena &) = delete;
@@ -29,14 +28,17 @@ public:
             m_next = at + bytes;
             return at;
         }
-        if (bytes > BlockSize / 16) {
+        const size_t blockSize = RecordBlocks::sizeOfBlock(m_grown);
+        if (bytes > blockSize / 16) {
             // A large value gets a block of its own; the current block keeps its free room.
-            m_blocks.emplace_back(new std::byte[bytes]);
-            return m_blocks.back().get();
+            m_blocks.emplace_back(RecordBlocks::allocate(bytes + alignment));
+            const size_t offset = (alignment - reinterpret_cast<uintptr_t>(m_blocks.back().get()) % alignment) % alignment;
+            return m_blocks.back().get() + offset;
         }
-        m_blocks.emplace_back(new std::byte[BlockSize]);
+        m_blocks.emplace_back(RecordBlocks::allocate(blockSize));
+        ++m_grown;
         m_next = m_blocks.back().get();
-        m_end = m_next + BlockSize;
+        m_end = m_next + blockSize;
         return allocate(bytes, alignment);
     }
 
@@ -68,10 +70,12 @@ public:
         m_blocks.swap(other.m_blocks);
         std::swap(m_next, other.m_next);
         std::swap(m_end, other.m_end);
+        std::swap(m_grown, other.m_grown);
     }
 
 private:
-    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::vector<RecordBlocks::Block> m_blocks;
+    size_t m_grown = 0; // blocks of the growing sizes made so far
     std::byte *m_next = nullptr;
     std::byte *m_end = nullptr;
 };

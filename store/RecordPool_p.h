@@ -1,8 +1,8 @@
 #pragma once
 
+#include "RecordBlocks_p.h"
+
 #include <cstddef>
-#include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -12,8 +12,6 @@ template<typename T>
 class RecordPool
 {
 public:
-    static constexpr size_t BlockSize = 4096;
-
     RecordPool() = default;
     RecordPool(const RecordPool &) = delete;
     RecordPool &operator=(const RecordPool &) = delete;
@@ -22,10 +20,14 @@ public:
     template<typename... Args>
     T *emplace(Args &&...args)
     {
-        if (m_size % BlockSize == 0)
-            m_blocks.emplace_back(static_cast<T *>(::operator new(BlockSize * sizeof(T), std::align_val_t(alignof(T)))));
-        T *slot = m_blocks.back().get() + m_size % BlockSize;
+        if (m_blocks.empty() || m_blocks.back().count == m_blocks.back().capacity) {
+            const size_t bytes = RecordBlocks::sizeOfBlock(m_blocks.size());
+            m_blocks.push_back({RecordBlocks::Block(RecordBlocks::allocate(bytes)), 0, bytes / sizeof(T)});
+        }
+        Block &block = m_blocks.back();
+        T *slot = block.records() + block.count;
         new (slot) T(std::forward<Args>(args)...);
+        ++block.count;
         ++m_size;
         return slot;
     }
@@ -33,8 +35,10 @@ public:
     template<typename F>
     void forEach(F f)
     {
-        for (size_t i = 0; i < m_size; ++i)
-            f(m_blocks[i / BlockSize].get()[i % BlockSize]);
+        for (Block &block : m_blocks) {
+            for (size_t i = 0; i < block.count; ++i)
+                f(block.records()[i]);
+        }
     }
 
     size_t size() const { return m_size; }
@@ -53,11 +57,16 @@ public:
     }
 
 private:
-    struct Free
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+
+    struct Block
     {
-        void operator()(T *block) const { ::operator delete(block, std::align_val_t(alignof(T))); }
+        RecordBlocks::Block memory;
+        size_t count;
+        size_t capacity;
+        T *records() { return reinterpret_cast<T *>(memory.get()); }
     };
 
-    std::vector<std::unique_ptr<T, Free>> m_blocks;
+    std::vector<Block> m_blocks;
     size_t m_size = 0;
 };
