@@ -24,6 +24,8 @@ class TARVEL_STORE_EXPORT RecordListController final : public ListController
 public:
     RecordListController(RecordStore *store, const EntityDescription &entity, QObject *parent = nullptr);
 
+    RecordStore *store() const { return m_store; }
+    const EntityDescription &entity() const { return m_entity; }
     QList<TMXModelObject *> arrangedRecords() const;
     QList<TMXModelObject *> selectedRecords() const;
 

@@ -423,7 +423,7 @@ const PropertyDescription *TMXModelObject::listPropertyFor(const TMXModelObject 
 
 qsizetype TMXModelObject::positionOf(const TMXModelObject *child) const
 {
-    if (entity().recordClass() == EntityDescription::RecordClass::TU)
+    if (child->entity().recordClass() == EntityDescription::RecordClass::TUV) // a unit keeps its notes and props elsewhere
         return static_cast<const TMXModelObject_TU *>(this)->m_tuvs.indexOf(static_cast<const TMXModelObject_TUV *>(child));
     const RecordList *list = const_cast<TMXModelObject *>(this)->containerList(*child, false);
     return list ? list->indexOf(const_cast<TMXModelObject *>(child)) : -1;

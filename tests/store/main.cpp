@@ -1,6 +1,6 @@
 #include <TestRunner.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 std::unique_ptr<QObject> makeTMXModelTest();
 std::unique_ptr<QObject> makeRecordListControllerTest();
@@ -10,10 +10,12 @@ std::unique_ptr<QObject> makeTMXWriterTest();
 std::unique_ptr<QObject> makeRecordStoreTest();
 std::unique_ptr<QObject> makeTMXModelObject_TUTest();
 std::unique_ptr<QObject> makeTMXTextMungerTest();
+std::unique_ptr<QObject> makeRecordOrderingTest();
+std::unique_ptr<QObject> makeRecordClipboardTest();
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the record clipboard needs one
     QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
     return runTests(argc, argv, {
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("RecordStore"), makeRecordStoreTest},
         {QStringLiteral("TMXModelObject_TU"), makeTMXModelObject_TUTest},
         {QStringLiteral("TMXTextMunger"), makeTMXTextMungerTest},
+        {QStringLiteral("RecordOrdering"), makeRecordOrderingTest},
+        {QStringLiteral("RecordClipboard"), makeRecordClipboardTest},
         {QStringLiteral("TMXReader"), makeTMXReaderTest},
         {QStringLiteral("TMXCorpus"), makeTMXCorpusTest},
         {QStringLiteral("TMXWriter"), makeTMXWriterTest},

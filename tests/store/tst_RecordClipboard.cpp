@@ -1,0 +1,408 @@
+#include "FakeDocument.h"
+
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
+
+#include <foundation/UndoManager.h>
+
+#include <QClipboard>
+#include <QDataStream>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+
+using RecordList = TMXModelObject::RecordList;
+
+namespace {
+const QString s_unitType = QStringLiteral("application/x-org.tarvel.tu");
+const QString s_variantType = QStringLiteral("application/x-org.tarvel.tuv");
+} // namespace
+
+/*
+ * Units and variants on the clipboard: plain text for other programs and record data that the
+ * editor pastes back as the same records, numbered into place; data that does not read back
+ * pastes nothing.
+ */
+class tst_RecordClipboard : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<RecordStore> m_store;
+    TMXModelObject_Header *m_header = nullptr;
+    FakeDocument m_document;
+
+    TMXModelObject_TU *unit(const QString &tuid, qint64 index, const QList<std::pair<QString, QString>> &variants)
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        tu->setPrimitiveValue(u"tuid", tuid);
+        tu->setPrimitiveValue(u"index", index);
+        tu->setPrimitiveParent(m_header);
+        qint64 n = 0;
+        for (const auto &[lang, text] : variants)
+            variant(tu, lang, text, n++);
+        return tu;
+    }
+
+    TMXModelObject_TUV *variant(TMXModelObject_TU *tu, const QString &lang, const QString &text, qint64 index)
+    {
+        TMXModelObject_TUV *tuv = m_store->insertNewTUV();
+        tuv->setPrimitiveLanguage(lang);
+        tuv->setPrimitiveSegValue(text);
+        tuv->setPrimitiveValue(u"index", index);
+        tuv->setPrimitiveParent(tu);
+        return tuv;
+    }
+
+    // "u0:0 u1:1 ...": the live units in index order, pasted ones by their tuid too.
+    QString numbering() const
+    {
+        const RecordList units = m_store->fetch(m_store->model().tu(), {}, {SortDescriptor(QStringLiteral("index"))});
+        QStringList parts;
+        for (const TMXModelObject *tu : units)
+            parts.append(QStringLiteral("%1:%2").arg(tu->value(u"tuid").toString()).arg(tu->index()));
+        return parts.join(QLatin1Char(' '));
+    }
+
+    // "en=Hello:0 ...": a unit's variants in index order.
+    static QString numbering(const TMXModelObject_TU *tu)
+    {
+        QList<TMXModelObject_TUV *> tuvs(tu->tuvs().begin(), tu->tuvs().end());
+        std::stable_sort(tuvs.begin(), tuvs.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
+        QStringList parts;
+        for (const TMXModelObject_TUV *tuv : tuvs)
+            parts.append(QStringLiteral("%1=%2:%3").arg(tuv->xml__lang(), tuv->segValue()).arg(tuv->index()));
+        return parts.join(QLatin1Char(' '));
+    }
+
+    void undo()
+    {
+        m_store->processPendingChanges();
+        m_store->undoManager()->undo();
+        m_store->processPendingChanges();
+    }
+
+    // Record data of the given entity made from `dictionaries`, as a copy from another document would leave it.
+    std::unique_ptr<QMimeData> recordData(const QString &entityName, const QList<QVariantMap> &dictionaries)
+    {
+        RecordStore source;
+        RecordList records;
+        for (const QVariantMap &d : dictionaries) {
+            TMXModelObject *r = source.insertNewRecord(entityName);
+            r->initFromDictionaryRepresentation(d);
+            records.append(r);
+        }
+        auto data = std::make_unique<QMimeData>();
+        TMXModelObject::setDataForEntities(records, entityName, data.get());
+        return data;
+    }
+
+    static QVariantMap variantForm(const QString &lang, const QString &text)
+    {
+        return {{QStringLiteral("xml__lang"), lang}, {QStringLiteral("segValue"), text}};
+    }
+
+    static QVariantMap unitForm(const QString &tuid)
+    {
+        return {{QStringLiteral("tuid"), tuid},
+                {QStringLiteral("tuvs"), QVariantList{variantForm(QStringLiteral("en"), tuid)}}};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<RecordStore>();
+        m_store->undoManager()->setGroupsByEvent(false); // each test opens the groups it undoes
+        m_header = m_store->insertNewHeader();
+        for (int i = 0; i < 5; ++i)
+            unit(QStringLiteral("u%1").arg(i), i, {{QStringLiteral("en"), QStringLiteral("Text %1").arg(i)}});
+        m_store->processPendingChanges();
+        m_store->undoManager()->removeAllActions();
+        m_document.header = nullptr;
+        m_document.insertedTus.clear();
+        m_document.insertedFrom = -1;
+    }
+
+    void cleanup()
+    {
+        RecordStore::setOwnerResolver({});
+        m_store.reset();
+    }
+
+    void recordTypesAreNamedByEntity()
+    {
+        QCOMPARE(TMXModelObject::pasteboardDataNameForEntity(QStringLiteral("tu")), s_unitType);
+        QCOMPARE(m_header->pasteboardDataName(), QStringLiteral("application/x-org.tarvel.header"));
+        QMimeData data;
+        QVERIFY(!TMXModelObject::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("tu")));
+        QVERIFY(TMXModelObject::pasteboardDataForCreationOfEntity(&data, QStringLiteral("tu")).isEmpty());
+        const QByteArray bytes = TMXModelObject::setDataForEntities({m_header}, QStringLiteral("header"), &data);
+        QVERIFY(TMXModelObject::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("header")));
+        QCOMPARE(TMXModelObject::pasteboardDataForCreationOfEntity(&data, QStringLiteral("header")), bytes);
+        QVERIFY(!TMXModelObject::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("tu")));
+    }
+
+    void copyUnitsAsTextAndRecords_data()
+    {
+        QTest::addColumn<bool>("allVariants");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("source and target") << false << "EN\tFR\rHello\tBonjour\rYes\t";
+        QTest::newRow("all variants") << true << "EN\tFR\rHello\tBonjour\rYes\t";
+    }
+
+    void copyUnitsAsTextAndRecords()
+    {
+        QFETCH(bool, allVariants);
+        QFETCH(QString, text);
+        const QList<TMXModelObject_TU *> units{
+            unit(QStringLiteral("a"), 5, {{QStringLiteral("en"), QStringLiteral("Hello")}, {QStringLiteral("fr"), QStringLiteral("Bonjour")}}),
+            unit(QStringLiteral("b"), 6, {{QStringLiteral("en"), QStringLiteral("Yes")}})};
+        QMimeData data;
+        data.setData(QStringLiteral("application/x-other"), "left over");
+        TMXModelObject_TU::copyTUsFromArray(units, &data, allVariants, !allVariants, QStringLiteral("EN"), !allVariants,
+                                            QStringLiteral("FR"), true, true);
+        QCOMPARE(data.formats(), (QStringList{QStringLiteral("text/plain"), s_unitType}));
+        QCOMPARE(data.text(), text);
+        QCOMPARE(QString::fromUtf8(data.data(QStringLiteral("text/plain"))), text);
+    }
+
+    // Every kind of value a record holds comes back: texts, numbers, dates, variants, notes, props.
+    void unitsRoundTripThroughTheClipboard()
+    {
+        TMXModelObject_TU *tu = unit(QStringLiteral("rich"), 5, {{QStringLiteral("en"), QStringLiteral("Save")},
+                                                                 {QStringLiteral("de"), QStringLiteral("Sichern")}});
+        tu->setPrimitiveValue(u"usagecount", 7);
+        tu->setPrimitiveValue(u"creationdate", QDateTime(QDate(2009, 4, 1), QTime(12, 30), Qt::UTC));
+        TMXModelObject *note = m_store->insertNewRecord(u"note");
+        note->setPrimitiveValue(u"nodeValue", QStringLiteral("checked"));
+        tu->addRecord(u"notes", note);
+        TMXModelObject *prop = m_store->insertNewRecord(u"prop");
+        prop->setPrimitiveValue(u"type", QStringLiteral("x-client"));
+        prop->setPrimitiveValue(u"nodeValue", QStringLiteral("Acme"));
+        tu->tuvs().first()->addRecord(u"props", prop);
+        const QVariantMap original = tu->dictionaryRepresentation();
+
+        TMXModelObject_TU::copyTUsFromArray({tu}, QGuiApplication::clipboard(), true, false, {}, false, {}, true, false);
+        RecordStore other;
+        TMXModelObject_Header *otherHeader = other.insertNewHeader();
+        const QList<TMXModelObject_TU *> pasted =
+            TMXModelObject_TU::pasteTusFromPasteboard(QGuiApplication::clipboard()->mimeData(), &other, 0);
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(pasted.first()->dictionaryRepresentation(), original);
+        QCOMPARE(pasted.first()->value(u"creationdate").typeId(), QMetaType::QDateTime);
+        QCOMPARE(pasted.first()->parent(), otherHeader);
+        QCOMPARE(pasted.first()->tuvs().size(), 2);
+    }
+
+    void pasteUnits_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<bool>("withDocument");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("at the top") << qint64(0) << true << "p0:0 p1:1 u0:2 u1:3 u2:4 u3:5 u4:6";
+        QTest::newRow("in the middle") << qint64(3) << true << "u0:0 u1:1 u2:2 p0:3 p1:4 u3:5 u4:6";
+        QTest::newRow("at the end") << qint64(5) << true << "u0:0 u1:1 u2:2 u3:3 u4:4 p0:5 p1:6";
+        QTest::newRow("no document") << qint64(3) << false << "u0:0 u1:1 u2:2 p0:3 p1:4 u3:5 u4:6";
+    }
+
+    void pasteUnits()
+    {
+        QFETCH(qint64, start);
+        QFETCH(bool, withDocument);
+        QFETCH(QString, expected);
+        TMXModelObject_Header *documentHeader = m_store->insertNewHeader();
+        m_document.header = documentHeader;
+        if (withDocument)
+            RecordStore::setOwnerResolver([this](const RecordStore *s) { return s == m_store.get() ? &m_document : nullptr; });
+        const auto data = recordData(QStringLiteral("tu"), {unitForm(QStringLiteral("p0")), unitForm(QStringLiteral("p1"))});
+
+        m_store->beginUndoGroup(QStringLiteral("Paste translation units"));
+        const QList<TMXModelObject_TU *> pasted = TMXModelObject_TU::pasteTusFromPasteboard(data.get(), m_store.get(), start);
+        m_store->endUndoGroup();
+        QCOMPARE(pasted.size(), 2);
+        QCOMPARE(numbering(), expected);
+        for (TMXModelObject_TU *tu : pasted) {
+            QCOMPARE(tu->parent(), withDocument ? documentHeader : m_header);
+            QCOMPARE(tu->tuvs().size(), 1);
+        }
+        QCOMPARE(m_document.insertedTus, withDocument ? pasted : QList<TMXModelObject_TU *>());
+        QCOMPARE(m_document.insertedFrom, withDocument ? start : -1);
+
+        undo();
+        QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
+        QVERIFY(pasted.first()->isDeleted());
+    }
+
+    void dataThatDoesNotReadBackPastesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const auto stream = [](quint32 magic, quint32 version, const auto &content) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << magic << version << content;
+            return bytes;
+        };
+        const quint32 magic = 0x54524543;
+        const QByteArray good = stream(magic, 1, QList<QVariantMap>{QVariantMap{{QStringLiteral("tuid"), QStringLiteral("x")}}});
+        QTest::newRow("not record data") << QByteArray("<tu tuid=\"x\"/>") << "not record data";
+        QTest::newRow("empty") << QByteArray() << "not record data";
+        QTest::newRow("another format") << stream(magic, 2, QList<QVariantMap>{}) << "of format 2";
+        QTest::newRow("cut short") << good.first(good.size() - 3) << "cut short";
+        QTest::newRow("trailing bytes") << good + QByteArray("xx") << "cut short";
+        QTest::newRow("foreign value")
+            << stream(magic, 1, QList<QVariantMap>{QVariantMap{{QStringLiteral("tuid"), QByteArray("x")}}}) << "values";
+        QTest::newRow("a list of texts") << stream(magic, 1, QStringList{QStringLiteral("x")}) << "corrupt";
+    }
+
+    void dataThatDoesNotReadBackPastesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        auto *tu = static_cast<TMXModelObject_TU *>(m_store->fetch(m_store->model().tu()).first());
+        QMimeData data;
+        data.setData(s_unitType, bytes);
+        data.setData(s_variantType, bytes);
+        const QRegularExpression warning(QStringLiteral("nothing pasted from .* - .*%1").arg(reason));
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        QVERIFY(TMXModelObject_TU::pasteTusFromPasteboard(&data, m_store.get(), 0).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        QList<TMXModelObject_TUV *> updated{nullptr}, created{nullptr};
+        QVERIFY(TMXModelObject_TUV::pasteTuvsFromPasteboard(&data, tu, 0, true, &updated, &created).isEmpty());
+        QVERIFY(updated.isEmpty() && created.isEmpty());
+        QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
+        QCOMPARE(numbering(tu), QStringLiteral("en=Text 0:0"));
+    }
+
+    void pasteWithoutRecordTypeIsQuiet()
+    {
+        QMimeData data;
+        data.setText(QStringLiteral("en\tfr\rHello\tBonjour"));
+        auto *tu = static_cast<TMXModelObject_TU *>(m_store->fetch(m_store->model().tu()).first());
+        QVERIFY(TMXModelObject_TU::pasteTusFromPasteboard(&data, m_store.get(), 0).isEmpty());
+        QVERIFY(TMXModelObject_TUV::pasteTuvsFromPasteboard(&data, tu, 0, false).isEmpty());
+        QVERIFY(TMXModelObject::createIndexedEntitiesWithEntityName(QStringLiteral("note"), &data, tu, QStringLiteral("notes"),
+                                                                    0, m_store.get()).isEmpty());
+        QVERIFY(!m_store->undoManager()->canUndo());
+    }
+
+    void copyVariants_data()
+    {
+        QTest::addColumn<bool>("textOnly");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("codes and texts") << false << "en\tfr\rHello\tBonjour";
+        QTest::newRow("text only") << true << "Hello\rBonjour";
+    }
+
+    void copyVariants()
+    {
+        QFETCH(bool, textOnly);
+        QFETCH(QString, text);
+        TMXModelObject_TU *tu = unit(QStringLiteral("a"), 5, {{QStringLiteral("en"), QStringLiteral("Hello")}, {QStringLiteral("fr"), QStringLiteral("Bonjour")}});
+        RecordListController variants(m_store.get(), m_store->model().tuv());
+        variants.setSelectedObjects({tu->tuvs().at(0), tu->tuvs().at(1)});
+        QCOMPARE(variants.selectedRecords().size(), 2);
+        TMXModelObject_TUV::copyTUVsFromSelectionOfArrayController(&variants, QGuiApplication::clipboard(), textOnly);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->formats(), (QStringList{QStringLiteral("text/plain"), s_variantType}));
+        QCOMPARE(data->text(), text);
+
+        TMXModelObject_TU *target = unit(QStringLiteral("b"), 6, {});
+        m_store->beginUndoGroup(QStringLiteral("Paste variants"));
+        TMXModelObject_TUV::pasteTuvsFromPasteboard(data, target, 0, false);
+        m_store->endUndoGroup();
+        QCOMPARE(numbering(target), QStringLiteral("en=Hello:0 fr=Bonjour:1"));
+    }
+
+    void pasteVariants_data()
+    {
+        QTest::addColumn<QStringList>("pasted"); // "lang=text"
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("updated");
+        QTest::addColumn<QStringList>("created");
+        const QStringList itDe{"it=Ciao", "de=Hallo"};
+        QTest::newRow("added") << itDe << qint64(1) << false << "en=Hi:0 it=Ciao:1 de=Hallo:2 fr=Salut:3 de=Tag:4"
+                               << QStringList{} << QStringList{"it", "de"};
+        QTest::newRow("replacing the same language")
+            << itDe << qint64(1) << true << "en=Hi:0 it=Ciao:1 de=Hallo:2 fr=Salut:3" << QStringList{"de"} << QStringList{"it"};
+        QTest::newRow("replacing, codes differ in case")
+            << QStringList{"DE=Hallo"} << qint64(0) << true << "DE=Hallo:0 en=Hi:1 fr=Salut:2" << QStringList{"DE"} << QStringList{};
+        QTest::newRow("at the end") << QStringList{"it=Ciao"} << qint64(3) << false << "en=Hi:0 fr=Salut:1 de=Tag:2 it=Ciao:3"
+                                    << QStringList{} << QStringList{"it"};
+        // A language twice on the clipboard replaces the unit's variant once and adds the other.
+        QTest::newRow("one language twice, replacing")
+            << QStringList{"de=Hallo", "de=Servus"} << qint64(0) << true << "de=Hallo:0 de=Servus:1 en=Hi:2 fr=Salut:3"
+            << QStringList{"de"} << QStringList{"de"};
+    }
+
+    void pasteVariants()
+    {
+        QFETCH(QStringList, pasted);
+        QFETCH(qint64, start);
+        QFETCH(bool, replace);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, updated);
+        QFETCH(QStringList, created);
+        TMXModelObject_TU *tu = unit(QStringLiteral("a"), 5, {{QStringLiteral("en"), QStringLiteral("Hi")},
+                                                              {QStringLiteral("fr"), QStringLiteral("Salut")},
+                                                              {QStringLiteral("de"), QStringLiteral("Tag")}});
+        TMXModelObject_TUV *oldDe = tu->tuvs().at(2);
+        m_store->processPendingChanges();
+        QList<QVariantMap> forms;
+        for (const QString &p : pasted)
+            forms.append(variantForm(p.section(QLatin1Char('='), 0, 0), p.section(QLatin1Char('='), 1)));
+        const auto data = recordData(QStringLiteral("tuv"), forms);
+
+        QList<TMXModelObject_TUV *> updatedTuvs, createdTuvs;
+        m_store->beginUndoGroup(QStringLiteral("Paste variants"));
+        const QList<TMXModelObject_TUV *> result =
+            TMXModelObject_TUV::pasteTuvsFromPasteboard(data.get(), tu, start, replace, &updatedTuvs, &createdTuvs);
+        m_store->endUndoGroup();
+        QCOMPARE(numbering(tu), expected);
+        const auto codes = [](const QList<TMXModelObject_TUV *> &tuvs) {
+            QStringList list;
+            for (const TMXModelObject_TUV *tuv : tuvs)
+                list.append(tuv->xml__lang());
+            return list;
+        };
+        QCOMPARE(codes(updatedTuvs), updated);
+        QCOMPARE(codes(createdTuvs), created);
+        QCOMPARE(result, updatedTuvs + createdTuvs);
+        QCOMPARE(updatedTuvs.contains(oldDe), !updated.isEmpty());
+
+        undo();
+        QCOMPARE(numbering(tu), QStringLiteral("en=Hi:0 fr=Salut:1 de=Tag:2"));
+        for (TMXModelObject_TUV *tuv : createdTuvs)
+            QVERIFY(tuv->isDeleted());
+    }
+
+    void copyUnitsFromListSelection()
+    {
+        RecordListController units(m_store.get(), m_store->model().tu());
+        units.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+        units.setSelectionIndexes({1, 3});
+        QMimeData data;
+        TMXModelObject_TU::copyTUsFromSelectionOfArrayController(&units, &data, false, true, QStringLiteral("en"), false,
+                                                                 {}, true, false);
+        QCOMPARE(data.text(), QStringLiteral("Text 1\rText 3"));
+        const RecordList pasted = TMXModelObject::createIndexedEntitiesWithEntityName(
+            QStringLiteral("tu"), &data, m_header, QStringLiteral("tus"), 1, m_store.get());
+        QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u3:2 u1:3 u2:4 u3:5 u4:6"));
+        QCOMPARE(pasted.first()->parent(), m_header);
+    }
+};
+
+std::unique_ptr<QObject> makeRecordClipboardTest()
+{
+    return std::make_unique<tst_RecordClipboard>();
+}
+
+#include "tst_RecordClipboard.moc"
