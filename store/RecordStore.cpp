@@ -4,6 +4,7 @@
 #include "RecordAccess.h"
 #include "RecordArena_p.h"
 #include "RecordPool_p.h"
+#include "UnitTracking_p.h"
 #include "StoreLogging.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
@@ -76,6 +77,11 @@ struct Pools
 
 struct RecordStore::Private
 {
+    explicit Private(RecordStore *store)
+        : tracking(store)
+    {
+    }
+
     uint16_t id = 0;
     UndoManager ownUndoManager;
     QPointer<UndoManager> undoManager = &ownUndoManager;
@@ -84,12 +90,13 @@ struct RecordStore::Private
     std::vector<TMXModelObject *> inserted, updated, deleted;
     bool pendingScheduled = false;
     std::atomic<int> listeners{0}; // connections to objectsDidChange
+    UnitTracking tracking;
     bool tracksChanges() const { return listeners.load(std::memory_order_relaxed) > 0; }
 };
 
 RecordStore::RecordStore(QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<Private>(this))
 {
     auto &stores = storesById();
     const auto freeSlot = std::find(stores.begin() + 1, stores.end(), nullptr);
@@ -149,6 +156,11 @@ RecordArena &RecordStore::arena()
     return d->records.arena;
 }
 
+UnitTracking &RecordStore::tracking()
+{
+    return d->tracking;
+}
+
 uint16_t RecordStore::id() const
 {
     return d->id;
@@ -199,6 +211,7 @@ TMXModelObject_Header *RecordStore::insertNewHeader()
 TMXModelObject_TU *RecordStore::insertNewTU()
 {
     auto *r = d->records.tus.emplace(RecordStorePasskey(), d->id, &model().tu());
+    d->tracking.unitInserted(r);
     setDeleted(r, false);
     return r;
 }
@@ -337,12 +350,54 @@ void RecordStore::endUndoGroup()
 void RecordStore::announceWillChange(TMXModelObject *record, const QString &key)
 {
     Q_EMIT recordWillChange(record, key);
+    announceDependents(record, key, false);
 }
 
 void RecordStore::announceDidChange(TMXModelObject *record, const QString &key)
 {
     markUpdated(record);
     Q_EMIT recordDidChange(record, key);
+    announceDependents(record, key, true);
+    if (record->entity().recordClass() == EntityDescription::RecordClass::TUV)
+        d->tracking.variantChanged(static_cast<TMXModelObject_TUV *>(record), key);
+}
+
+// Derived values change with what they are made of: each is announced once, right after the
+// value it comes from.
+void RecordStore::announceDependents(TMXModelObject *record, const QString &key, bool did)
+{
+    using Class = EntityDescription::RecordClass;
+    struct Dependency
+    {
+        Class recordClass;
+        QString changed;
+        QStringList dependents; // with what depends on them in turn
+    };
+    static const Dependency dependencies[] = {
+        {Class::TU, QStringLiteral("tuvs"),
+         {QStringLiteral("sourceLanguageTuv"), QStringLiteral("targetLanguageTuv"),
+          QStringLiteral("segValuesAsLanguageKeyedDictionary"), QStringLiteral("variantsAsLanguageKeyedDictionary"),
+          QStringLiteral("sourceLanguageText"), QStringLiteral("targetLanguageText"), QStringLiteral("displayName")}},
+        {Class::TU, QStringLiteral("sourceLanguageTuv"), {QStringLiteral("sourceLanguageText"), QStringLiteral("displayName")}},
+        {Class::TU, QStringLiteral("targetLanguageTuv"), {QStringLiteral("targetLanguageText"), QStringLiteral("displayName")}},
+        {Class::TUV, QStringLiteral("segValue"), {QStringLiteral("charCount"), QStringLiteral("wordCount")}},
+    };
+    static const QMetaMethod willChange = QMetaMethod::fromSignal(&RecordStore::derivedValueWillChange);
+    static const QMetaMethod didChange = QMetaMethod::fromSignal(&RecordStore::derivedValueDidChange);
+    if (!isSignalConnected(did ? didChange : willChange))
+        return;
+    const Class recordClass = record->entity().recordClass();
+    for (const Dependency &dependency : dependencies) {
+        if (dependency.recordClass != recordClass || key != dependency.changed)
+            continue;
+        for (const QString &dependent : dependency.dependents) {
+            if (did)
+                Q_EMIT derivedValueDidChange(record, dependent);
+            else
+                Q_EMIT derivedValueWillChange(record, dependent);
+        }
+        return;
+    }
 }
 
 void RecordStore::markUpdated(TMXModelObject *record)
@@ -390,6 +445,7 @@ void RecordStore::reset()
     d->updated.clear();
     d->deleted.clear();
     forgetUndoSteps(); // they point at the records
+    d->tracking.clear();
     // The records become faults now; their memory goes at the next turn of the event loop,
     // so whoever still holds one in this turn can ask it whether it is a fault.
     auto graveyard = std::make_shared<Pools>();

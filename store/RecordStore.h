@@ -18,6 +18,7 @@ class TMXModelObject_Header;
 class TMXModelObject_TU;
 class TMXModelObject_TUV;
 class UndoManager;
+class UnitTracking;
 
 /*
  * The records of TMX content in memory: one store per open document, one for the look-up
@@ -78,6 +79,10 @@ public:
 Q_SIGNALS:
     void recordWillChange(TMXModelObject *record, const QString &key);
     void recordDidChange(TMXModelObject *record, const QString &key);
+    // A value derived from one that changes (a unit's source text when its variants change),
+    // right after that one. Apart, because who shows whole records has heard enough already.
+    void derivedValueWillChange(TMXModelObject *record, const QString &key);
+    void derivedValueDidChange(TMXModelObject *record, const QString &key);
     void objectsDidChange(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &updated,
                           const QList<TMXModelObject *> &deleted);
     void willReset();
@@ -89,12 +94,16 @@ protected:
 
 private:
     friend class TMXModelObject;
+    friend class TMXModelObject_TU;
+    friend class TMXModelObject_TUV;
     void markUpdated(TMXModelObject *record);
     void registerUndo(std::function<void()> step);
     void forgetUndoSteps();
     void setDeleted(TMXModelObject *record, bool deleted);
     void schedulePendingChanges();
     RecordArena &arena();
+    UnitTracking &tracking();
+    void announceDependents(TMXModelObject *record, const QString &key, bool did);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -14,6 +14,14 @@ P attribute(const char *name, Type type = Type::String, Storage storage = Storag
     return p;
 }
 
+// An attribute TMX requires of its element, or the element's content: clearing attributes keeps it.
+P required(const char *name, Type type = Type::String, Storage storage = Storage::Sparse)
+{
+    P p = attribute(name, type, storage);
+    p.optional = false;
+    return p;
+}
+
 P transient(const char *name, Type type, Storage storage, QVariant defaultValue = {})
 {
     P p = attribute(name, type, storage);
@@ -44,13 +52,13 @@ P index()
 EntityDescription makeHeader()
 {
     return EntityDescription(QStringLiteral("header"), EntityDescription::RecordClass::Header, {
-        attribute("creationtool"),
-        attribute("creationtoolversion"),
-        attribute("segtype"),
-        attribute("o_tmf"),
-        attribute("adminlang"),
-        attribute("srclang"),
-        attribute("datatype"),
+        required("creationtool"),
+        required("creationtoolversion"),
+        required("segtype"),
+        required("o_tmf"),
+        required("adminlang"),
+        required("srclang"),
+        required("datatype"),
         attribute("o_encoding"),
         attribute("creationdate", Type::Date),
         attribute("creationid"),
@@ -94,8 +102,8 @@ EntityDescription makeTu()
 EntityDescription makeTuv()
 {
     return EntityDescription(QStringLiteral("tuv"), EntityDescription::RecordClass::TUV, {
-        attribute("xml__lang", Type::String, Storage::Language),
-        attribute("segValue", Type::String, Storage::Segment),
+        required("xml__lang", Type::String, Storage::Language),
+        required("segValue", Type::String, Storage::Segment),
         attribute("o_encoding"),
         attribute("datatype"),
         attribute("usagecount", Type::Integer32),
@@ -117,7 +125,7 @@ EntityDescription makeTuv()
 EntityDescription makeNote()
 {
     return EntityDescription(QStringLiteral("note"), EntityDescription::RecordClass::Plain, {
-        attribute("nodeValue"),
+        required("nodeValue"),
         attribute("xml__lang"),
         attribute("o_encoding"),
         index(),
@@ -127,8 +135,8 @@ EntityDescription makeNote()
 EntityDescription makeProp()
 {
     return EntityDescription(QStringLiteral("prop"), EntityDescription::RecordClass::Plain, {
-        attribute("type"),
-        attribute("nodeValue"),
+        required("type"),
+        required("nodeValue"),
         attribute("xml__lang"),
         attribute("o_encoding"),
         index(),

@@ -256,6 +256,8 @@ void TMXModelObject::attachPrimitive(TMXModelObject *newParent, qsizetype positi
     m_parent = newParent;
     if (!newParent)
         return;
+    if (isVariant)
+        static_cast<TMXModelObject_TUV *>(this)->setFollowed(true); // followed from the moment it joins
     const auto insert = [position](auto &list, auto *item) {
         if (position >= 0 && position < list.size())
             list.insert(position, item);
@@ -388,6 +390,18 @@ void TMXModelObject::setValue(QStringView key, const QVariant &value)
     storeValue(*p, value);
     registerUndo([this, name = p->name, old] { setValue(name, old); });
     announceDidChange(p->name);
+}
+
+void TMXModelObject::removeAttributes()
+{
+    const bool isVariant = entity().recordClass() == EntityDescription::RecordClass::TUV;
+    for (const PropertyDescription &p : entity().properties()) {
+        if (!p.isAttribute() || p.transient)
+            continue;
+        const bool keep = isVariant ? p.storage == Storage::Language || p.storage == Storage::Segment : !p.optional;
+        if (!keep && storedValue(p).isValid())
+            setValue(p.name, QVariant());
+    }
 }
 
 void TMXModelObject::setIndex(qint64 index)
@@ -546,6 +560,7 @@ void TMXModelObject::dropValues()
     m_parent = nullptr;
     switch (entity().recordClass()) {
     case EntityDescription::RecordClass::TU:
+        setFlag(TurningIntoFault, true);
         static_cast<TMXModelObject_TU *>(this)->m_tuvs.clear();
         break;
     case EntityDescription::RecordClass::TUV:
@@ -582,6 +597,12 @@ QVariant TMXModelObject::derivedValue(QStringView key, bool *found) const
             return tu->variantsAsLanguageKeyedDictionary();
         if (key == u"displayName")
             return tu->displayName();
+        if (key == u"sourceLanguageWordCount")
+            return tu->sourceLanguageWordCount();
+        if (key == u"targetLanguageWordCount")
+            return tu->targetLanguageWordCount();
+        if (key == u"totalWordCount")
+            return tu->totalWordCount();
         break;
     }
     case EntityDescription::RecordClass::TUV: {
@@ -590,6 +611,12 @@ QVariant TMXModelObject::derivedValue(QStringView key, bool *found) const
             return tuv->charCount();
         if (key == u"displayName")
             return tuv->displayName();
+        if (key == u"words")
+            return QVariant::fromValue(tuv->words());
+        if (key == u"uniqueWords")
+            return QVariant::fromValue(tuv->uniqueWords());
+        if (key == u"wordCount")
+            return tuv->wordCount();
         break;
     }
     case EntityDescription::RecordClass::Header: {
@@ -609,6 +636,11 @@ QVariant TMXModelObject::derivedValue(QStringView key, bool *found) const
 
 bool TMXModelObject::setDerivedValue(QStringView key, const QVariant &value)
 {
+    if (entity().recordClass() == EntityDescription::RecordClass::TUV
+        && (key == u"words" || key == u"uniqueWords" || key == u"wordCount")) {
+        static_cast<TMXModelObject_TUV *>(this)->dropWordCaches(); // the caches' setters only drop them
+        return true;
+    }
     if (entity().recordClass() != EntityDescription::RecordClass::TU)
         return false;
     auto *tu = static_cast<TMXModelObject_TU *>(this);

@@ -81,6 +81,10 @@ public:
     void addRecord(QStringView toManyKey, TMXModelObject *record);
     void removeRecord(QStringView toManyKey, TMXModelObject *record);
 
+    // Clears the optional, stored attributes on the observed path; a variant keeps only its
+    // language and text.
+    void removeAttributes();
+
     qint64 index() const { return m_index; }
     void setIndex(qint64 index);
     // The header of the unit (or of the unit of the variant, or the header itself).
@@ -111,6 +115,17 @@ protected:
     void announceWillChange(const QString &key) const;
     void announceDidChange(const QString &key) const;
     void registerUndo(std::function<void()> step) const;
+
+    enum Flag : uint8_t {
+        Deleted = 1,
+        Fault = 2,
+        PendingUpdate = 4,
+        Unfollowed = 8,       // a variant its unit does not follow
+        WaitsToFollow = 16,   // a unit new in this turn: it follows its variants from the next
+        TurningIntoFault = 32 // a unit its store is about to unload
+    };
+    bool hasFlag(Flag flag) const { return m_flags & flag; }
+    void setFlag(Flag flag, bool on) { m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }
     bool recordsUndo() const;
     // Where the store keeps this record's texts; none for a fault.
     RecordArena *arena() const;
@@ -157,7 +172,6 @@ public:
 
 private:
     friend class RecordStore;
-    enum Flag : uint8_t { Deleted = 1, Fault = 2, PendingUpdate = 4 };
     QVariant derivedValue(QStringView key, bool *found) const;
     bool setDerivedValue(QStringView key, const QVariant &value);
     void setParentObserved(TMXModelObject *newParent, qsizetype position);

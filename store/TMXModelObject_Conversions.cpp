@@ -96,7 +96,7 @@ void TMXModelObject::initFromDictionaryRepresentation(const QVariantMap &diction
         if (!p.toMany || !s)
             continue;
         for (TMXModelObject *old : records(p.name))
-            removeRecord(p.name, old); // detached, not deleted
+            s->deleteRecord(old); // replaced: a detached record would linger in the store without its container
         const EntityDescription *destination = s->model().entity(p.destination);
         qint64 n = 0;
         for (const QVariant &child : dictionary.value(p.name).toList()) {

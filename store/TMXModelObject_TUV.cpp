@@ -31,6 +31,22 @@ void TMXModelObject_TUV::storeSegValue(QStringView text)
     }
 }
 
+QString TMXModelObject_TUV::segValueWithoutTags() const
+{
+    const QStringView text = segView();
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype tag = text.indexOf(u'<', i);
+        kept += text.sliced(i, (tag < 0 ? text.size() : tag) - i);
+        if (tag < 0)
+            break;
+        const qsizetype end = text.indexOf(u'>', tag);
+        i = end < 0 ? text.size() : end + 1;
+    }
+    return kept;
+}
+
 QString TMXModelObject_TUV::stringRepresentation() const
 {
     return xml__lang() + u'\t' + segValue();

@@ -2,9 +2,11 @@
 
 #include <store/TMXModelObject.h>
 
+#include <QSet>
 #include <QStringView>
 
 class TMXModelObject_TU;
+class UnitTracking;
 
 // One language version of a unit: its language code and segment text.
 class TARVEL_STORE_EXPORT TMXModelObject_TUV final : public TMXModelObject
@@ -22,6 +24,16 @@ public:
     QString displayName() const { return segValue(); }
     // "code<TAB>text"
     QString stringRepresentation() const;
+
+    // The words of the text, kept until it changes: distinct words, then one spelling per word
+    // regardless of case; `wordCount` counts the distinct words.
+    QSet<QString> words() const;
+    QSet<QString> uniqueWords() const;
+    qint64 wordCount() const;
+    void dropWordCaches();
+    // The text with every run from "<" to the next ">" dropped (an unclosed "<" to the end).
+    QString segValueWithoutTags() const;
+    bool isFollowed() const { return !hasFlag(Unfollowed); }
 
     // Primitive setters for readers: nothing is announced or recorded.
     void setPrimitiveLanguage(QStringView code);
@@ -54,7 +66,11 @@ private:
     friend class TMXModelObject;
     using TMXModelObject::TMXModelObject;
 
+    friend class TMXModelObject_TU;
     void storeSegValue(QStringView text);
+    void setFollowed(bool on) { setFlag(Unfollowed, !on); }
+    // Where the store keeps the variant's words; none for a fault, which computes and keeps nothing.
+    UnitTracking *tracking() const;
 
     uint32_t m_language = 0; // shared code, see LanguageCodes
     uint32_t m_textLength = 0;

@@ -1,5 +1,6 @@
 #include "TestRunner.h"
 
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
 
@@ -8,6 +9,8 @@
 
 int runTests(int argc, char *argv[], const std::map<QString, TestFactory> &classes)
 {
+    // Settings and data go to the test locations, never into the user's own files.
+    QStandardPaths::setTestModeEnabled(true);
     std::vector<char *> qtestArgs{argv[0]};
     QString only;
     if (argc > 1 && argv[1][0] != '-')

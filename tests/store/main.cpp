@@ -12,6 +12,8 @@ std::unique_ptr<QObject> makeTMXModelObject_TUTest();
 std::unique_ptr<QObject> makeTMXTextMungerTest();
 std::unique_ptr<QObject> makeRecordOrderingTest();
 std::unique_ptr<QObject> makeRecordClipboardTest();
+std::unique_ptr<QObject> makeUnitTrackingTest();
+std::unique_ptr<QObject> makeTUOperationsTest();
 
 int main(int argc, char *argv[])
 {
@@ -26,6 +28,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("TMXTextMunger"), makeTMXTextMungerTest},
         {QStringLiteral("RecordOrdering"), makeRecordOrderingTest},
         {QStringLiteral("RecordClipboard"), makeRecordClipboardTest},
+        {QStringLiteral("UnitTracking"), makeUnitTrackingTest},
+        {QStringLiteral("TUOperations"), makeTUOperationsTest},
         {QStringLiteral("TMXReader"), makeTMXReaderTest},
         {QStringLiteral("TMXCorpus"), makeTMXCorpusTest},
         {QStringLiteral("TMXWriter"), makeTMXWriterTest},

@@ -52,6 +52,8 @@ private Q_SLOTS:
         QStringList announced;
         connect(m_store.get(), &RecordStore::recordWillChange, this, [&](TMXModelObject *, const QString &k) { announced << "will " + k; });
         connect(m_store.get(), &RecordStore::recordDidChange, this, [&](TMXModelObject *, const QString &k) { announced << "did " + k; });
+        connect(m_store.get(), &RecordStore::derivedValueWillChange, this, [&](TMXModelObject *, const QString &k) { announced << "will " + k; });
+        connect(m_store.get(), &RecordStore::derivedValueDidChange, this, [&](TMXModelObject *, const QString &k) { announced << "did " + k; });
 
         tuv->setPrimitiveValue(u"segValue", QStringLiteral("Gebäude"));
         QVERIFY(announced.isEmpty()); // the primitive path tells nobody
@@ -60,7 +62,9 @@ private Q_SLOTS:
         m_store->beginUndoGroup(QStringLiteral("Edit"));
         tuv->setValue(u"segValue", QStringLiteral("Hütte"));
         m_store->endUndoGroup();
-        QCOMPARE(announced, (QStringList{"will segValue", "did segValue"}));
+        // The values derived from the text are announced with it.
+        QCOMPARE(announced, (QStringList{"will segValue", "will charCount", "will wordCount", "did segValue",
+                                         "did charCount", "did wordCount"}));
         QCOMPARE(tuv->segValue(), QStringLiteral("Hütte"));
         QCOMPARE(m_store->undoManager()->undoActionName(), QStringLiteral("Edit"));
 

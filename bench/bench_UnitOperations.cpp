@@ -1,0 +1,141 @@
+// Cost of the editor's batch commands over a large document: removing tags, trimming blanks
+// and splitting into sentences over every unit inside one undo group, then undoing it all.
+// Prints the time of the pass and of its undo, and the notifications about units posted.
+//
+//     bench_UnitOperations [--units N]
+
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
+
+#include <foundation/NotificationQueue.h>
+#include <foundation/SortDescriptor.h>
+#include <foundation/UndoManager.h>
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+const QStringList englishWords{"file", "cannot", "be", "saved", "because", "the", "disk", "is", "full", "please",
+                               "try", "again", "open", "window", "select", "new", "document", "settings"};
+const QStringList germanWords{"Datei", "kann", "nicht", "gespeichert", "werden", "weil", "der", "Datenträger",
+                              "voll", "ist", "bitte", "später", "erneut", "öffnen", "Fenster", "Einstellungen"};
+
+// One to three sentences; some with inline tags, some with blanks around them.
+QString segment(QRandomGenerator &random, const QStringList &words)
+{
+    QStringList sentences;
+    const int count = 1 + random.bounded(3);
+    for (int s = 0; s < count; ++s) {
+        QStringList sentence;
+        for (int w = 0, n = 5 + random.bounded(8); w < n; ++w)
+            sentence << words.at(random.bounded(words.size()));
+        sentence.first()[0] = sentence.first()[0].toUpper();
+        if (random.bounded(10) == 0)
+            sentence[1] = QStringLiteral("<bpt i=\"1\">&lt;b&gt;</bpt>%1<ept i=\"1\">&lt;/b&gt;</ept>").arg(sentence[1]);
+        sentences << sentence.join(u' ') + u'.';
+    }
+    const QString text = sentences.join(u' ');
+    return random.bounded(5) == 0 ? QStringLiteral("  %1\t").arg(text) : text;
+}
+
+QList<TMXModelObject_TU *> makeDocument(RecordStore &store, int units)
+{
+    QRandomGenerator random(7);
+    TMXModelObject_Header *header = store.insertNewHeader();
+    QList<TMXModelObject_TU *> all;
+    all.reserve(units);
+    for (int i = 0; i < units; ++i) {
+        TMXModelObject_TU *tu = store.insertNewTU();
+        tu->setPrimitiveValue(u"parent", QVariant::fromValue<TMXModelObject *>(header));
+        tu->setPrimitiveValue(u"index", qint64(i));
+        int n = 0;
+        for (const auto *words : {&englishWords, &germanWords}) {
+            TMXModelObject_TUV *tuv = store.insertNewTUV();
+            tuv->setPrimitiveLanguage(words == &englishWords ? u"en" : u"de");
+            tuv->setPrimitiveSegValue(segment(random, *words));
+            tuv->setPrimitiveValue(u"index", qint64(n++));
+            tuv->setPrimitiveValue(u"parent", QVariant::fromValue<TMXModelObject *>(tu));
+        }
+        all.append(tu);
+    }
+    return all;
+}
+
+// Counts the unit notifications posted while it lives.
+struct NotificationCount : QObject
+{
+    NotificationCount()
+    {
+        for (const QString &name : {TMXModelObject_TU::tuTextChangedNotificationName(),
+                                    TMXModelObject_TU::tuLanguagesChangedNotificationName(),
+                                    TMXModelObject_TU::tuvsChangedNotificationName()})
+            NotificationQueue::defaultQueue().addObserver(name, nullptr, this, [this](const Notification &) { ++count; });
+    }
+    qint64 count = 0;
+};
+
+// The deferred reactions and the queued notifications, as the main loop would run them.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+int unitsArgument(const QStringList &args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--units"));
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : 100'000;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int units = unitsArgument(app.arguments());
+    RecordStore store;
+    UndoManager *undo = store.undoManager();
+    undo->setGroupsByEvent(false);
+    const QList<TMXModelObject_TU *> document = makeDocument(store, units);
+    RecordListController shown(&store, store.model().tu()); // as the editor's table shows them
+    shown.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+    settle(); // the units follow their variants from here on
+    std::printf("document: %d units, 2 variants each\n", units);
+
+    NotificationCount passNotifications;
+    auto start = Clock::now();
+    store.beginUndoGroup(QStringLiteral("Batch"));
+    for (TMXModelObject_TU *tu : document) {
+        tu->removeTags();
+        tu->removeLeadingAndTrailingWhitespace();
+    }
+    const QList<TMXModelObject_TU *> created = TMXModelObject_TU::splitTUsIntoSentences(document, &store);
+    store.endUndoGroup();
+    settle();
+    const double passSeconds = secondsSince(start);
+    std::printf("pass:     %.3f s (%lld units made), %lld notifications, %.2f per unit\n", passSeconds,
+                qlonglong(created.size()), qlonglong(passNotifications.count),
+                double(passNotifications.count) / units);
+
+    NotificationCount undoNotifications;
+    start = Clock::now();
+    undo->undo();
+    settle();
+    const double undoSeconds = secondsSince(start);
+    std::printf("undo:     %.3f s, %lld notifications, %.2f per unit, %lld units in the store\n", undoSeconds,
+                qlonglong(undoNotifications.count), double(undoNotifications.count) / units,
+                qlonglong(store.count(store.model().tu())));
+    return 0;
+}

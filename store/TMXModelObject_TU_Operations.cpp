@@ -1,0 +1,376 @@
+#include "TMXModelObject_TU.h"
+
+#include "RecordStore.h"
+#include "StoreLogging.h"
+#include "TMXModelObject_Header.h"
+#include "TMXModelObject_TUV.h"
+
+#include <foundation/NotificationQueue.h>
+#include <foundation/Predicate.h>
+#include <foundation/Settings.h>
+#include <foundation/SortDescriptor.h>
+#include <foundation/TextCompare.h>
+#include <text/CharacterSet.h>
+#include <text/TMXLanguageCodeTransformer.h>
+#include <text/TextMunger.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace {
+using Variants = QList<TMXModelObject_TUV *>;
+
+// A language of the document as a code: it may be held as a display name.
+QString codeOf(const QString &language)
+{
+    if (language.isEmpty())
+        return {};
+    return TMXLanguageCodeTransformer::displayNameToLanguageCode(language, false);
+}
+
+QString sourceCode(const TMXModelObject_TU &tu)
+{
+    const TMXModelObject_Header *h = tu.header();
+    return h ? codeOf(h->sourceLanguage()) : QString();
+}
+
+QString targetCode(const TMXModelObject_TU &tu)
+{
+    const TMXModelObject_Header *h = tu.header();
+    return h ? codeOf(h->targetLanguage()) : QString();
+}
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The text without spaces and tabs at either end; line breaks stay.
+QStringView trimmedOfBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front().unicode()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back().unicode()))
+        text.chop(1);
+    return text;
+}
+
+bool consistsOf(QStringView text, const CharacterSet &set)
+{
+    for (qsizetype i = 0; i < text.size(); i += CharacterSet::widthAt(text, i)) {
+        if (!set.containsAt(text, i))
+            return false;
+    }
+    return true;
+}
+
+void enqueue(const QString &name, const void *object,
+             NotificationQueue::Coalescing coalescing = NotificationQueue::Coalescing::OnNameAndSender)
+{
+    NotificationQueue::defaultQueue().enqueue({name, object, {}}, coalescing);
+}
+
+TMXModelObject::RecordList asRecords(const Variants &variants)
+{
+    return TMXModelObject::RecordList(variants.begin(), variants.end());
+}
+} // namespace
+
+void TMXModelObject_TU::createTuvsForTargetAndSourceLanguages()
+{
+    createTuvForSourceLanguage();
+    createTuvForTargetLanguage();
+}
+
+void TMXModelObject_TU::createTuvForSourceLanguage()
+{
+    createTuvForDocumentLanguage(sourceCode(*this), QStringLiteral("defaultSourceLanguage"));
+}
+
+void TMXModelObject_TU::createTuvForTargetLanguage()
+{
+    createTuvForDocumentLanguage(targetCode(*this), QStringLiteral("defaultTargetLanguage"));
+}
+
+void TMXModelObject_TU::createTuvForDocumentLanguage(QString code, const QString &fallbackKey)
+{
+    if (code.isEmpty())
+        code = Settings::shared().stringValue(fallbackKey);
+    if (code.isEmpty())
+        code = QStringLiteral("??");
+    if (!tuvForLanguage(code))
+        createTuvForLanguage(code);
+}
+
+TMXModelObject_TUV *TMXModelObject_TU::createTuvForLanguage(const QString &code)
+{
+    RecordStore *s = store();
+    if (!s || isFault())
+        return nullptr;
+    const qint64 position = m_tuvs.size();
+    TMXModelObject_TUV *tuv = s->insertNewTUV();
+    tuv->setValue(u"xml__lang", code);
+    tuv->setValue(u"parent", QVariant::fromValue<TMXModelObject *>(this));
+    tuv->setIndex(position); // after the variants the unit has
+    enqueue(tuTextChangedNotificationName(), nullptr);
+    return tuv;
+}
+
+void TMXModelObject_TU::removeVariants(const QList<TMXModelObject_TUV *> &variants)
+{
+    Variants mine;
+    for (TMXModelObject_TUV *tuv : variants) {
+        if (tuv && tuv->tu() == this && !mine.contains(tuv))
+            mine.append(tuv);
+    }
+    if (mine.isEmpty())
+        return;
+    std::stable_sort(mine.begin(), mine.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
+    deleteIndexedEntitiesInArray(asRecords(mine));
+    for (const QString &key : {QStringLiteral("sourceLanguageTuv"), QStringLiteral("targetLanguageTuv")}) {
+        announceWillChange(key);
+        announceDidChange(key);
+    }
+    enqueue(tuvsChangedNotificationName(), nullptr);
+}
+
+void TMXModelObject_TU::removeVariantsOfLanguages(const QStringList &codes, bool inverse)
+{
+    constexpr TextCompare::Options options = TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive;
+    Variants doomed;
+    for (TMXModelObject_TUV *tuv : m_tuvs) {
+        const QString &code = tuv->xml__lang();
+        const bool listed = !code.isEmpty() && std::any_of(codes.begin(), codes.end(), [&](const QString &c) {
+            return TextCompare::equals(code, c, options);
+        });
+        if (listed != inverse)
+            doomed.append(tuv);
+    }
+    removeVariants(doomed);
+}
+
+QStringList TMXModelObject_TU::documentLanguageCodes() const
+{
+    QStringList codes;
+    for (const QString &code : {sourceCode(*this), targetCode(*this)}) {
+        if (!code.isEmpty())
+            codes.append(code);
+    }
+    return codes;
+}
+
+void TMXModelObject_TU::removeVariantsOfSourceAndTargetLanguage()
+{
+    removeVariantsOfLanguages(documentLanguageCodes(), false);
+}
+
+void TMXModelObject_TU::removeVariantsNotOfSourceAndTargetLanguage()
+{
+    removeVariantsOfLanguages(documentLanguageCodes(), true);
+}
+
+void TMXModelObject_TU::removeVariantsWhoseSegmentValueMatchesCharacterSet(const CharacterSet &characterSet)
+{
+    Variants doomed;
+    for (TMXModelObject_TUV *tuv : m_tuvs) {
+        const QStringView text = trimmedOfBlanks(tuv->segView());
+        if (text.isEmpty() || consistsOf(text, characterSet))
+            doomed.append(tuv);
+    }
+    removeVariants(doomed);
+}
+
+void TMXModelObject_TU::removeTags()
+{
+    for (TMXModelObject_TUV *tuv : Variants(m_tuvs.begin(), m_tuvs.end())) {
+        const QString text = tuv->segValueWithoutTags();
+        if (text != tuv->segView())
+            tuv->setValue(u"segValue", text);
+    }
+}
+
+void TMXModelObject_TU::removeLeadingAndTrailingWhitespace()
+{
+    for (TMXModelObject_TUV *tuv : Variants(m_tuvs.begin(), m_tuvs.end())) {
+        const QStringView text = tuv->segView();
+        const QStringView trimmed = trimmedOfBlanks(text);
+        if (!text.isNull() && trimmed.size() != text.size())
+            tuv->setValue(u"segValue", trimmed.toString());
+    }
+}
+
+void TMXModelObject_TU::consolidateExtendedLanguageCodes()
+{
+    unobserveTuvs();
+    for (TMXModelObject_TUV *tuv : m_tuvs) {
+        const QString &code = tuv->xml__lang();
+        qsizetype cut = code.indexOf(u'-');
+        if (cut < 0)
+            cut = code.indexOf(u'_');
+        if (cut >= 0)
+            tuv->setValue(u"xml__lang", code.left(cut));
+    }
+    observeTuvs();
+    enqueue(tuLanguagesChangedNotificationName(), this, NotificationQueue::Coalescing::OnName);
+}
+
+void TMXModelObject_TU::mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_TU *> &fromAllTUs,
+                                 RecordStore *inManagedObjectContext, bool joinWithCR)
+{
+    Q_UNUSED(inManagedObjectContext) // the units' own store
+    if (tus.isEmpty())
+        return;
+    TMXModelObject_TU *first = tus.first();
+    QStringList codes; // in the order first met
+    QHash<QString, QStringList> texts;
+    for (const TMXModelObject_TU *tu : tus) {
+        for (const TMXModelObject_TUV *tuv : tu->tuvs()) {
+            const QString &code = tuv->xml__lang();
+            if (code.isEmpty() || tuv->segView().isEmpty())
+                continue;
+            if (!texts.contains(code))
+                codes.append(code);
+            texts[code].append(TextMunger::trim(tuv->segValue()));
+        }
+    }
+    const QString separator = joinWithCR ? QStringLiteral("\r") : QStringLiteral(" ");
+    for (const QString &code : std::as_const(codes)) {
+        TMXModelObject_TUV *tuv = first->tuvForLanguage(code);
+        if (!tuv)
+            tuv = first->createTuvForLanguage(code);
+        if (tuv)
+            tuv->setValue(u"segValue", texts.value(code).join(separator));
+    }
+    RecordList others;
+    for (TMXModelObject_TU *tu : tus) {
+        if (tu != first && !others.contains(tu))
+            others.append(tu);
+    }
+    deleteIndexedEntitiesInArray(others, RecordList(fromAllTUs.begin(), fromAllTUs.end()));
+}
+
+// The units' sentences, per upper-cased language code in code order, with the variant they come from.
+struct TMXModelObject_TU::SentenceSplit
+{
+    TMXModelObject_TU *unit = nullptr;
+    std::map<QString, std::pair<TMXModelObject_TUV *, QStringList>> variants;
+    qsizetype newUnits = 0;
+};
+
+TMXModelObject_TU::SentenceSplit TMXModelObject_TU::sentenceSplit()
+{
+    SentenceSplit split{this, {}, 0};
+    for (TMXModelObject_TUV *tuv : m_tuvs) {
+        QStringList sentences = tuv->segView().isNull() ? QStringList() : TextMunger::sentences(tuv->segView());
+        split.newUnits = std::max(split.newUnits, sentences.size() - 1);
+        split.variants.emplace(tuv->xml__lang().toUpper(), std::pair{tuv, std::move(sentences)});
+    }
+    return split;
+}
+
+// Units made one by one would each renumber every unit after them, which over a whole
+// document is quadratic. The units after the first one split are numbered once instead,
+// leaving room right after each unit for the units made from it; the order is the same.
+QList<TMXModelObject_TU *> TMXModelObject_TU::splitTUsIntoSentences(const QList<TMXModelObject_TU *> &tus,
+                                                                   RecordStore *inManagedObjectContext)
+{
+    RecordStore *store = inManagedObjectContext;
+    QHash<const TMXModelObject_TU *, SentenceSplit> splits;
+    qint64 firstIndex = std::numeric_limits<qint64>::max();
+    for (TMXModelObject_TU *tu : tus) {
+        if (tu->isFault() || tu->isDeleted() || tu->store() != store || splits.contains(tu))
+            continue;
+        SentenceSplit split = tu->sentenceSplit();
+        if (split.newUnits == 0)
+            continue;
+        firstIndex = std::min(firstIndex, tu->index());
+        splits.insert(tu, std::move(split));
+    }
+    QList<TMXModelObject_TU *> created;
+    if (splits.isEmpty())
+        return created;
+    RecordList later = store->fetch(store->model().tu(),
+                                    Predicate::compare(QStringLiteral("index"), Predicate::ValueOperator::GreaterOrEqual, firstIndex),
+                                    {SortDescriptor(QStringLiteral("index"))});
+    qint64 next = firstIndex;
+    for (TMXModelObject *r : later) {
+        if (r->index() != next)
+            r->setIndex(next);
+        const auto it = splits.constFind(static_cast<TMXModelObject_TU *>(r));
+        next += 1 + (it == splits.cend() ? 0 : it->newUnits);
+    }
+    for (TMXModelObject_TU *tu : tus) {
+        const auto it = splits.constFind(tu);
+        if (it != splits.cend())
+            created += tu->splitInto(*it, store);
+    }
+    return created;
+}
+
+// Makes the units after this one (whose places are free) and keeps the first sentences here.
+QList<TMXModelObject_TU *> TMXModelObject_TU::splitInto(const SentenceSplit &split, RecordStore *store)
+{
+    QVariantMap unitForm = dictionaryRepresentation();
+    // The new units get variants of their own below, made from these forms of this unit's.
+    const QVariantList tuvForms = unitForm.take(QStringLiteral("tuvs")).toList();
+    std::map<QString, QVariantMap> variantForms;
+    for (qsizetype i = 0; i < m_tuvs.size() && i < tuvForms.size(); ++i)
+        variantForms.emplace(m_tuvs.at(i)->xml__lang().toUpper(), tuvForms.at(i).toMap());
+    QList<TMXModelObject_TU *> created;
+    for (qsizetype i = 1; i <= split.newUnits; ++i) {
+        TMXModelObject_TU *unit = store->insertNewTU();
+        if (parent())
+            unit->setValue(u"parent", QVariant::fromValue(parent()));
+        unit->setIndex(index() + i);
+        unit->initFromDictionaryRepresentation(unitForm);
+        for (const auto &[code, variant] : split.variants) {
+            const auto &[tuv, sentences] = variant;
+            TMXModelObject *copy = createIndexedEntityWithEntityName(QStringLiteral("tuv"), unit, QStringLiteral("tuvs"), 0, store);
+            copy->initFromDictionaryRepresentation(variantForms.at(code));
+            copy->setValue(u"segValue", i < sentences.size() ? QVariant(sentences.at(i)) : QVariant());
+        }
+        created.append(unit);
+    }
+    for (const auto &[code, variant] : split.variants) {
+        const auto &[tuv, sentences] = variant;
+        if (!sentences.isEmpty())
+            tuv->setValue(u"segValue", sentences.first());
+    }
+    return created;
+}
+
+QString TMXModelObject_TU::generateUniqueID() const
+{
+    RecordStore *s = store();
+    if (!s)
+        return {};
+    QSet<QString> used;
+    for (const TMXModelObject *unit : s->fetch(s->model().tu()))
+        used.insert(unit->value(u"tuid").toString());
+    qint64 n = s->count(s->model().tu());
+    do {
+        ++n;
+    } while (used.contains(QString::number(n)));
+    return QString::number(n);
+}
+
+void TMXModelObject_TU::initFromParsedTWB(const QVariantMap &row)
+{
+    RecordStore *s = store();
+    if (!s)
+        return;
+    setValue(u"creationid", row.value(QStringLiteral("creationid")));
+    setValue(u"creationdate", row.value(QStringLiteral("creationdate")));
+    RecordList variants;
+    for (const QVariant &entry : row.value(QStringLiteral("tuvs")).toList()) {
+        const QVariantMap map = entry.toMap();
+        TMXModelObject_TUV *tuv = s->insertNewTUV();
+        tuv->setValue(u"segValue", map.value(QStringLiteral("segValue")));
+        tuv->setValue(u"xml__lang", map.value(QStringLiteral("xml__lang")));
+        variants.append(tuv);
+    }
+    setValue(u"tuvs", QVariant::fromValue(variants));
+}

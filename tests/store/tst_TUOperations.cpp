@@ -1,0 +1,264 @@
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
+
+#include <foundation/Settings.h>
+#include <foundation/SortDescriptor.h>
+#include <foundation/UndoManager.h>
+#include <text/CharacterSet.h>
+
+#include <QTest>
+
+namespace {
+QVariant record(TMXModelObject *r)
+{
+    return QVariant::fromValue(r);
+}
+} // namespace
+
+class tst_TUOperations : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<RecordStore> m_store;
+    TMXModelObject_Header *m_header = nullptr;
+
+    // A unit at `index` with variants given as "code=text" ("code" alone: no text).
+    TMXModelObject_TU *unit(qint64 index, const QStringList &variants)
+    {
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        tu->setPrimitiveValue(u"parent", record(m_header));
+        tu->setPrimitiveValue(u"index", index);
+        tu->setPrimitiveValue(u"tuid", QString::number(index + 100));
+        qint64 n = 0;
+        for (const QString &v : variants) {
+            TMXModelObject_TUV *tuv = m_store->insertNewTUV();
+            const qsizetype eq = v.indexOf(u'=');
+            tuv->setPrimitiveValue(u"xml__lang", v.left(eq));
+            if (eq >= 0)
+                tuv->setPrimitiveValue(u"segValue", v.mid(eq + 1));
+            tuv->setPrimitiveValue(u"index", n++);
+            tuv->setPrimitiveValue(u"parent", record(tu));
+        }
+        return tu;
+    }
+
+    QList<TMXModelObject_TU *> units() const
+    {
+        QList<TMXModelObject_TU *> all;
+        for (TMXModelObject *r : m_store->fetch(m_store->model().tu(), {}, {SortDescriptor(QStringLiteral("index"))}))
+            all.append(static_cast<TMXModelObject_TU *>(r));
+        return all;
+    }
+
+    // The live units in order, as "index:tuid[code=text,...]", variants in index order.
+    QStringList snapshot() const
+    {
+        QStringList rows;
+        for (const TMXModelObject_TU *tu : units()) {
+            QList<TMXModelObject_TUV *> variants(tu->tuvs().begin(), tu->tuvs().end());
+            std::stable_sort(variants.begin(), variants.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
+            QStringList cells;
+            for (const TMXModelObject_TUV *tuv : variants)
+                cells << tuv->xml__lang() + (tuv->segView().isNull() ? QString() : u'=' + tuv->segValue());
+            rows << QStringLiteral("%1:%2[%3]").arg(tu->index()).arg(tu->value(u"tuid").toString(), cells.join(u','));
+        }
+        return rows;
+    }
+
+    // Runs `operation` as one undo group; undo must give the records back as they were.
+    void checkUndo(const std::function<void()> &operation, const QStringList &after)
+    {
+        const QStringList before = snapshot();
+        m_store->undoManager()->removeAllActions();
+        m_store->beginUndoGroup(QStringLiteral("Operation"));
+        operation();
+        m_store->endUndoGroup();
+        QCOMPARE(snapshot(), after);
+        m_store->undoManager()->undo();
+        QCOMPARE(snapshot(), before);
+        m_store->undoManager()->redo();
+        QCOMPARE(snapshot(), after);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<RecordStore>();
+        m_store->undoManager()->setGroupsByEvent(false);
+        m_header = m_store->insertNewHeader();
+        m_header->setPrimitiveValue(u"sourceLanguage", QStringLiteral("en"));
+        m_header->setPrimitiveValue(u"targetLanguage", QStringLiteral("de"));
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+        QCoreApplication::processEvents();
+    }
+
+    void segValueWithoutTags_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("without");
+        QTest::newRow("inline tags") << R"(<bpt i="1">Click</bpt> <b>here</b> now)" << "Click here now";
+        QTest::newRow("unclosed tag runs to the end") << "a < b" << "a ";
+        QTest::newRow("no tags") << " plain text " << " plain text ";
+        QTest::newRow("only tags") << "<ph/><x>" << "";
+        QTest::newRow("no text") << QString() << "";
+    }
+
+    void segValueWithoutTags()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, without);
+        TMXModelObject_TU *tu = unit(0, {text.isNull() ? QStringLiteral("en") : QStringLiteral("en=") + text});
+        QCOMPARE(tu->tuvs().first()->segValueWithoutTags(), without);
+    }
+
+    void textOperations_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("variants");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("remove tags") << "removeTags" << QStringList{"en=<b>Bold</b> move", "de"} << "0:100[en=Bold move,de]";
+        QTest::newRow("trim blanks, keep line breaks")
+            << "removeLeadingAndTrailingWhitespace" << QStringList{"en= \tHello \t", "de=\nHallo\n ", "fr"}
+            << "0:100[en=Hello,de=\nHallo\n,fr]";
+        QTest::newRow("regional codes")
+            << "consolidateExtendedLanguageCodes" << QStringList{"en-US=a", "EN_gb=b", "pt=c", "zh_Hant-TW=d"}
+            << "0:100[en=a,EN=b,pt=c,zh_Hant=d]";
+    }
+
+    void textOperations()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, variants);
+        QFETCH(QString, after);
+        TMXModelObject_TU *tu = unit(0, variants);
+        checkUndo([&] {
+            if (operation == u"removeTags")
+                tu->removeTags();
+            else if (operation == u"removeLeadingAndTrailingWhitespace")
+                tu->removeLeadingAndTrailingWhitespace();
+            else
+                tu->consolidateExtendedLanguageCodes();
+        }, {after});
+    }
+
+    void removeVariantsByLanguage_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("inverse");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("any case") << QStringList{"de"} << false << "0:100[en=a,fr=d,=none]";
+        QTest::newRow("inverse keeps only the listed") << QStringList{"de"} << true << "0:100[DE=b,de=c]";
+        QTest::newRow("diacritics ignored") << QStringList{"dé"} << false << "0:100[en=a,fr=d,=none]";
+    }
+
+    void removeVariantsByLanguage()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(bool, inverse);
+        QFETCH(QString, after);
+        TMXModelObject_TU *tu = unit(0, {"en=a", "DE=b", "de=c", "fr=d", "=none"});
+        checkUndo([&] { tu->removeVariantsOfLanguages(codes, inverse); }, {after});
+        // What remains is numbered from 0 in its old order.
+        qint64 expected = 0;
+        QList<TMXModelObject_TUV *> left(tu->tuvs().begin(), tu->tuvs().end());
+        std::sort(left.begin(), left.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
+        for (const TMXModelObject_TUV *tuv : left)
+            QCOMPARE(tuv->index(), expected++);
+    }
+
+    void removeVariantsOfTheDocumentLanguages()
+    {
+        TMXModelObject_TU *tu = unit(0, {"en=a", "de=b", "fr=c"});
+        checkUndo([&] { tu->removeVariantsNotOfSourceAndTargetLanguage(); }, {"0:100[en=a,de=b]"});
+        checkUndo([&] { tu->removeVariantsOfSourceAndTargetLanguage(); }, {"0:100[]"});
+    }
+
+    void removeVariantsByContent()
+    {
+        TMXModelObject_TU *tu = unit(0, {"en=123", "de=  42 ", "fr=", "it", "es=12 34", "pt=No. 5", "nl=7\n8"});
+        checkUndo([&] { tu->removeVariantsWhoseSegmentValueMatchesCharacterSet(CharacterSet::decimalDigit()); },
+                  {"0:100[es=12 34,pt=No. 5,nl=7\n8]"});
+    }
+
+    void createVariantsForTheDocumentLanguages_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("the document's languages") << "en" << "" << "0:100[de=Haus,en]";
+        QTest::newRow("a display name") << "English (EN)" << "" << "0:100[de=Haus,EN]";
+        QTest::newRow("the setting when the document has none") << "" << "fr" << "0:100[de=Haus,fr]";
+        QTest::newRow("?? when nothing names one") << "" << "" << "0:100[de=Haus,??]";
+        QTest::newRow("an existing variant of another case") << "DE" << "" << "0:100[de=Haus]";
+    }
+
+    void createVariantsForTheDocumentLanguages()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, fallback);
+        QFETCH(QString, after);
+        m_header->setPrimitiveValue(u"sourceLanguage", source);
+        Settings::shared().setValue(QStringLiteral("defaultSourceLanguage"), fallback);
+        TMXModelObject_TU *tu = unit(0, {"de=Haus"});
+        checkUndo([&] { tu->createTuvForSourceLanguage(); }, {after});
+        Settings::shared().resetToFactoryValue(QStringLiteral("defaultSourceLanguage"));
+    }
+
+    void mergeKeepsAllTextsInTheFirstUnit()
+    {
+        const QList<TMXModelObject_TU *> all{unit(0, {"en=One.", "de=Eins."}), unit(1, {"en= Two. ", "fr=Deux."}),
+                                             unit(2, {"en=Three."}), unit(3, {"en=Four."})};
+        checkUndo([&] { TMXModelObject_TU::mergeTUs({all[0], all[1], all[2]}, all, m_store.get(), false); },
+                  {"0:100[en=One. Two. Three.,de=Eins.,fr=Deux.]", "1:103[en=Four.]"});
+        checkUndo([&] { TMXModelObject_TU::mergeTUs({all[0]}, all, m_store.get(), true); },
+                  {"0:100[en=One. Two. Three.,de=Eins.,fr=Deux.]", "1:103[en=Four.]"});
+    }
+
+    void splitMakesAUnitPerSentenceRightAfterItsUnit()
+    {
+        const QList<TMXModelObject_TU *> all{unit(0, {"en=One. Two. Three.", "fr=Un. Deux."}), unit(1, {"en=Alone."}),
+                                             unit(2, {"en=A. B."})};
+        QList<TMXModelObject_TU *> created;
+        checkUndo([&] { created = TMXModelObject_TU::splitTUsIntoSentences(all, m_store.get()); },
+                  {"0:100[en=One. ,fr=Un. ]", "1:100[fr=Deux.,en=Two. ]", "2:100[fr,en=Three.]", "3:101[en=Alone.]",
+                   "4:102[en=A. ]", "5:102[en=B.]"});
+        QCOMPARE(created.size(), 3);
+    }
+
+    void generateUniqueIDSkipsUsedOnes()
+    {
+        unit(0, {}); // tuid 100
+        unit(1, {}); // tuid 101
+        TMXModelObject_TU *tu = unit(2, {});
+        tu->setPrimitiveValue(u"tuid", QStringLiteral("4"));
+        units().first()->setPrimitiveValue(u"tuid", QStringLiteral("5"));
+        QCOMPARE(tu->generateUniqueID(), QStringLiteral("6"));
+    }
+
+    void initFromParsedTWBMakesTheVariants()
+    {
+        TMXModelObject_TU *tu = unit(0, {});
+        const QDateTime date(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        checkUndo([&] {
+            tu->initFromParsedTWB({{"creationid", "me"},
+                                   {"creationdate", date},
+                                   {"tuvs", QVariantList{QVariantMap{{"segValue", "Hello"}, {"xml__lang", "en"}},
+                                                         QVariantMap{{"segValue", "Hallo"}, {"xml__lang", "de"}}}}});
+        }, {"0:100[en=Hello,de=Hallo]"});
+        QCOMPARE(tu->value(u"creationid").toString(), QStringLiteral("me"));
+        QCOMPARE(tu->value(u"creationdate").toDateTime(), date);
+    }
+};
+
+std::unique_ptr<QObject> makeTUOperationsTest()
+{
+    return std::make_unique<tst_TUOperations>();
+}
+
+#include "tst_TUOperations.moc"
