@@ -3,6 +3,7 @@
 
 #include <agent/StatusItem.h>
 #include <foundation/Settings.h>
+#include <text/TMXLanguageCodeTransformer.h>
 #include <widgets/MessageBoxAlertPresenter.h>
 
 #include <QApplication>
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     quitEventLoopOnTerminationSignals();
     MessageBoxAlertPresenter::install();
     FactoryDefaults::install(Settings::shared());
+    TMXLanguageCodeTransformer::registerTransformer();
 
     StatusItem statusItem;
     QObject::connect(&statusItem, &StatusItem::quitRequested, &app, &QCoreApplication::quit);

@@ -4,6 +4,7 @@
 #include "app/defaults/FactoryDefaults.h"
 
 #include <foundation/Settings.h>
+#include <text/TMXLanguageCodeTransformer.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
     FactoryDefaults::install(Settings::shared());
+    TMXLanguageCodeTransformer::registerTransformer();
     const QString command = args.first();
     if (command == QLatin1String("settings"))
         return CliCommands::settings(args.mid(1), parser.isSet(jsonOption));

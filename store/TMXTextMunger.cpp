@@ -13,11 +13,13 @@ QList<void *> opaque(const QList<TMXModelObject *> &records)
     return QList<void *>(records.begin(), records.end());
 }
 
-QList<TMXModelObject *> variantsOf(const QList<TMXModelObject_TU *> &units, const QString &code)
+// Every variant when there is no language name; else the one in `code`, which may be none
+// (a name whose code reads as empty matches no variant, it does not mean "all").
+QList<TMXModelObject *> variantsOf(const QList<TMXModelObject_TU *> &units, bool everyVariant, const QString &code)
 {
     QList<TMXModelObject *> variants;
     for (const TMXModelObject_TU *unit : units) {
-        if (code.isEmpty()) {
+        if (everyVariant) {
             variants.append(QList<TMXModelObject *>(unit->tuvs().begin(), unit->tuvs().end()));
         } else if (TMXModelObject_TUV *tuv = unit->tuvForLanguage(code)) {
             variants.append(tuv);
@@ -36,8 +38,8 @@ void TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, const QS
 void TMXTextMunger::loopTUsWithTextMungerSelector(const QList<TMXModelObject_TU *> &units, const QString &tuvLanguage,
                                                   QStringView selector)
 {
-    const QString code = tuvLanguage.isEmpty()
-        ? QString()
-        : TMXLanguageCodeTransformer::displayNameToLanguageCode(tuvLanguage, false);
-    loopObjects(variantsOf(units, code), QStringLiteral("segValue"), selector);
+    const bool everyVariant = tuvLanguage.isEmpty();
+    const QString code =
+        everyVariant ? QString() : TMXLanguageCodeTransformer::displayNameToLanguageCode(tuvLanguage, false);
+    loopObjects(variantsOf(units, everyVariant, code), QStringLiteral("segValue"), selector);
 }

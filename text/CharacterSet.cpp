@@ -2,15 +2,48 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 
-CharacterSet::CharacterSet(uint32_t categories, std::initializer_list<char32_t> extra, bool complemented)
-    : m_categories(categories)
-    , m_complemented(complemented)
+CharacterSet::CharacterSet(std::initializer_list<char32_t> members)
+    : CharacterSet(0, members)
 {
-    Q_ASSERT(extra.size() <= m_extra.size());
+}
+
+CharacterSet::CharacterSet(uint32_t categories, std::initializer_list<char32_t> extra)
+    : m_categories(categories)
+{
     for (char32_t c : extra)
-        m_extra[m_extraCount++] = c;
+        addExtra(c);
+    fillBmp();
+}
+
+CharacterSet::CharacterSet(std::initializer_list<const CharacterSet *> sets, std::initializer_list<char32_t> extra,
+                           bool complemented)
+    : m_complemented(complemented)
+{
+    for (const CharacterSet *set : sets) {
+        Q_ASSERT(!set->m_complemented);
+        m_categories |= set->m_categories;
+        for (uint8_t i = 0; i < set->m_extraCount; ++i)
+            addExtra(set->m_extra[i]);
+    }
+    for (char32_t c : extra)
+        addExtra(c);
+    fillBmp();
+}
+
+void CharacterSet::addExtra(char32_t c)
+{
+    if (std::find(m_extra.begin(), m_extra.begin() + m_extraCount, c) != m_extra.begin() + m_extraCount)
+        return;
+    Q_ASSERT(m_extraCount < m_extra.size());
+    m_extra[m_extraCount++] = c;
+}
+
+void CharacterSet::fillBmp()
+{
     for (char32_t c = 0; c < 0x10000; ++c) {
         if (definitionContains(c))
             m_bmp[c >> 6] |= uint64_t(1) << (c & 63);
@@ -51,11 +84,6 @@ qsizetype CharacterSet::widthBefore(QStringView text, qsizetype end)
     return codePointBefore(text, end) >= 0x10000 ? 2 : 1;
 }
 
-namespace {
-constexpr uint32_t kPunctuation = U_GC_P_MASK;
-constexpr uint32_t kSeparators = U_GC_ZS_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK;
-} // namespace
-
 const CharacterSet &CharacterSet::whitespace()
 {
     static const CharacterSet set(U_GC_ZS_MASK, {0x09});
@@ -65,19 +93,19 @@ const CharacterSet &CharacterSet::whitespace()
 // The tab belongs here too: trimming must take it from either end, as it takes spaces.
 const CharacterSet &CharacterSet::whitespaceAndNewline()
 {
-    static const CharacterSet set(kSeparators, {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x85});
+    static const CharacterSet set(U_GC_Z_MASK, {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x85});
     return set;
 }
 
 const CharacterSet &CharacterSet::newline()
 {
-    static const CharacterSet set(0, {0x0A, 0x0B, 0x0C, 0x0D, 0x85, 0x2028, 0x2029});
+    static const CharacterSet set({0x0A, 0x0B, 0x0C, 0x0D, 0x85, 0x2028, 0x2029});
     return set;
 }
 
 const CharacterSet &CharacterSet::punctuation()
 {
-    static const CharacterSet set(kPunctuation, {});
+    static const CharacterSet set(U_GC_P_MASK, {});
     return set;
 }
 

@@ -14,13 +14,18 @@
  * tables. Sets are tested by code point: a surrogate pair is one character, and a lone
  * surrogate is the character U+D800..U+DFFF (category Cs). Any thread may read a set.
  *
- * The shared classes are made once, on first use, and live as long as the process.
+ * The shared classes are made once, on first use, and live as long as the process; other
+ * sets are made of their members, or of shared classes.
  */
 class TARVEL_TEXT_EXPORT CharacterSet final
 {
 public:
-    // `categories` is a mask of U_MASK(UCharCategory) bits.
-    CharacterSet(uint32_t categories, std::initializer_list<char32_t> extra, bool complemented = false);
+    // Exactly these characters.
+    explicit CharacterSet(std::initializer_list<char32_t> members);
+    // Every character of the sets (none complemented) and `extra`; with `complemented`,
+    // every other character.
+    CharacterSet(std::initializer_list<const CharacterSet *> sets, std::initializer_list<char32_t> extra,
+                 bool complemented = false);
 
     bool contains(char32_t c) const
     {
@@ -53,6 +58,11 @@ public:
     static const CharacterSet &alphanumeric();
 
 private:
+    // `categories` is a mask of the locale service's general-category bits, which stay
+    // inside this library.
+    CharacterSet(uint32_t categories, std::initializer_list<char32_t> extra);
+    void addExtra(char32_t c);
+    void fillBmp();
     bool definitionContains(char32_t c) const;
 
     std::array<uint64_t, 0x10000 / 64> m_bmp{};

@@ -1,28 +1,60 @@
 #include "TMXStringExtensions.h"
 
 #include "CharacterSet.h"
+#include "TextCase_p.h"
 #include "TextLogging.h"
 #include "TextMunger.h"
 
+#include <foundation/MainThread.h>
 #include <foundation/Settings.h>
 
-#include <QSet>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <set>
 #include <utility>
-
-#include <unicode/uchar.h>
 
 namespace {
 
 constexpr qsizetype kTermWordCapacityHint = 20;
 
+const QString kMinimumWordSizeKey = QStringLiteral("minimumRelevanceWordSize");
+// What a thread reads before the main thread has read the setting: its factory value.
+constexpr qint64 kFactoryMinimumWordSize = 3;
+constexpr qint64 kNotRead = -1;
+
+// The setting as the main thread last read it, for every thread; the settings themselves
+// belong to the main thread.
+std::atomic<qint64> s_minimumWordSize{kNotRead};
+std::atomic<bool> s_readingPosted{false};
+
+// Main thread: reads the setting into the shared value, and follows it once per settings object.
+qint64 readMinimumWordSize()
+{
+    static QPointer<Settings> followed;
+    Settings &settings = Settings::shared();
+    if (followed != &settings) {
+        followed = &settings;
+        settings.observe(kMinimumWordSizeKey, &settings, [](const QVariant &) { readMinimumWordSize(); });
+    }
+    // A negative setting would drop every word; it means no minimum.
+    const qint64 size = std::max<qint64>(0, settings.integerValue(kMinimumWordSizeKey));
+    s_minimumWordSize.store(size, std::memory_order_relaxed);
+    return size;
+}
+
 qsizetype minimumRelevanceWordSize()
 {
-    // A negative setting would drop every word; it means no minimum.
-    return std::max<qint64>(0, Settings::shared().integerValue(QStringLiteral("minimumRelevanceWordSize")));
+    if (MainThread::isCurrent())
+        return readMinimumWordSize();
+    const qint64 size = s_minimumWordSize.load(std::memory_order_relaxed);
+    if (size != kNotRead)
+        return size;
+    if (!s_readingPosted.exchange(true))
+        MainThread::post([] { readMinimumWordSize(); });
+    return kFactoryMinimumWordSize;
 }
 
 qsizetype skip(QStringView text, qsizetype from, const CharacterSet &set)
@@ -41,13 +73,13 @@ qsizetype skipUntil(QStringView text, qsizetype from, const CharacterSet &set)
 
 const CharacterSet &sentenceTerminators()
 {
-    static const CharacterSet set(0, {u'!', u'?', u'.'});
+    static const CharacterSet set({u'!', u'?', u'.'});
     return set;
 }
 
 const CharacterSet &capitalisingTerminators()
 {
-    static const CharacterSet set(0, {u'!', u'?', u':', u'.'});
+    static const CharacterSet set({u'!', u'?', u':', u'.'});
     return set;
 }
 
@@ -86,13 +118,13 @@ std::set<qsizetype> sentenceCapitalPositions(QStringView text)
 
 const CharacterSet &TMXStringExtensions::wordDelimiterCharacterSet()
 {
-    static const CharacterSet set(U_GC_Z_MASK | U_GC_P_MASK, {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x85});
+    static const CharacterSet set({&CharacterSet::whitespaceAndNewline(), &CharacterSet::punctuation()}, {});
     return set;
 }
 
 const CharacterSet &TMXStringExtensions::whitespaceAndPunctuationCharacterSet()
 {
-    static const CharacterSet set(U_GC_ZS_MASK | U_GC_P_MASK, {0x09});
+    static const CharacterSet set({&CharacterSet::whitespace(), &CharacterSet::punctuation()}, {});
     return set;
 }
 
@@ -133,16 +165,9 @@ QStringList TMXStringExtensions::uniqueWordsOfString(const QString &text, TextCo
 QStringList TMXStringExtensions::uniqueWordsOfString(QStringView text, TextCompare::Options compareOptions,
                                                      qsizetype minimumLength)
 {
-    const bool foldCase = compareOptions & TextCompare::CaseInsensitive;
-    QSet<QString> keys;
     QStringList unique;
-    for (const QString &word : wordsOfString(text, minimumLength)) {
-        const QString key = foldCase ? word.toLower() : word;
-        if (!keys.contains(key)) {
-            keys.insert(key);
-            unique.append(word);
-        }
-    }
+    TextCase::forEachUniqueWord(wordsOfString(text, minimumLength), compareOptions,
+                                [&](const QString &word) { unique.append(word); });
     return unique;
 }
 
@@ -226,16 +251,14 @@ QString TMXStringExtensions::stringBySentenceCappingString(const QString &text)
     QString result = text;
     const std::set<qsizetype> positions = sentenceCapitalPositions(text);
     // From the end back: a longer upper case moves only what follows it.
-    for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
-        const qsizetype width = CharacterSet::widthAt(text, *it);
-        result.replace(*it, width, QStringView(text).sliced(*it, width).toString().toUpper());
-    }
+    for (auto it = positions.crbegin(); it != positions.crend(); ++it)
+        TextCase::uppercaseCharacterAt(result, *it);
     return result;
 }
 
 QString TMXStringExtensions::stringBySentenceCappingStringForcingLowercase(const QString &text)
 {
-    return stringBySentenceCappingString(text.toLower());
+    return stringBySentenceCappingString(TextCase::lowercased(text));
 }
 
 TextOperation TMXStringExtensions::operationNamed(QStringView selector)

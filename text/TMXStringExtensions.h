@@ -19,8 +19,9 @@ class CharacterSet;
  * between delimiters (blanks, line breaks, punctuation), so digits and symbols belong to
  * words, unlike the tokenizer's words of TextMunger. Class operations; inputs are left alone.
  *
- * The forms that read `minimumRelevanceWordSize` read the shared settings and so belong to
- * the main thread; other threads pass the minimum themselves.
+ * The forms without a minimum use the "minimumRelevanceWordSize" setting, from any thread:
+ * the main thread reads it at each call and whenever it changes, other threads use what it
+ * last read (the factory value until it has read it once).
  */
 class TARVEL_TEXT_EXPORT TMXStringExtensions final
 {

@@ -5,6 +5,8 @@
 #include <foundation/KeyValueAccess.h>
 #include <foundation/SortDescriptor.h>
 
+#include <map>
+
 #include <unicode/locid.h>
 
 namespace {
@@ -71,23 +73,39 @@ QList<TMXLanguageSpec> TMXSystemLanguageController::languageSpecs() const
 
 void TMXSystemLanguageController::resetContent()
 {
-    QStringList selectedCodes;
-    for (const void *object : selectedObjects())
-        selectedCodes.append(static_cast<const TMXLanguageSpec *>(object)->TMXCode);
-
-    std::deque<TMXLanguageSpec> previous;
-    previous.swap(m_specs); // alive until the content no longer points into it
-    Objects objects;
-    Objects reselected;
-    for (const TMXLanguageSpec &spec : languageSpecs()) {
-        TMXLanguageSpec *row = &m_specs.emplace_back(spec);
-        objects.append(row);
-        if (selectedCodes.contains(row->TMXCode))
-            reselected.append(row);
+    // Rows by code, for the new list to take over; a code listed twice has two rows.
+    std::multimap<QString, std::unique_ptr<TMXLanguageSpec>> previous;
+    for (std::unique_ptr<TMXLanguageSpec> &row : m_rows) {
+        const QString code = row->TMXCode;
+        previous.emplace(code, std::move(row));
     }
+    m_rows.clear();
+
+    const Objects selectedBefore = selectedObjects();
+    const QList<qsizetype> indexesBefore = selectionIndexes();
+    Objects objects;
+    for (const TMXLanguageSpec &spec : languageSpecs()) {
+        std::unique_ptr<TMXLanguageSpec> row;
+        if (const auto it = previous.find(spec.TMXCode); it != previous.end()) {
+            row = std::move(it->second);
+            previous.erase(it);
+            *row = spec;
+        } else {
+            row = std::make_unique<TMXLanguageSpec>(spec);
+        }
+        objects.append(row.get());
+        m_rows.push_back(std::move(row));
+    }
+    // The selection follows the rows it holds, whatever the controller does otherwise; rows
+    // left in `previous` go only once the content no longer points to them.
+    const bool preserves = preservesSelection();
+    setPreservesSelection(true);
     setContent(objects);
-    if (!reselected.isEmpty())
-        setSelectedObjects(reselected); // the same languages stay chosen
+    setPreservesSelection(preserves);
+    // The same rows chosen at new places: the arrangement announced no selection change, but
+    // those who keep the chosen positions must hear of them.
+    if (selectedObjects() == selectedBefore && selectionIndexes() != indexesBefore)
+        announceSelectionChanged();
 }
 
 void TMXSystemLanguageController::awakeFromNib()

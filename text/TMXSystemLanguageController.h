@@ -8,7 +8,8 @@
 #include <QList>
 #include <QStringList>
 
-#include <deque>
+#include <memory>
+#include <vector>
 
 /*
  * The languages to choose from, as a list controller that views bind to: every ISO 639
@@ -28,10 +29,11 @@ public:
     QList<TMXLanguageSpec> systemLanguageSpecs() const;
     // The list to show.
     virtual QList<TMXLanguageSpec> languageSpecs() const;
-    // Fills the content with `languageSpecs`; the languages chosen before stay chosen.
+    // Fills the content with `languageSpecs`. A language already listed keeps its row, so the
+    // languages chosen before stay chosen without the selection going empty in between.
     void resetContent();
     virtual void awakeFromNib();
 
 private:
-    std::deque<TMXLanguageSpec> m_specs; // the content points into it
+    std::vector<std::unique_ptr<TMXLanguageSpec>> m_rows; // the content points to them
 };

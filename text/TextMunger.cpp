@@ -1,18 +1,14 @@
 #include "TextMunger.h"
 
 #include "CharacterSet.h"
+#include "TextCase_p.h"
 #include "TextLogging.h"
 #include "TextTokenizer_p.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
-#include <unicode/uchar.h>
-
 namespace {
-
-using Tokenizer = TextTokenizer;
 
 constexpr qsizetype kWordCapacityHint = 50;
 
@@ -20,17 +16,19 @@ constexpr qsizetype kWordCapacityHint = 50;
 template<typename Append>
 void forEachLeadingPlainWord(QStringView text, Append append)
 {
-    Tokenizer &tokenizer = Tokenizer::threadWordTokenizer();
+    TextTokenizer &tokenizer = TextTokenizer::threadWordTokenizer();
     tokenizer.setText(text);
-    for (Tokenizer::Token token = tokenizer.next(); token.kind == Tokenizer::Kind::Plain; token = tokenizer.next())
+    for (TextTokenizer::Token token = tokenizer.next(); token.kind == TextTokenizer::Kind::Plain;
+         token = tokenizer.next())
         append(token.range);
 }
 
-QList<TextRange> rangesOf(Tokenizer &tokenizer, QStringView text)
+QList<TextRange> rangesOf(TextTokenizer &tokenizer, QStringView text)
 {
     QList<TextRange> ranges;
     tokenizer.setText(text);
-    for (Tokenizer::Token token = tokenizer.next(); token.kind != Tokenizer::Kind::None; token = tokenizer.next())
+    for (TextTokenizer::Token token = tokenizer.next(); token.kind != TextTokenizer::Kind::None;
+         token = tokenizer.next())
         ranges.append(token.range);
     return ranges;
 }
@@ -38,24 +36,9 @@ QList<TextRange> rangesOf(Tokenizer &tokenizer, QStringView text)
 template<typename Words>
 QSet<QString> uniqueWords(const Words &words, TextCompare::Options options)
 {
-    const bool foldCase = options & TextCompare::CaseInsensitive;
-    QSet<QString> keys;
     QSet<QString> unique;
-    for (const QString &word : words) {
-        const QString key = foldCase ? word.toLower() : word;
-        if (!keys.contains(key)) {
-            keys.insert(key);
-            unique.insert(word);
-        }
-    }
+    TextCase::forEachUniqueWord(words, options, [&](const QString &word) { unique.insert(word); });
     return unique;
-}
-
-// The text with the character at `at` upper-cased (its upper case may be longer).
-void uppercaseAt(QString &text, qsizetype at)
-{
-    const qsizetype width = CharacterSet::widthAt(text, at);
-    text.replace(at, width, QStringView(text).sliced(at, width).toString().toUpper());
 }
 
 QString removeEvery(const QString &text, const CharacterSet &set)
@@ -99,7 +82,7 @@ QString collapseRuns(const QString &text, const CharacterSet &set, QChar replace
 
 const CharacterSet &singleSpace()
 {
-    static const CharacterSet set(0, {u' '});
+    static const CharacterSet set({u' '});
     return set;
 }
 
@@ -123,11 +106,12 @@ QStringList TextMunger::words(QStringView text)
 
 qsizetype TextMunger::wordCount(QStringView text)
 {
-    Tokenizer &tokenizer = Tokenizer::threadCurrentLocaleTokenizer(Tokenizer::Unit::Word);
+    TextTokenizer &tokenizer = TextTokenizer::threadCurrentLocaleTokenizer(TextTokenizer::Unit::Word);
     tokenizer.setText(text);
     qsizetype count = 0;
-    for (Tokenizer::Token token = tokenizer.next(); token.kind != Tokenizer::Kind::None; token = tokenizer.next())
-        count += token.kind == Tokenizer::Kind::Plain;
+    for (TextTokenizer::Token token = tokenizer.next(); token.kind != TextTokenizer::Kind::None;
+         token = tokenizer.next())
+        count += token.kind == TextTokenizer::Kind::Plain;
     return count;
 }
 
@@ -148,7 +132,7 @@ QSet<QString> TextMunger::uniqueWordsInString(QStringView text, TextCompare::Opt
 
 QList<TextRange> TextMunger::sentenceRanges(QStringView text)
 {
-    return rangesOf(Tokenizer::threadCurrentLocaleTokenizer(Tokenizer::Unit::Sentence), text);
+    return rangesOf(TextTokenizer::threadCurrentLocaleTokenizer(TextTokenizer::Unit::Sentence), text);
 }
 
 QStringList TextMunger::sentences(QStringView text)
@@ -166,13 +150,15 @@ qsizetype TextMunger::sentenceCount(QStringView text)
 
 const CharacterSet &TextMunger::numeralAndPunctuationCharacterSet()
 {
-    static const CharacterSet set(U_GC_ND_MASK | U_GC_P_MASK | U_GC_ZS_MASK, {0x09});
+    static const CharacterSet set(
+        {&CharacterSet::decimalDigit(), &CharacterSet::punctuation(), &CharacterSet::whitespace()}, {});
     return set;
 }
 
 const CharacterSet &TextMunger::nonAlphanumericCharacterSet()
 {
-    static const CharacterSet set(U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_ZS_MASK, {0x09}, true);
+    static const CharacterSet set(
+        {&CharacterSet::alphanumeric(), &CharacterSet::punctuation(), &CharacterSet::whitespace()}, {}, true);
     return set;
 }
 
@@ -221,7 +207,7 @@ QString TextMunger::uppercase(const QString &text)
 
 QString TextMunger::lowercase(const QString &text)
 {
-    return text.toLower();
+    return TextCase::lowercased(text);
 }
 
 QString TextMunger::wordCaps(const QString &text)
@@ -238,9 +224,14 @@ QString TextMunger::wordCaps(const QString &text)
             end = i + CharacterSet::widthAt(text, i);
             result.append(view.sliced(i, end - i));
         } else {
+            // The run is lower-cased whole, so a final sigma sees the letters before it. What
+            // the first character became (its lower case alone: nothing precedes it) then
+            // gives way to its upper case.
             const qsizetype firstWidth = CharacterSet::widthAt(text, i);
-            result.append(view.sliced(i, firstWidth).toString().toUpper());
-            result.append(view.sliced(i + firstWidth, end - i - firstWidth).toString().toLower());
+            const QStringView first = view.sliced(i, firstWidth);
+            const QString lowered = TextCase::lowercased(view.sliced(i, end - i));
+            result.append(first.toString().toUpper());
+            result.append(QStringView(lowered).sliced(TextCase::lowercased(first).size()));
         }
         i = end;
     }
@@ -253,7 +244,7 @@ QString TextMunger::sentenceCaps(const QString &text)
     const QList<TextRange> ranges = sentenceRanges(text);
     // From the last sentence back: a longer upper case moves only what follows it.
     for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
-        uppercaseAt(result, it->location);
+        TextCase::uppercaseCharacterAt(result, it->location);
     return result;
 }
 
@@ -265,8 +256,8 @@ QString TextMunger::sentenceCapsForcingLowercase(const QString &text)
     QString result;
     result.reserve(text.size());
     for (const TextRange &range : sentenceRanges(text)) {
-        QString sentence = QStringView(text).sliced(range.location, range.length).toString().toLower();
-        uppercaseAt(sentence, 0);
+        QString sentence = TextCase::lowercased(QStringView(text).sliced(range.location, range.length));
+        TextCase::uppercaseCharacterAt(sentence, 0);
         result.append(sentence);
     }
     return result;

@@ -53,6 +53,7 @@ public:
     // The first character always stays.
     static QString removeTrailingNumeralsAndPunctuation(const QString &text);
     static QString uppercase(const QString &text);
+    // The full lower case, which looks at neighbouring characters (a word-final «Σ» is «ς»).
     static QString lowercase(const QString &text);
     // In each run of characters between spaces, tabs and line breaks: first character
     // upper-cased, the rest lower-cased.

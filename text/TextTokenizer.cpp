@@ -62,13 +62,18 @@ void TextTokenizer::setText(QStringView text)
     UErrorCode status = U_ZERO_ERROR;
     utext_openUChars(&m_text, reinterpret_cast<const UChar *>(text.utf16()), int64_t(text.size()), &status);
     m_iterator->setText(&m_text, status);
-    if (U_FAILURE(status))
+    m_hasText = U_SUCCESS(status);
+    if (!m_hasText) {
         qCWarning(lcText) << "tokenizer cannot take the text:" << u_errorName(status);
+        return;
+    }
     m_start = m_iterator->first();
 }
 
 TextTokenizer::Token TextTokenizer::next()
 {
+    if (!m_hasText)
+        return {};
     for (;;) {
         const int32_t end = m_iterator->next();
         if (end == icu::BreakIterator::DONE)

@@ -40,11 +40,11 @@ public:
     // answers as a fresh one would.
     static TextTokenizer &threadCurrentLocaleTokenizer(Unit unit);
 
-    // The text must stay alive and unchanged until the last token has been read.
+    // The text must stay alive and unchanged until the last token has been read. A text ICU
+    // cannot take has no tokens.
     void setText(QStringView text);
+    // The next token, or one of kind None at the end.
     Token next();
-
-    const QLocale &locale() const { return m_locale; }
 
 private:
     Unit m_unit;
@@ -52,4 +52,5 @@ private:
     std::unique_ptr<icu::BreakIterator> m_iterator;
     UText m_text = UTEXT_INITIALIZER;
     int32_t m_start = 0;
+    bool m_hasText = false; // false: `next` is at the end, whatever the iterator still holds
 };

@@ -89,6 +89,8 @@ private Q_SLOTS:
         QTest::newRow("every variant") << "" << QStringList{"a", "b", "c", "d", "e"};
         QTest::newRow("absent language") << QString() << QStringList{"a", "b", "c", "d", "e"};
         QTest::newRow("a bare code") << "fr" << QStringList{" a ", " b ", "c", " d ", " e "};
+        // A name whose code reads as empty is a language no variant has, never "every variant".
+        QTest::newRow("a name without a code") << "Broken (" << QStringList{" a ", " b ", " c ", " d ", " e "};
     }
 
     // The units' variants in the language of the display name, or all of them.

@@ -23,6 +23,18 @@ const CharacterSet &setNamed(const QString &name)
         {QStringLiteral("numeralAndPunctuation"), &TextMunger::numeralAndPunctuationCharacterSet},
         {QStringLiteral("extensionsNonAlphanumeric"), &TMXStringExtensions::nonAlphanumericCharacterSet},
         {QStringLiteral("mungerNonAlphanumeric"), &TextMunger::nonAlphanumericCharacterSet},
+        {QStringLiteral("listed"), [] () -> const CharacterSet & {
+             static const CharacterSet set({u'x', 0x1F600});
+             return set;
+         }},
+        {QStringLiteral("digitsAndX"), [] () -> const CharacterSet & {
+             static const CharacterSet set({&CharacterSet::decimalDigit(), &CharacterSet::newline()}, {u'x'});
+             return set;
+         }},
+        {QStringLiteral("neitherDigitsNorX"), [] () -> const CharacterSet & {
+             static const CharacterSet set({&CharacterSet::decimalDigit(), &CharacterSet::newline()}, {u'x'}, true);
+             return set;
+         }},
     };
     return sets.at(name)();
 }
@@ -61,6 +73,10 @@ private Q_SLOTS:
             {"numeralAndPunctuation", {u'4', u'.', u' ', u'\t', 0x1D7CF}, {u'\n', u'a', u'+'}},
             {"extensionsNonAlphanumeric", nonAlphanumerics, alphanumericsAndBlanks},
             {"mungerNonAlphanumeric", nonAlphanumerics, alphanumericsAndBlanks},
+            // Sets made of members, and of other sets' categories and members.
+            {"listed", {u'x', 0x1F600}, {u'y', 0x1F601, u'7'}},
+            {"digitsAndX", {u'7', 0x1D7CF, u'\n', 0x2028, u'x'}, {u'y', u' ', 0x1D400, 0x00B2}},
+            {"neitherDigitsNorX", {u'y', u' ', 0x1D400, 0x00B2}, {u'7', 0x1D7CF, u'\n', 0x2028, u'x'}},
         };
         for (const Membership &row : table) {
             for (const auto &[characters, member] : {std::pair{row.members, true}, std::pair{row.others, false}}) {

@@ -186,11 +186,14 @@ private Q_SLOTS:
         row("caps: supplementary letter", "stringBySentenceCappingString:", u(u"a. \U00010428x"), u(u"A. \U00010400x"));
         row("caps: empty", "stringBySentenceCappingString:", QString(), QString());
         row("caps forcing lower case", "stringBySentenceCappingStringForcingLowercase:", u(u"HELLO. WORLD"), u(u"Hello. World"));
+        row("caps forcing lower case: final sigma", "stringBySentenceCappingStringForcingLowercase:", u(u"ΟΔΟΣ. ΝΑΙ"),
+            u(u"Οδος. Ναι"));
 
         row("spaces", "stringByRemovingMultipleSpaces:", u(u"a   b\t\tc"), u(u"a b\t\tc"));
         row("non-alphanumerics", "stringByRemovingNonAlphanumerics:", u(u"a+b=c\n"), u(u"abc"));
         row("leading", "stringByRemovingLeadingNumeralsAndPunctuation:", u(u"  12. Apples"), u(u"Apples"));
         row("word caps", "stringByWordCappingString:", u(u"hELLO wORLD-wide"), u(u"Hello World-wide"));
+        row("word caps: final sigma", "stringByWordCappingString:", u(u"ΟΔΟΣ ΚΑΙ"), u(u"Οδος Και"));
         row("trimming", "stringByTrimmingWhitespace:", u(u"\t a \n"), u(u"a \n"));
     }
 

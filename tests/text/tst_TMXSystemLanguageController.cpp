@@ -17,6 +17,14 @@ QStringList shownNames(const ListController &controller)
     return names;
 }
 
+QStringList selectedNames(const ListController &controller)
+{
+    QStringList names;
+    for (const void *object : controller.selectedObjects())
+        names.append(controller.access().valueForKeyPath(object, u"displayName").toString());
+    return names;
+}
+
 QVariantList preferred(const QStringList &codes)
 {
     QVariantList entries;
@@ -136,6 +144,51 @@ private Q_SLOTS:
         m_settings->resetToFactoryValue(QStringLiteral("preferredLanguages"));
         QCOMPARE(controller.arrangedObjects().size(), m_systemCount);
         QCOMPARE(refills.count(), 4);
+    }
+
+    // A refill keeps the rows of the languages that stay, so the chosen ones stay chosen in
+    // one step: the selection is announced once when it changes (place or members), never
+    // empty on the way, and not at all when nothing about it changes.
+    void refillAnnouncesTheSelectionOnce_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<bool>("usePreferred");
+        QTest::addColumn<QStringList>("preferredAfter");
+        QTest::addColumn<QList<QStringList>>("announced");
+
+        const QStringList both{"English (EN)", "Swedish (SV)"};
+        QTest::newRow("chosen languages move") << both << false << QStringList{"sv", "en"} << QList<QStringList>{both};
+        QTest::newRow("one chosen language goes") << both << true << QStringList{"sv", "de"}
+                                                  << QList<QStringList>{{"Swedish (SV)"}};
+        QTest::newRow("every chosen language goes") << QStringList{"English (EN)"} << true << QStringList{"de"}
+                                                    << QList<QStringList>{{}};
+        QTest::newRow("the same list again") << both << true << QStringList{"en", "sv"} << QList<QStringList>();
+    }
+
+    void refillAnnouncesTheSelectionOnce()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(bool, usePreferred);
+        QFETCH(QStringList, preferredAfter);
+        QFETCH(QList<QStringList>, announced);
+
+        TMXFilteredSystemLanguageController controller(*m_settings);
+        controller.awakeFromNib();
+        ListController::Objects selection;
+        for (void *object : controller.arrangedObjects()) {
+            if (chosen.contains(controller.access().valueForKeyPath(object, u"displayName").toString()))
+                selection.append(object);
+        }
+        controller.setSelectedObjects(selection);
+        QCOMPARE(selectedNames(controller), chosen);
+
+        QList<QStringList> heard;
+        connect(&controller, &ListController::selectionChanged, this, [&] { heard.append(selectedNames(controller)); });
+        m_settings->setValue(QStringLiteral("preferredLanguages"), preferred(preferredAfter));
+        m_settings->setValue(QStringLiteral("usePreferredLanguages"), usePreferred);
+        QCOMPARE(heard, announced);
+        // The last word heard is the selection as it stands.
+        QCOMPARE(selectedNames(controller), announced.isEmpty() ? chosen : announced.last());
     }
 
     // Until its window is loaded the controller neither fills nor follows the settings.

@@ -166,11 +166,16 @@ private Q_SLOTS:
 
         row("uppercase: full mapping", "uppercase:", u(u"straße"), u(u"STRASSE"));
         row("lowercase", "lowercase:", u(u"ÀB \U00010400"), u(u"àb \U00010428"));
+        // Lower-casing looks at the neighbours: a sigma that ends a word is «ς».
+        row("lowercase: final sigma", "lowercase:", u(u"ΟΔΟΣ ΚΑΙ"), u(u"οδος και"));
+        row("lowercase: sigma inside and alone", "lowercase:", u(u"ΣΟΦΙΑ Σ ΟΣ."), u(u"σοφια σ ος."));
 
         row("word caps: hyphen is inside a word", "wordCaps:", u(u"hELLO wORLD-wide"), u(u"Hello World-wide"));
         row("word caps: tabs and breaks delimit", "wordCaps:", u(u"one\ntwo\tthree  four"), u(u"One\nTwo\tThree  Four"));
         row("word caps: supplementary first letter", "wordCaps:", u(u"\U00010428\U00010428 x"), u(u"\U00010400\U00010428 X"));
         row("word caps: longer upper case", "wordCaps:", u(u"ßx"), u(u"SSx"));
+        row("word caps: final sigma", "wordCaps:", u(u"ΟΔΟΣ ΚΑΙ ΑΣ"), u(u"Οδος Και Ας"));
+        row("word caps: initial sigma", "wordCaps:", u(u"σοφια"), u(u"Σοφια"));
 
         row("sentence caps", "sentenceCaps:", u(u"hello! how are you? fine."), u(u"Hello! How are you? Fine."));
         row("sentence caps: quotation mark first", "sentenceCaps:", u(u"hi! \"quoted\" text"), u(u"Hi! \"quoted\" text"));
@@ -181,6 +186,7 @@ private Q_SLOTS:
         // must not move with it.
         row("sentence caps forcing lower case: longer lower case", "sentenceCapsForcingLowercase:", u(u"İSTANBUL. NEXT"),
             u(u"I\u0307stanbul. Next"));
+        row("sentence caps forcing lower case: final sigma", "sentenceCapsForcingLowercase:", u(u"ΟΔΟΣ. ΝΑΙ"), u(u"Οδος. Ναι"));
 
         row("delete first sentence", "deleteFirstSentence:", u(u"One. Two. Three."), u(u"Two. Three."));
         row("delete first of one sentence", "deleteFirstSentence:", u(u"Only one."), u(u"Only one."));
