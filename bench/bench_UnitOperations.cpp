@@ -117,17 +117,21 @@ int main(int argc, char **argv)
     NotificationCount passNotifications;
     auto start = Clock::now();
     store.beginUndoGroup(QStringLiteral("Batch"));
-    for (TMXModelObject_TU *tu : document) {
+    for (TMXModelObject_TU *tu : document)
         tu->removeTags();
+    const double tagsSeconds = secondsSince(start);
+    for (TMXModelObject_TU *tu : document)
         tu->removeLeadingAndTrailingWhitespace();
-    }
+    const double blanksSeconds = secondsSince(start) - tagsSeconds;
     const QList<TMXModelObject_TU *> created = TMXModelObject_TU::splitTUsIntoSentences(document, &store);
+    const double splitSeconds = secondsSince(start) - tagsSeconds - blanksSeconds;
     store.endUndoGroup();
     settle();
     const double passSeconds = secondsSince(start);
-    std::printf("pass:     %.3f s (%lld units made), %lld notifications, %.2f per unit\n", passSeconds,
-                qlonglong(created.size()), qlonglong(passNotifications.count),
-                double(passNotifications.count) / units);
+    std::printf("pass:     %.3f s (tags %.3f, blanks %.3f, sentences %.3f: %lld units made), %lld notifications, "
+                "%.2f per unit\n",
+                passSeconds, tagsSeconds, blanksSeconds, splitSeconds, qlonglong(created.size()),
+                qlonglong(passNotifications.count), double(passNotifications.count) / units);
 
     NotificationCount undoNotifications;
     start = Clock::now();

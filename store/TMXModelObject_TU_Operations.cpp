@@ -326,9 +326,13 @@ QList<TMXModelObject_TU *> TMXModelObject_TU::splitInto(const SentenceSplit &spl
             unit->setValue(u"parent", QVariant::fromValue(parent()));
         unit->setIndex(index() + i);
         unit->initFromDictionaryRepresentation(unitForm);
+        // Each variant goes before the ones made before it, in code order: the last made is first.
+        qint64 position = qint64(split.variants.size());
         for (const auto &[code, variant] : split.variants) {
-            const auto &[tuv, sentences] = variant;
-            TMXModelObject *copy = createIndexedEntityWithEntityName(QStringLiteral("tuv"), unit, QStringLiteral("tuvs"), 0, store);
+            const QStringList &sentences = variant.second;
+            TMXModelObject_TUV *copy = store->insertNewTUV();
+            copy->setValue(u"parent", QVariant::fromValue<TMXModelObject *>(unit));
+            copy->setIndex(--position);
             copy->initFromDictionaryRepresentation(variantForms.at(code));
             copy->setValue(u"segValue", i < sentences.size() ? QVariant(sentences.at(i)) : QVariant());
         }
