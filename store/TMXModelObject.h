@@ -127,6 +127,9 @@ protected:
     bool hasFlag(Flag flag) const { return m_flags & flag; }
     void setFlag(Flag flag, bool on) { m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }
     bool recordsUndo() const;
+    // For a record inserted in this turn: its values and records from a dictionary form,
+    // without announcements; undoing the insertion undoes it all.
+    void fillNewFromDictionaryRepresentation(const QVariantMap &dictionary);
     // Where the store keeps this record's texts; none for a fault.
     RecordArena *arena() const;
 

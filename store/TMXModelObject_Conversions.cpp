@@ -108,6 +108,35 @@ void TMXModelObject::initFromDictionaryRepresentation(const QVariantMap &diction
     }
 }
 
+// Nobody can follow a record made in this turn yet, and undoing its insertion takes back all of
+// it: its values go in on the primitive path, which a batch of thousands of new records needs.
+void TMXModelObject::fillNewFromDictionaryRepresentation(const QVariantMap &dictionary)
+{
+    RecordStore *s = store();
+    if (!s)
+        return;
+    for (const PropertyDescription &p : entity().properties()) {
+        if (p.transient)
+            continue;
+        if (p.isAttribute()) {
+            const auto it = dictionary.constFind(p.name);
+            if (it != dictionary.cend())
+                setPrimitiveValue(p, *it);
+            continue;
+        }
+        if (!p.toMany)
+            continue;
+        const EntityDescription *destination = s->model().entity(p.destination);
+        qint64 n = 0;
+        for (const QVariant &child : dictionary.value(p.name).toList()) {
+            TMXModelObject *record = s->insertNewRecord(*destination);
+            record->fillNewFromDictionaryRepresentation(child.toMap());
+            record->setPrimitiveValue(*destination->indexAttribute(), n++);
+            record->setPrimitiveParent(this);
+        }
+    }
+}
+
 void TMXModelObject::initFromXMLNode(const QDomElement &element)
 {
     RecordStore *s = store();

@@ -321,20 +321,20 @@ QList<TMXModelObject_TU *> TMXModelObject_TU::splitInto(const SentenceSplit &spl
         variantForms.emplace(m_tuvs.at(i)->xml__lang().toUpper(), tuvForms.at(i).toMap());
     QList<TMXModelObject_TU *> created;
     for (qsizetype i = 1; i <= split.newUnits; ++i) {
+        // New records: filled on the primitive path, taken back whole by undoing their insertion.
         TMXModelObject_TU *unit = store->insertNewTU();
-        if (parent())
-            unit->setValue(u"parent", QVariant::fromValue(parent()));
-        unit->setIndex(index() + i);
-        unit->initFromDictionaryRepresentation(unitForm);
+        unit->setPrimitiveParent(parent());
+        unit->setPrimitiveValue(u"index", index() + i);
+        unit->fillNewFromDictionaryRepresentation(unitForm);
         // Each variant goes before the ones made before it, in code order: the last made is first.
         qint64 position = qint64(split.variants.size());
         for (const auto &[code, variant] : split.variants) {
             const QStringList &sentences = variant.second;
             TMXModelObject_TUV *copy = store->insertNewTUV();
-            copy->setValue(u"parent", QVariant::fromValue<TMXModelObject *>(unit));
-            copy->setIndex(--position);
-            copy->initFromDictionaryRepresentation(variantForms.at(code));
-            copy->setValue(u"segValue", i < sentences.size() ? QVariant(sentences.at(i)) : QVariant());
+            copy->fillNewFromDictionaryRepresentation(variantForms.at(code));
+            copy->setPrimitiveValue(u"index", --position);
+            copy->setPrimitiveSegValue(i < sentences.size() ? QStringView(sentences.at(i)) : QStringView());
+            copy->setPrimitiveParent(unit);
         }
         created.append(unit);
     }
