@@ -1,4 +1,5 @@
 #include "FakeDocument.h"
+#include "RecordFixtures.h"
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -39,24 +40,11 @@ private:
 
     TMXModelObject_TU *unit(const QString &tuid, qint64 index, const QList<std::pair<QString, QString>> &variants)
     {
-        TMXModelObject_TU *tu = m_store->insertNewTU();
-        tu->setPrimitiveValue(u"tuid", tuid);
-        tu->setPrimitiveValue(u"index", index);
-        tu->setPrimitiveParent(m_header);
+        TMXModelObject_TU *tu = addUnit(*m_store, m_header, index, tuid);
         qint64 n = 0;
         for (const auto &[lang, text] : variants)
-            variant(tu, lang, text, n++);
+            addVariant(*m_store, tu, lang, text, n++);
         return tu;
-    }
-
-    TMXModelObject_TUV *variant(TMXModelObject_TU *tu, const QString &lang, const QString &text, qint64 index)
-    {
-        TMXModelObject_TUV *tuv = m_store->insertNewTUV();
-        tuv->setPrimitiveLanguage(lang);
-        tuv->setPrimitiveSegValue(text);
-        tuv->setPrimitiveValue(u"index", index);
-        tuv->setPrimitiveParent(tu);
-        return tuv;
     }
 
     // "u0:0 u1:1 ...": the live units in index order, pasted ones by their tuid too.
@@ -72,10 +60,8 @@ private:
     // "en=Hello:0 ...": a unit's variants in index order.
     static QString numbering(const TMXModelObject_TU *tu)
     {
-        QList<TMXModelObject_TUV *> tuvs(tu->tuvs().begin(), tu->tuvs().end());
-        std::stable_sort(tuvs.begin(), tuvs.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
         QStringList parts;
-        for (const TMXModelObject_TUV *tuv : tuvs)
+        for (const TMXModelObject_TUV *tuv : variantsByIndex(tu))
             parts.append(QStringLiteral("%1=%2:%3").arg(tuv->xml__lang(), tuv->segValue()).arg(tuv->index()));
         return parts.join(QLatin1Char(' '));
     }

@@ -1,4 +1,5 @@
 #include "FakeDocument.h"
+#include "RecordFixtures.h"
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -29,20 +30,12 @@ private:
 
     TMXModelObject_TU *unit(const QString &tuid, qint64 index)
     {
-        TMXModelObject_TU *tu = m_store->insertNewTU();
-        tu->setPrimitiveValue(u"tuid", tuid);
-        tu->setPrimitiveValue(u"index", index);
-        tu->setPrimitiveParent(m_header);
-        return tu;
+        return addUnit(*m_store, m_header, index, tuid);
     }
 
     TMXModelObject_TUV *variant(TMXModelObject_TU *tu, const QString &lang, qint64 index)
     {
-        TMXModelObject_TUV *tuv = m_store->insertNewTUV();
-        tuv->setPrimitiveLanguage(lang);
-        tuv->setPrimitiveValue(u"index", index);
-        tuv->setPrimitiveParent(tu);
-        return tuv;
+        return addVariant(*m_store, tu, lang, {}, index);
     }
 
     static QString nameOf(const TMXModelObject *record)
@@ -64,10 +57,8 @@ private:
     // "en:0 fr:1 ...": a unit's variants in index order.
     static QString numbering(const TMXModelObject_TU *tu)
     {
-        QList<TMXModelObject_TUV *> tuvs(tu->tuvs().begin(), tu->tuvs().end());
-        std::stable_sort(tuvs.begin(), tuvs.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
         QStringList parts;
-        for (const TMXModelObject_TUV *tuv : tuvs)
+        for (const TMXModelObject_TUV *tuv : variantsByIndex(tu))
             parts.append(QStringLiteral("%1:%2").arg(tuv->xml__lang()).arg(tuv->index()));
         return parts.join(QLatin1Char(' '));
     }

@@ -1,3 +1,4 @@
+#include "RecordFixtures.h"
 #include "SegmentElements.h"
 
 #include <store/RecordStore.h>
@@ -20,17 +21,6 @@
 #include <unistd.h>
 
 namespace {
-TMXModelObject_TUV *variant(RecordStore &store, TMXModelObject_TU *tu, const QString &lang, const QString &text, qint64 index = 0)
-{
-    TMXModelObject_TUV *tuv = store.insertNewTUV();
-    tuv->setPrimitiveLanguage(lang);
-    if (!text.isNull())
-        tuv->setPrimitiveSegValue(text);
-    tuv->setPrimitiveValue(u"index", index);
-    tuv->setPrimitiveParent(tu);
-    return tuv;
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -53,7 +43,7 @@ private:
         tu->setPrimitiveParent(m_header);
         qint64 i = 0;
         for (const auto &[lang, text] : variants)
-            variant(*m_store, tu, lang, text, i++);
+            addVariant(*m_store, tu, lang, text, i++);
         return tu;
     }
 
@@ -94,9 +84,9 @@ private Q_SLOTS:
         tu->setPrimitiveParent(m_header);
         tu->setPrimitiveValue(u"tuid", QStringLiteral("7"));
         tu->setPrimitiveValue(u"creationdate", old);
-        variant(*m_store, tu, QStringLiteral("fr"), QStringLiteral("trois"), 2);
-        variant(*m_store, tu, QStringLiteral("en"), QStringLiteral("one"), 0);
-        variant(*m_store, tu, QStringLiteral("de"), QString(), 1);
+        addVariant(*m_store, tu, QStringLiteral("fr"), QStringLiteral("trois"), 2);
+        addVariant(*m_store, tu, QStringLiteral("en"), QStringLiteral("one"), 0);
+        addVariant(*m_store, tu, QStringLiteral("de"), QString(), 1);
         TMXModelObject *note = m_store->insertNewRecord(u"note");
         note->setPrimitiveValue(u"nodeValue", QStringLiteral("See & check"));
         note->setPrimitiveParent(tu);

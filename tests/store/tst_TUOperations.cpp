@@ -1,3 +1,5 @@
+#include "RecordFixtures.h"
+
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -10,13 +12,6 @@
 
 #include <QTest>
 
-namespace {
-QVariant record(TMXModelObject *r)
-{
-    return QVariant::fromValue(r);
-}
-} // namespace
-
 class tst_TUOperations : public QObject
 {
     Q_OBJECT
@@ -27,19 +22,11 @@ private:
     // A unit at `index` with variants given as "code=text" ("code" alone: no text).
     TMXModelObject_TU *unit(qint64 index, const QStringList &variants)
     {
-        TMXModelObject_TU *tu = m_store->insertNewTU();
-        tu->setPrimitiveValue(u"parent", record(m_header));
-        tu->setPrimitiveValue(u"index", index);
-        tu->setPrimitiveValue(u"tuid", QString::number(index + 100));
+        TMXModelObject_TU *tu = addUnit(*m_store, m_header, index, QString::number(index + 100));
         qint64 n = 0;
         for (const QString &v : variants) {
-            TMXModelObject_TUV *tuv = m_store->insertNewTUV();
             const qsizetype eq = v.indexOf(u'=');
-            tuv->setPrimitiveValue(u"xml__lang", v.left(eq));
-            if (eq >= 0)
-                tuv->setPrimitiveValue(u"segValue", v.mid(eq + 1));
-            tuv->setPrimitiveValue(u"index", n++);
-            tuv->setPrimitiveValue(u"parent", record(tu));
+            addVariant(*m_store, tu, v.left(eq), eq >= 0 ? v.mid(eq + 1) : QString(), n++);
         }
         return tu;
     }
@@ -57,10 +44,8 @@ private:
     {
         QStringList rows;
         for (const TMXModelObject_TU *tu : units()) {
-            QList<TMXModelObject_TUV *> variants(tu->tuvs().begin(), tu->tuvs().end());
-            std::stable_sort(variants.begin(), variants.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
             QStringList cells;
-            for (const TMXModelObject_TUV *tuv : variants)
+            for (const TMXModelObject_TUV *tuv : variantsByIndex(tu))
                 cells << tuv->xml__lang() + (tuv->segView().isNull() ? QString() : u'=' + tuv->segValue());
             rows << QStringLiteral("%1:%2[%3]").arg(tu->index()).arg(tu->value(u"tuid").toString(), cells.join(u','));
         }
@@ -166,9 +151,7 @@ private Q_SLOTS:
         checkUndo([&] { tu->removeVariantsOfLanguages(codes, inverse); }, {after});
         // What remains is numbered from 0 in its old order.
         qint64 expected = 0;
-        QList<TMXModelObject_TUV *> left(tu->tuvs().begin(), tu->tuvs().end());
-        std::sort(left.begin(), left.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
-        for (const TMXModelObject_TUV *tuv : left)
+        for (const TMXModelObject_TUV *tuv : variantsByIndex(tu))
             QCOMPARE(tuv->index(), expected++);
     }
 
