@@ -1,0 +1,17 @@
+#include <TestRunner.h>
+
+#include <QGuiApplication>
+#include <QLocale>
+
+std::unique_ptr<QObject> makeWordScoreTest();
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
+    // Words split the same on every machine.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return runTests(argc, argv, {
+        {QStringLiteral("WordScore"), makeWordScoreTest},
+    });
+}
