@@ -1,0 +1,3 @@
+#include "LookupView.h"
+
+LookupView::~LookupView() = default;

@@ -1,0 +1,360 @@
+#include "referenceController.h"
+
+#include "LookupView.h"
+#include "TMXTuvWordMatching.h"
+#include "TMXWordScorePredicate.h"
+#include "TMXWordScoreSortDescriptor.h"
+
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXModel.h>
+#include <store/TMXModelObject.h>
+#include <store/TMXModelObject_TU.h>
+
+#include <text/TMXStringExtensions.h>
+
+#include <foundation/Settings.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <iterator>
+#include <optional>
+
+namespace {
+referenceController *s_sharedInstance = nullptr;
+
+constexpr TextCompare::Options kCaseAndDiacritics = TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive;
+
+enum class Where { Source, Target, AnyVariant, Relevance };
+
+// One row of the search-mode table.
+struct SearchModeSpec
+{
+    Where where;
+    TextCompare::Options options;
+    bool allWords = false; // relevance modes: every term word required
+};
+
+std::optional<SearchModeSpec> specOfMode(int mode)
+{
+    static const SearchModeSpec table[] = {
+        {Where::Source, TextCompare::CaseInsensitive},         // 0
+        {Where::Source, TextCompare::Exact},                   // 1
+        {Where::Source, kCaseAndDiacritics},                   // 2
+        {Where::Target, TextCompare::CaseInsensitive},         // 3
+        {Where::Target, TextCompare::Exact},                   // 4
+        {Where::Target, kCaseAndDiacritics},                   // 5
+        {Where::AnyVariant, TextCompare::CaseInsensitive},     // 6
+        {Where::AnyVariant, TextCompare::Exact},               // 7
+        {Where::AnyVariant, kCaseAndDiacritics},               // 8
+        {Where::Relevance, TextCompare::CaseInsensitive},      // 9
+        {Where::Relevance, TextCompare::Exact},                // 10
+        {Where::Relevance, kCaseAndDiacritics},                // 11
+        {Where::Relevance, TextCompare::CaseInsensitive, true}, // 12
+        {Where::Relevance, kCaseAndDiacritics, true},          // 13
+    };
+    static_assert(std::size(table) == referenceController::MaximumSearchMode + 1);
+    if (mode < 0 || mode > referenceController::MaximumSearchMode)
+        return std::nullopt;
+    return table[mode];
+}
+
+QList<TextRange> firstOccurrence(const QString &string, const QString &term, TextCompare::Options options)
+{
+    const TextRange found = TextCompare::find(string, term, options);
+    return found.isFound() ? QList<TextRange>{found} : QList<TextRange>{};
+}
+
+bool searchWhileTyping()
+{
+    return Settings::shared().boolValue(QStringLiteral("searchWhileTyping"));
+}
+} // namespace
+
+referenceController::referenceController(RecordStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_results(new RecordListController(store, store->model().tu(), this))
+    , m_indexSortDescriptor(QStringLiteral("index"), true)
+    , m_relevanceSortDescriptor(std::make_shared<TMXWordScoreSortDescriptor>(QString(), TextCompare::Exact))
+{
+    if (!s_sharedInstance)
+        s_sharedInstance = this;
+    m_lookupTimer.setSingleShot(true);
+    connect(&m_lookupTimer, &QTimer::timeout, this, &referenceController::searchTimerFired);
+    connect(m_results, &ListController::arrangedObjectsChanged, this, &referenceController::resultsChanged);
+}
+
+referenceController::~referenceController()
+{
+    if (s_sharedInstance == this)
+        s_sharedInstance = nullptr;
+}
+
+referenceController *referenceController::sharedInstance()
+{
+    return s_sharedInstance;
+}
+
+void referenceController::setView(LookupView *view)
+{
+    m_view = view;
+    if (m_view)
+        m_view->setSearchPlaceholder(tr("Search"));
+}
+
+void referenceController::setTermToLookup(const QString &term)
+{
+    const QString trimmed = term.isNull() ? QString() : TMXStringExtensions::stringByTrimmingWhitespace(term.trimmed());
+    if (trimmed != m_termToLookup) {
+        m_termToLookup = trimmed;
+        Q_EMIT termToLookupChanged();
+    }
+    if (searchWhileTyping())
+        updateSearchTimer();
+}
+
+void referenceController::setSearchMode(int mode)
+{
+    if (mode == m_searchMode)
+        return;
+    m_searchMode = mode;
+    Q_EMIT searchModeDidChange();
+}
+
+void referenceController::setIsLoadingTMX(bool loading)
+{
+    if (loading == m_isLoadingTMX)
+        return;
+    m_isLoadingTMX = loading;
+    Q_EMIT isLoadingTMXChanged();
+}
+
+void referenceController::setIsRelevanceSearch(bool on)
+{
+    if (on == m_isRelevanceSearch)
+        return;
+    m_isRelevanceSearch = on;
+    Q_EMIT isRelevanceSearchChanged();
+}
+
+void referenceController::setIsSearching(bool on)
+{
+    if (on == m_isSearching)
+        return;
+    m_isSearching = on;
+    Q_EMIT isSearchingChanged();
+}
+
+void referenceController::searchFieldAction()
+{
+    if (!searchWhileTyping())
+        updateSearchTimer();
+}
+
+int referenceController::lookupDelayMilliseconds(int mode)
+{
+    return mode > 8 ? 300 : 200; // relevance look-ups cost more, so wait a little longer
+}
+
+void referenceController::updateSearchTimer()
+{
+    m_lookupTimer.start(lookupDelayMilliseconds(m_searchMode)); // restarts a pending one
+}
+
+void referenceController::searchTimerFired()
+{
+    m_lookupTimer.stop();
+    doLookup();
+}
+
+bool referenceController::isRelevanceMode(int mode)
+{
+    const std::optional<SearchModeSpec> spec = specOfMode(mode);
+    return spec && spec->where == Where::Relevance;
+}
+
+Predicate referenceController::filterForSearchMode(int mode, const QString &term)
+{
+    const std::optional<SearchModeSpec> spec = specOfMode(mode);
+    if (!spec || term.isEmpty())
+        return Predicate();
+    switch (spec->where) {
+    case Where::Source:
+        return Predicate::compare(QStringLiteral("sourceLanguageText"), Predicate::StringOperator::Contains, term,
+                                  spec->options);
+    case Where::Target:
+        return Predicate::compare(QStringLiteral("targetLanguageText"), Predicate::StringOperator::Contains, term,
+                                  spec->options);
+    case Where::AnyVariant:
+        return Predicate::compare(QStringLiteral("tuvs.segValue"), Predicate::StringOperator::Contains, term,
+                                  spec->options);
+    case Where::Relevance:
+        return TMXWordScorePredicate::predicate(term, spec->options, spec->allWords);
+    }
+    return Predicate();
+}
+
+void referenceController::doLookup()
+{
+    const bool hasTerm = !m_termToLookup.isEmpty();
+    const Predicate filter = filterForSearchMode(m_searchMode, m_termToLookup);
+    setIsRelevanceSearch(hasTerm && isRelevanceMode(m_searchMode));
+    setIsSearching(true);
+
+    // Filter and ordering take effect together, so the results are judged (and their first
+    // one selected) only once both apply: the relevance ordering is brought up to date before
+    // the filter arranges the list, and an arrangement in between does not count.
+    bool changedInPlace = false;
+    const Ordering ordering = orderingForLookup(&changedInPlace);
+    m_applyingLookup = true;
+    m_results->setFilterPredicate(filter);
+    if (ordering != m_appliedOrdering)
+        applyOrdering(ordering);
+    m_applyingLookup = false;
+    resultsChanged();
+}
+
+referenceController::Ordering referenceController::orderingForLookup(bool *changedInPlace)
+{
+    *changedInPlace = false;
+    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || !spec || spec->where != Where::Relevance)
+        return Ordering::Index;
+    // Modes 12 and 13 order like 9 and 11; the descriptor recomputes its words on a change.
+    TMXWordScoreSortDescriptor &relevance = *m_relevanceSortDescriptor;
+    const QString termBefore = relevance.searchTerm();
+    const TextCompare::Options optionsBefore = relevance.stringCompareOptions();
+    const QStringList wordsBefore = relevance.uniqueWords(); // they follow the minimum word size too
+    relevance.setStringCompareOptions(spec->options);
+    relevance.setSearchTerm(m_termToLookup);
+    *changedInPlace = relevance.searchTerm() != termBefore || relevance.stringCompareOptions() != optionsBefore
+                      || relevance.uniqueWords() != wordsBefore;
+    return Ordering::Relevance;
+}
+
+void referenceController::applyOrdering(Ordering ordering)
+{
+    m_appliedOrdering = ordering;
+    if (ordering == Ordering::Relevance)
+        m_results->setSortDescriptors({SortDescriptor(m_relevanceSortDescriptor)});
+    else
+        m_results->setSortDescriptors({m_indexSortDescriptor});
+}
+
+void referenceController::resetSortDescriptor()
+{
+    bool changedInPlace = false;
+    const Ordering ordering = orderingForLookup(&changedInPlace);
+    if (ordering != m_appliedOrdering)
+        applyOrdering(ordering);
+    else if (changedInPlace)
+        m_results->rearrangeObjects(); // the same ordering object now orders differently
+}
+
+void referenceController::resultsChanged()
+{
+    if (m_applyingLookup || !m_isSearching)
+        return; // only the first change after a look-up selects
+    setIsSearching(false);
+    if (Settings::shared().boolValue(QStringLiteral("selectFirstSearchHit")) && !m_results->arrangedObjects().isEmpty()) {
+        m_results->setSelectionIndexes({0});
+        if (m_view)
+            m_view->scrollResultsToTop();
+    }
+}
+
+void referenceController::searchModeChanged(int mode, const QString &title)
+{
+    setSearchMode(mode);
+    if (m_view) {
+        m_view->setSearchPlaceholder(title);
+        m_view->setCheckedSearchMode(mode);
+    }
+    m_lookupTimer.stop(); // this look-up covers a pending one
+    doLookup();
+}
+
+void referenceController::sourceLanguageChanged(const QString &code)
+{
+    if (!m_store)
+        return;
+    TMXModelObject::setSourceLanguage(code, m_store);
+    m_results->fetch();
+}
+
+void referenceController::targetLanguageChanged(const QString &code)
+{
+    if (!m_store)
+        return;
+    TMXModelObject::setTargetLanguage(code, m_store);
+    m_results->fetch();
+}
+
+QList<TextRange> referenceController::highlightedSearchTermRangesInSourceString(const QString &string) const
+{
+    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || !spec)
+        return {};
+    switch (spec->where) {
+    case Where::Source:
+    case Where::AnyVariant:
+        return firstOccurrence(string, m_termToLookup, spec->options);
+    case Where::Relevance:
+        return TMXStringExtensions::rangesForWords(
+            TMXStringExtensions::uniqueWordsOfString(m_termToLookup, spec->options), string, spec->options,
+            TMXTuvWordMatching::minimumRelevanceWordSize());
+    case Where::Target:
+        break;
+    }
+    return {};
+}
+
+QList<TextRange> referenceController::highlightedSearchTermRangesInTargetString(const QString &string) const
+{
+    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || !spec || (spec->where != Where::Target && spec->where != Where::AnyVariant))
+        return {};
+    return firstOccurrence(string, m_termToLookup, spec->options);
+}
+
+QList<TextRange> referenceController::highlightedEntireSearchTermRangesInSourceString(const QString &string) const
+{
+    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || string.isEmpty() || !spec || spec->where != Where::Relevance)
+        return {};
+    return TextCompare::findAll(string, m_termToLookup, spec->options);
+}
+
+QList<TextRange> referenceController::highlightedEntireSearchTermRangesInTargetString(const QString &) const
+{
+    return {};
+}
+
+void referenceController::copySelectedTMXTUs(int tag)
+{
+    bool allVariants = false;
+    bool source = false;
+    bool target = false;
+    switch (tag) {
+    case 0:
+        source = target = true;
+        break;
+    case 1:
+        allVariants = source = target = true;
+        break;
+    case 2:
+        source = true;
+        break;
+    case 3:
+        target = true;
+        break;
+    default:
+        break;
+    }
+    const QString sourceCode = m_view ? m_view->selectedSourceLanguageCode().toUpper() : QString();
+    const QString targetCode = m_view ? m_view->selectedTargetLanguageCode().toUpper() : QString();
+    TMXModelObject_TU::copyTUsFromSelectionOfArrayController(m_results, QGuiApplication::clipboard(), allVariants,
+                                                             source, sourceCode, target, targetCode, true, true);
+}

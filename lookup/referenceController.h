@@ -1,0 +1,123 @@
+#pragma once
+
+#include <lookup/lookup_export.h>
+
+#include <foundation/Predicate.h>
+#include <foundation/SortDescriptor.h>
+#include <foundation/TextCompare.h>
+#include <foundation/TextRange.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class LookupView;
+class RecordListController;
+class RecordStore;
+class TMXWordScoreSortDescriptor;
+
+/*
+ * The lookup controller: turns the search term and the search mode (0 to 13) into the filter
+ * and the ordering of the result list, the units of one store. Typing starts a short delay, so
+ * a burst of changes runs one look-up after the last. It tells the highlighting which ranges of
+ * a shown text match, copies the selected results, and applies a new source or target language
+ * to the store. Main thread only.
+ */
+class TARVEL_LOOKUP_EXPORT referenceController final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString termToLookup READ termToLookup WRITE setTermToLookup NOTIFY termToLookupChanged)
+    Q_PROPERTY(int searchMode READ searchMode WRITE setSearchMode NOTIFY searchModeDidChange)
+    Q_PROPERTY(bool isRelevanceSearch READ isRelevanceSearch NOTIFY isRelevanceSearchChanged)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(bool isLoadingTMX READ isLoadingTMX WRITE setIsLoadingTMX NOTIFY isLoadingTMXChanged)
+public:
+    static constexpr int MaximumSearchMode = 13;
+
+    // The result list holds the units of `store` (not null).
+    explicit referenceController(RecordStore *store, QObject *parent = nullptr);
+    ~referenceController() override;
+
+    // The first controller made and still alive; none before.
+    static referenceController *sharedInstance();
+
+    RecordListController *resultList() const { return m_results; }
+    LookupView *view() const { return m_view; }
+    // Not owned; the placeholder becomes "Search".
+    void setView(LookupView *view);
+
+    const QString &termToLookup() const { return m_termToLookup; }
+    // Trimmed of white space and line ends; starts the delay when "searchWhileTyping" is on.
+    void setTermToLookup(const QString &term);
+    int searchMode() const { return m_searchMode; }
+    void setSearchMode(int mode);
+    bool isRelevanceSearch() const { return m_isRelevanceSearch; }
+    bool isSearching() const { return m_isSearching; }
+    bool isLoadingTMX() const { return m_isLoadingTMX; }
+    void setIsLoadingTMX(bool loading);
+    bool isLookupPending() const { return m_lookupTimer.isActive(); }
+
+    // The search field's action: it comes on Return when "searchWhileTyping" is off, and on
+    // every change (after the term setter started the delay) when it is on.
+    void searchFieldAction();
+    void updateSearchTimer();
+    void searchTimerFired();
+    void doLookup();
+    void resetSortDescriptor();
+    // A choice from the search field's mode menu; looks up at once.
+    void searchModeChanged(int mode, const QString &title);
+    // Every header of the store takes the language; the result list fetches again.
+    void sourceLanguageChanged(const QString &code);
+    void targetLanguageChanged(const QString &code);
+
+    QList<TextRange> highlightedSearchTermRangesInSourceString(const QString &string) const;
+    QList<TextRange> highlightedSearchTermRangesInTargetString(const QString &string) const;
+    // Every occurrence of the whole term, in the relevance modes only.
+    QList<TextRange> highlightedEntireSearchTermRangesInSourceString(const QString &string) const;
+    QList<TextRange> highlightedEntireSearchTermRangesInTargetString(const QString &string) const;
+
+    // Tag 0 source and target texts, 1 every variant, 2 source only, 3 target only, other
+    // nothing; to the general clipboard.
+    void copySelectedTMXTUs(int tag);
+
+    // The filter of a mode for a non-empty term; every unit for a mode outside 0 to 13.
+    static Predicate filterForSearchMode(int mode, const QString &term);
+    static bool isRelevanceMode(int mode);
+    static int lookupDelayMilliseconds(int mode);
+
+Q_SIGNALS:
+    void termToLookupChanged();
+    void searchModeDidChange(); // searchModeChanged is the menu command
+    void isRelevanceSearchChanged();
+    void isSearchingChanged();
+    void isLoadingTMXChanged();
+
+private:
+    enum class Ordering { None, Index, Relevance };
+
+    // The ordering the term and mode call for, with the relevance ordering brought up to date;
+    // `changedInPlace` tells whether that changed the order it gives.
+    Ordering orderingForLookup(bool *changedInPlace);
+    void applyOrdering(Ordering ordering);
+    void resultsChanged();
+    void setIsRelevanceSearch(bool on);
+    void setIsSearching(bool on);
+
+    QPointer<RecordStore> m_store;
+    RecordListController *m_results;
+    LookupView *m_view = nullptr;
+    QString m_termToLookup;
+    int m_searchMode = 0;
+    bool m_isRelevanceSearch = false;
+    bool m_isSearching = false;
+    bool m_isLoadingTMX = false;
+    bool m_applyingLookup = false;
+    QTimer m_lookupTimer;
+    SortDescriptor m_indexSortDescriptor;
+    std::shared_ptr<TMXWordScoreSortDescriptor> m_relevanceSortDescriptor;
+    Ordering m_appliedOrdering = Ordering::None;
+};
