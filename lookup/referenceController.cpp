@@ -29,16 +29,16 @@ constexpr TextCompare::Options kCaseAndDiacritics = TextCompare::CaseInsensitive
 enum class Where { Source, Target, AnyVariant, Relevance };
 
 // One row of the search-mode table.
-struct SearchModeSpec
+struct SearchModeRow
 {
     Where where;
     TextCompare::Options options;
     bool allWords = false; // relevance modes: every term word required
 };
 
-std::optional<SearchModeSpec> specOfMode(int mode)
+std::optional<SearchModeRow> rowOfMode(int mode)
 {
-    static const SearchModeSpec table[] = {
+    static const SearchModeRow table[] = {
         {Where::Source, TextCompare::CaseInsensitive},         // 0
         {Where::Source, TextCompare::Exact},                   // 1
         {Where::Source, kCaseAndDiacritics},                   // 2
@@ -171,27 +171,27 @@ void referenceController::searchTimerFired()
 
 bool referenceController::isRelevanceMode(int mode)
 {
-    const std::optional<SearchModeSpec> spec = specOfMode(mode);
-    return spec && spec->where == Where::Relevance;
+    const std::optional<SearchModeRow> row = rowOfMode(mode);
+    return row && row->where == Where::Relevance;
 }
 
 Predicate referenceController::filterForSearchMode(int mode, const QString &term)
 {
-    const std::optional<SearchModeSpec> spec = specOfMode(mode);
-    if (!spec || term.isEmpty())
+    const std::optional<SearchModeRow> row = rowOfMode(mode);
+    if (!row || term.isEmpty())
         return Predicate();
-    switch (spec->where) {
+    switch (row->where) {
     case Where::Source:
         return Predicate::compare(QStringLiteral("sourceLanguageText"), Predicate::StringOperator::Contains, term,
-                                  spec->options);
+                                  row->options);
     case Where::Target:
         return Predicate::compare(QStringLiteral("targetLanguageText"), Predicate::StringOperator::Contains, term,
-                                  spec->options);
+                                  row->options);
     case Where::AnyVariant:
         return Predicate::compare(QStringLiteral("tuvs.segValue"), Predicate::StringOperator::Contains, term,
-                                  spec->options);
+                                  row->options);
     case Where::Relevance:
-        return TMXWordScorePredicate::predicate(term, spec->options, spec->allWords);
+        return TMXWordScorePredicate::predicate(term, row->options, row->allWords);
     }
     return Predicate();
 }
@@ -219,15 +219,15 @@ void referenceController::doLookup()
 referenceController::Ordering referenceController::orderingForLookup(bool *changedInPlace)
 {
     *changedInPlace = false;
-    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
-    if (m_termToLookup.isEmpty() || !spec || spec->where != Where::Relevance)
+    const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || !row || row->where != Where::Relevance)
         return Ordering::Index;
     // Modes 12 and 13 order like 9 and 11; the descriptor recomputes its words on a change.
     TMXWordScoreSortDescriptor &relevance = *m_relevanceSortDescriptor;
     const QString termBefore = relevance.searchTerm();
     const TextCompare::Options optionsBefore = relevance.stringCompareOptions();
     const QStringList wordsBefore = relevance.uniqueWords(); // they follow the minimum word size too
-    relevance.setStringCompareOptions(spec->options);
+    relevance.setStringCompareOptions(row->options);
     relevance.setSearchTerm(m_termToLookup);
     *changedInPlace = relevance.searchTerm() != termBefore || relevance.stringCompareOptions() != optionsBefore
                       || relevance.uniqueWords() != wordsBefore;
@@ -294,16 +294,16 @@ void referenceController::targetLanguageChanged(const QString &code)
 
 QList<TextRange> referenceController::highlightedSearchTermRangesInSourceString(const QString &string) const
 {
-    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
-    if (m_termToLookup.isEmpty() || !spec)
+    const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || !row)
         return {};
-    switch (spec->where) {
+    switch (row->where) {
     case Where::Source:
     case Where::AnyVariant:
-        return firstOccurrence(string, m_termToLookup, spec->options);
+        return firstOccurrence(string, m_termToLookup, row->options);
     case Where::Relevance:
         return TMXStringExtensions::rangesForWords(
-            TMXStringExtensions::uniqueWordsOfString(m_termToLookup, spec->options), string, spec->options,
+            TMXStringExtensions::uniqueWordsOfString(m_termToLookup, row->options), string, row->options,
             TMXTuvWordMatching::minimumRelevanceWordSize());
     case Where::Target:
         break;
@@ -313,18 +313,18 @@ QList<TextRange> referenceController::highlightedSearchTermRangesInSourceString(
 
 QList<TextRange> referenceController::highlightedSearchTermRangesInTargetString(const QString &string) const
 {
-    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
-    if (m_termToLookup.isEmpty() || !spec || (spec->where != Where::Target && spec->where != Where::AnyVariant))
+    const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || !row || (row->where != Where::Target && row->where != Where::AnyVariant))
         return {};
-    return firstOccurrence(string, m_termToLookup, spec->options);
+    return firstOccurrence(string, m_termToLookup, row->options);
 }
 
 QList<TextRange> referenceController::highlightedEntireSearchTermRangesInSourceString(const QString &string) const
 {
-    const std::optional<SearchModeSpec> spec = specOfMode(m_searchMode);
-    if (m_termToLookup.isEmpty() || string.isEmpty() || !spec || spec->where != Where::Relevance)
+    const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
+    if (m_termToLookup.isEmpty() || string.isEmpty() || !row || row->where != Where::Relevance)
         return {};
-    return TextCompare::findAll(string, m_termToLookup, spec->options);
+    return TextCompare::findAll(string, m_termToLookup, row->options);
 }
 
 QList<TextRange> referenceController::highlightedEntireSearchTermRangesInTargetString(const QString &) const
