@@ -4,6 +4,7 @@
 #include <QLocale>
 
 std::unique_ptr<QObject> makeWordScoreTest();
+std::unique_ptr<QObject> makeHighlightSearchTermHelperTest();
 std::unique_ptr<QObject> makeReferenceControllerTest();
 
 int main(int argc, char *argv[])
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     return runTests(argc, argv, {
         {QStringLiteral("WordScore"), makeWordScoreTest},
+        {QStringLiteral("HighlightSearchTermHelper"), makeHighlightSearchTermHelperTest},
         {QStringLiteral("referenceController"), makeReferenceControllerTest},
     });
 }
