@@ -1,6 +1,7 @@
 // Throughput of TextCompare::find against QStringView::indexOf on real translation-memory
 // segments: one term searched in every segment, first occurrence only, as a look-up does.
 
+#include <foundation/FoldedTexts.h>
 #include <foundation/TextCompare.h>
 
 #include <QFile>
@@ -171,6 +172,34 @@ void printRow(const QString &term, TextCompare::Options options, qsizetype units
                 qlonglong(c.ours.matches), qlonglong(c.qts.matches), oursRate, qtsRate, oursRate / qtsRate);
 }
 
+// The same searches over texts folded once: what a look-up pays when its store does not change.
+void printPrepared(const Segments &corpus, qsizetype units, const QStringList &terms,
+                   const TextCompare::Options (&optionSets)[3])
+{
+    std::printf("\nprepared (folded once):\n%-12s %4s %10s %10s %12s\n", "term", "opt", "matches", "ms", "MB/s");
+    for (const TextCompare::Options options : optionSets) {
+        const auto start = std::chrono::steady_clock::now();
+        FoldedTexts folded(options);
+        for (const QString &text : corpus)
+            folded.append(text);
+        folded.squeeze();
+        const std::chrono::duration<double> built = std::chrono::steady_clock::now() - start;
+        std::printf("option %u: built in %.2f s, %.1f MB (%.2f x the text)\n", options, built.count(),
+                    folded.memoryBytes() / BytesPerMB, folded.memoryBytes() / (units * 2.0));
+        for (const QString &term : terms) {
+            double best = 1e9;
+            qsizetype matches = 0;
+            for (int run = 0; run < Runs; ++run) {
+                const auto t0 = std::chrono::steady_clock::now();
+                matches = folded.containing(term).size();
+                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+            std::printf("%s %4u %10lld %10.1f %12.0f\n", qPrintable(term.leftJustified(12)), options,
+                        qlonglong(matches), best * 1000, units * 2 / BytesPerMB / best);
+        }
+    }
+}
+
 double megabytesFromArguments(int argc, char **argv)
 {
     double mb = 100;
@@ -222,5 +251,6 @@ int main(int argc, char **argv)
     }
     std::printf("\n(best of %d runs; option 129 is compared with case-insensitive indexOf)\n", Runs);
     printAgreement(base, terms);
+    printPrepared(corpus, units, terms, optionSets);
     return 0;
 }

@@ -12,9 +12,7 @@ using TextFolding::Kind;
 
 Kind kindOf(Options options)
 {
-    if (options & DiacriticInsensitive)
-        return (options & CaseInsensitive) ? Kind::CaseDiacritic : Kind::Diacritic;
-    return Kind::Case;
+    return TextFolding::kindFor(options);
 }
 
 constexpr auto anyEnd = [](qsizetype) { return true; };

@@ -13,6 +13,15 @@ namespace TextFolding {
 
 enum class Kind : uint8_t { Case, Diacritic, CaseDiacritic };
 
+// The fold the compare options ask for (any options but exact).
+inline Kind kindFor(unsigned options)
+{
+    constexpr unsigned caseInsensitive = 1, diacriticInsensitive = 128;
+    if (options & diacriticInsensitive)
+        return (options & caseInsensitive) ? Kind::CaseDiacritic : Kind::Diacritic;
+    return Kind::Case;
+}
+
 struct Fold
 {
     static constexpr uint8_t MaxUnits = 3;

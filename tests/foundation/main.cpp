@@ -4,6 +4,7 @@
 
 std::unique_ptr<QObject> makeAlertTest();
 std::unique_ptr<QObject> makeDeferredCallsTest();
+std::unique_ptr<QObject> makeFoldedTextsTest();
 std::unique_ptr<QObject> makeListControllerTest();
 std::unique_ptr<QObject> makeMainThreadTest();
 std::unique_ptr<QObject> makeNotificationQueueTest();
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     return runTests(argc, argv, {
         {QStringLiteral("Alert"), makeAlertTest},
         {QStringLiteral("DeferredCalls"), makeDeferredCallsTest},
+        {QStringLiteral("FoldedTexts"), makeFoldedTextsTest},
         {QStringLiteral("ListController"), makeListControllerTest},
         {QStringLiteral("MainThread"), makeMainThreadTest},
         {QStringLiteral("NotificationQueue"), makeNotificationQueueTest},
