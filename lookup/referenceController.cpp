@@ -1,6 +1,7 @@
 #include "referenceController.h"
 
 #include "LookupView.h"
+#include "TMXPreparedSearch.h"
 #include "TMXTuvWordMatching.h"
 #include "TMXWordScorePredicate.h"
 #include "TMXWordScoreSortDescriptor.h"
@@ -75,6 +76,7 @@ bool searchWhileTyping()
 referenceController::referenceController(RecordStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_prepared(new TMXPreparedSearch(store, this))
     , m_results(new RecordListController(store, store->model().tu(), this))
     , m_indexSortDescriptor(QStringLiteral("index"), true)
     , m_relevanceSortDescriptor(std::make_shared<TMXWordScoreSortDescriptor>(QString(), TextCompare::Exact))
@@ -196,10 +198,22 @@ Predicate referenceController::filterForSearchMode(int mode, const QString &term
     return Predicate();
 }
 
+Predicate referenceController::preparedFilterForSearchMode(int mode, const QString &term)
+{
+    using Field = TMXPreparedSearch::Field;
+    const std::optional<SearchModeRow> row = rowOfMode(mode);
+    if (!row || term.isEmpty() || row->where == Where::Relevance)
+        return filterForSearchMode(mode, term);
+    const Field field = row->where == Where::Source ? Field::SourceText
+        : row->where == Where::Target              ? Field::TargetText
+                                                   : Field::AnyVariantText;
+    return m_prepared->containing(field, term, row->options, filterForSearchMode(mode, term));
+}
+
 void referenceController::doLookup()
 {
     const bool hasTerm = !m_termToLookup.isEmpty();
-    const Predicate filter = filterForSearchMode(m_searchMode, m_termToLookup);
+    const Predicate filter = preparedFilterForSearchMode(m_searchMode, m_termToLookup);
     setIsRelevanceSearch(hasTerm && isRelevanceMode(m_searchMode));
     setIsSearching(true);
 

@@ -18,6 +18,7 @@
 class LookupView;
 class RecordListController;
 class RecordStore;
+class TMXPreparedSearch;
 class TMXWordScoreSortDescriptor;
 
 /*
@@ -86,6 +87,9 @@ public:
 
     // The filter of a mode for a non-empty term; every unit for a mode outside 0 to 13.
     static Predicate filterForSearchMode(int mode, const QString &term);
+    // The same filter, answered from the store's prepared texts where the mode searches text.
+    Predicate preparedFilterForSearchMode(int mode, const QString &term);
+    TMXPreparedSearch *preparedSearch() const { return m_prepared; }
     static bool isRelevanceMode(int mode);
     static int lookupDelayMilliseconds(int mode);
 
@@ -108,6 +112,7 @@ private:
     void setIsSearching(bool on);
 
     QPointer<RecordStore> m_store;
+    TMXPreparedSearch *m_prepared; // before the result list: it hears of a change first
     RecordListController *m_results;
     LookupView *m_view = nullptr;
     QString m_termToLookup;

@@ -13,9 +13,10 @@ void TMXModelObject_Header::setTargetLanguage(const QString &code)
     setValue(u"targetLanguage", code);
 }
 
+// Announced: the units' source and target texts may be other variants' now.
 void TMXModelObject_Header::setFuzzyLanguageCodes(bool fuzzy)
 {
-    m_fuzzyLanguageCodes = fuzzy;
+    setValue(u"fuzzyLanguageCodes", fuzzy);
 }
 
 void TMXModelObject_Header::setFilePath(const QString &path)

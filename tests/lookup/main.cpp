@@ -6,6 +6,7 @@
 std::unique_ptr<QObject> makeWordScoreTest();
 std::unique_ptr<QObject> makeHighlightSearchTermHelperTest();
 std::unique_ptr<QObject> makeReferenceControllerTest();
+std::unique_ptr<QObject> makeTMXPreparedSearchTest();
 
 int main(int argc, char *argv[])
 {
@@ -17,5 +18,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("WordScore"), makeWordScoreTest},
         {QStringLiteral("HighlightSearchTermHelper"), makeHighlightSearchTermHelperTest},
         {QStringLiteral("referenceController"), makeReferenceControllerTest},
+        {QStringLiteral("TMXPreparedSearch"), makeTMXPreparedSearchTest},
     });
 }

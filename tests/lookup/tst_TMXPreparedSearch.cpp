@@ -1,0 +1,137 @@
+#include "../store/RecordFixtures.h"
+
+#include <lookup/TMXPreparedSearch.h>
+#include <lookup/referenceController.h>
+
+#include <store/RecordAccess.h>
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+// Words with the characters where folding is not one unit for one unit.
+const QStringList words{QStringLiteral("Haus"), QStringLiteral("haus"), QStringLiteral("Straße"), QStringLiteral("STRASSE"),
+                        QStringLiteral("café"), QStringLiteral("cafe\u0301"), QStringLiteral("CAFE"), QStringLiteral("ﬁle"),
+                        QStringLiteral("file"), QStringLiteral("ΟΔΟΣ"), QStringLiteral("οδος"), QStringLiteral("\U0001D400b"),
+                        QStringLiteral("Katze"), QStringLiteral("chat")};
+const QStringList codes{QStringLiteral("en"), QStringLiteral("EN-gb"), QStringLiteral("de"), QStringLiteral("de-AT"),
+                        QStringLiteral("fr")};
+
+QString randomText(QRandomGenerator &random)
+{
+    QStringList text;
+    for (int i = 0, n = random.bounded(5); i < n; ++i)
+        text << words.at(random.bounded(int(words.size())));
+    return text.join(random.bounded(2) ? u' ' : u'-');
+}
+} // namespace
+
+class tst_TMXPreparedSearch : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<RecordStore> m_store;
+    TMXModelObject_Header *m_header = nullptr;
+
+    void makeRandomStore(int units)
+    {
+        QRandomGenerator random(7);
+        for (int i = 0; i < units; ++i) {
+            TMXModelObject_TU *tu = addUnit(*m_store, m_header, 0);
+            for (const QString &code : codes) {
+                if (random.bounded(3) != 0) // some units lack some languages
+                    addVariant(*m_store, tu, code, random.bounded(8) ? randomText(random) : QString());
+            }
+        }
+    }
+
+    // The units the plain filter of the mode accepts, in the store's order.
+    std::vector<const TMXModelObject *> plainAnswer(int mode, const QString &term) const
+    {
+        const Predicate filter = referenceController::filterForSearchMode(mode, term);
+        std::vector<const TMXModelObject *> units;
+        for (const TMXModelObject *tu : m_store->fetch(m_store->model().tu())) {
+            if (filter.evaluate(tu, *RecordAccess::shared()))
+                units.push_back(tu);
+        }
+        return units;
+    }
+
+    void compareEveryTextMode(const QStringList &terms)
+    {
+        referenceController controller(m_store.get());
+        using Field = TMXPreparedSearch::Field;
+        const Field fields[] = {Field::SourceText, Field::TargetText, Field::AnyVariantText};
+        const TextCompare::Options options[] = {TextCompare::CaseInsensitive, TextCompare::Exact,
+                                                TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive};
+        qsizetype found = 0;
+        for (int mode = 0; mode <= 8; ++mode) {
+            for (const QString &term : terms) {
+                const auto prepared = controller.preparedSearch()->unitsContaining(fields[mode / 3], term, options[mode % 3]);
+                QVERIFY2(prepared == plainAnswer(mode, term), qPrintable(QStringLiteral("mode %1, term «%2»").arg(mode).arg(term)));
+                found += qsizetype(prepared.size());
+            }
+        }
+        QVERIFY(found > 0); // the store and the terms do meet
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<RecordStore>();
+        m_store->setUndoManager(nullptr);
+        m_header = m_store->insertNewHeader();
+        m_header->setPrimitiveValue(u"sourceLanguage", QStringLiteral("en"));
+        m_header->setPrimitiveValue(u"targetLanguage", QStringLiteral("de"));
+        makeRandomStore(3000);
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+    }
+
+    // The prepared texts must give exactly the units the plain filters give, for every text
+    // mode, under other languages and with fuzzy codes too.
+    void answersAsThePlainFilters()
+    {
+        QStringList terms = words;
+        terms << QStringLiteral("s") << QStringLiteral("SS") << QStringLiteral("fi") << QStringLiteral("e")
+              << QStringLiteral("ς") << QStringLiteral("au") << QStringLiteral("e\u0301") << QStringLiteral("-");
+        compareEveryTextMode(terms);
+
+        TMXModelObject::setSourceLanguage(QStringLiteral("fr"), m_store.get());
+        TMXModelObject::setTargetLanguage(QStringLiteral("EN-GB"), m_store.get());
+        compareEveryTextMode(terms);
+
+        m_header->setFuzzyLanguageCodes(true);
+        compareEveryTextMode(terms);
+    }
+
+    // A filter made before a change answers from the texts after it.
+    void filterFollowsLanguageChanges()
+    {
+        referenceController controller(m_store.get());
+        const Predicate filter = controller.preparedFilterForSearchMode(0, QStringLiteral("katze"));
+        const auto countAccepted = [&] {
+            qsizetype n = 0;
+            for (const TMXModelObject *tu : m_store->fetch(m_store->model().tu()))
+                n += filter.evaluate(tu, *RecordAccess::shared());
+            return n;
+        };
+        QCOMPARE(countAccepted(), qsizetype(plainAnswer(0, QStringLiteral("katze")).size()));
+        TMXModelObject::setSourceLanguage(QStringLiteral("de"), m_store.get());
+        QCOMPARE(countAccepted(), qsizetype(plainAnswer(0, QStringLiteral("katze")).size()));
+        QVERIFY(countAccepted() > 0);
+        QVERIFY(controller.preparedSearch()->memoryBytes() > 0);
+    }
+};
+
+std::unique_ptr<QObject> makeTMXPreparedSearchTest()
+{
+    return std::make_unique<tst_TMXPreparedSearch>();
+}
+
+#include "tst_TMXPreparedSearch.moc"
