@@ -1,0 +1,115 @@
+// Look-up times on a memory as the agent holds it: the file read with the agent's reader, then
+// three terms in every search mode through the lookup controller, median of ten runs each,
+// and what the prepared texts cost to build and hold.
+//
+//     bench_Lookup FILE [SOURCE TARGET] [--terms COMMON,RARE,PHRASE] [--modes FIRST-LAST] [--runs N]
+
+#include <lookup/TMXPreparedSearch.h>
+#include <lookup/referenceController.h>
+
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXLoad.h>
+#include <store/TMXModelObject.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "bench_Lookup: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+struct Timing
+{
+    double median = 0;
+    qsizetype results = 0;
+};
+
+// The value after `option`, taken out of the arguments; `fallback` when it is not there.
+QString takeOption(QStringList &args, const QString &option, const QString &fallback)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0 || at + 1 >= args.size())
+        return fallback;
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
+Timing timeLookup(referenceController &controller, int mode, const QString &term, int runs)
+{
+    controller.setSearchMode(mode);
+    controller.setTermToLookup(term);
+    controller.searchTimerFired(); // the look-up the term set off, so none is left waiting
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        controller.doLookup();
+        times.push_back(millisecondsSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], controller.resultList()->arrangedObjects().size()};
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const QStringList terms = takeOption(args, QStringLiteral("--terms"), QStringLiteral("file,Rechnung,please try")).split(u',');
+    const QStringList modes = takeOption(args, QStringLiteral("--modes"), QStringLiteral("0-13")).split(u'-');
+    const int firstMode = modes.value(0).toInt();
+    const int lastMode = std::min(modes.value(1, modes.value(0)).toInt(), referenceController::MaximumSearchMode);
+    const int runs = std::max(1, takeOption(args, QStringLiteral("--runs"), QStringLiteral("10")).toInt());
+    if (args.isEmpty())
+        fail(QStringLiteral("usage: bench_Lookup FILE [SOURCE TARGET] [--terms COMMON,RARE,PHRASE] [--modes FIRST-LAST] [--runs N]"));
+
+    RecordStore store;
+    store.setUndoManager(nullptr);
+    auto start = Clock::now();
+    const TMXLoadResult loaded = TMXLoad::loadFile(store, args.first(), 0, TMXLoad::Reader::Simple);
+    store.processPendingChanges();
+    if (loaded.hasError)
+        fail(loaded.error.description());
+    std::printf("load: %lld units in %.0f ms\n", qlonglong(store.count(store.model().tu())), millisecondsSince(start));
+    TMXModelObject::setSourceLanguage(args.value(1, QStringLiteral("en")), &store);
+    TMXModelObject::setTargetLanguage(args.value(2, QStringLiteral("de")), &store);
+
+    referenceController controller(&store);
+    controller.resultList()->fetch();
+    start = Clock::now();
+    for (const auto field : {TMXPreparedSearch::Field::SourceText, TMXPreparedSearch::Field::TargetText,
+                             TMXPreparedSearch::Field::AnyVariantText})
+        controller.preparedSearch()->unitsContaining(field, QStringLiteral("x"), TextCompare::CaseInsensitive);
+    std::printf("prepared (3 fields, options 1): %.0f ms, %.1f MB\n\n", millisecondsSince(start),
+                controller.preparedSearch()->memoryBytes() / 1e6);
+
+    std::printf("%-4s", "mode");
+    for (const QString &term : terms)
+        std::printf(" %22s", qPrintable(QStringLiteral("«%1» ms / results").arg(term)));
+    std::printf("\n");
+    for (int mode = firstMode; mode <= lastMode; ++mode) {
+        std::printf("%-4d", mode);
+        for (const QString &term : terms) {
+            const Timing t = timeLookup(controller, mode, term, runs);
+            std::printf(" %12.1f / %8lld", t.median, qlonglong(t.results));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
