@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
 
@@ -12,5 +13,8 @@ QTextStream &err();
 int settings(const QStringList &keys, bool asJson);
 int stats(const QStringList &files, bool asJson);
 int convert(const QString &input, const QString &output);
+void addLookupOptions(QCommandLineParser &parser);
+// `args`: the term, then the files.
+int lookup(const QCommandLineParser &parser, const QStringList &args);
 
 } // namespace CliCommands

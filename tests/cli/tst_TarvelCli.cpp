@@ -34,6 +34,26 @@ private:
                 QString::fromUtf8(cli.readAllStandardError())};
     }
 
+    // A unit whose texts need escaping, in three languages that two share a prefix.
+    QString writeEscapeMemory()
+    {
+        const QString path = m_home.filePath(QStringLiteral("escapes.tmx"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<tmx version="1.4"><header creationtool="t" creationtoolversion="1" segtype="sentence" o-tmf="t" adminlang="en" srclang="en-US" datatype="plaintext"/><body>
+<tu><tuv xml:lang="en-US"><seg>one&#9;two&#10;three&#13;four\five</seg></tuv><tuv xml:lang="EN-GB"><seg>gb one</seg></tuv><tuv xml:lang="fr"><seg>un</seg></tuv></tu>
+</body></tmx>
+)");
+        return path;
+    }
+
+    static QStringList lookupArgs(const QStringList &options, const QString &term)
+    {
+        return QStringList{QStringLiteral("lookup")} + options + QStringList{term, QStringLiteral(TARVEL_DEMO_TMX)};
+    }
+
     void writeUserSettings(const QByteArray &json)
     {
         QDir().mkpath(m_home.filePath(QStringLiteral("config/Tarvel")));
@@ -96,6 +116,11 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(broken + QLatin1Char(':')), qPrintable(r.err));
         QVERIFY2(r.out.contains(QStringLiteral(": 40 units")), qPrintable(r.out)); // the units before the break
 
+        r = run({QStringLiteral("lookup"), QStringLiteral("a"), broken});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("lookup: ") + broken + QLatin1Char(':')), qPrintable(r.err));
+        QCOMPARE(r.out, QString()); // no results from half a memory
+
         const QString out = m_home.filePath(QStringLiteral("never.tmx"));
         r = run({QStringLiteral("convert"), broken, QStringLiteral("-o"), out});
         QCOMPARE(r.exitCode, 1);
@@ -119,6 +144,102 @@ private Q_SLOTS:
         QCOMPARE(rows.first(), QByteArray("DE\tDE-DE\tEN\tEN-GB\tFR\tFR-FR"));
     }
 
+    void lookupPrintsResultsInOrder_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("source, default languages")
+            << lookupArgs({QStringLiteral("-n"), QStringLiteral("3")}, QStringLiteral("file"))
+            << QStringLiteral("file name\tDateiname\nfile size\tDateigröße\nopen file\tDatei öffnen\n");
+        QTest::newRow("target, given languages")
+            << lookupArgs({QStringLiteral("-m"), QStringLiteral("3"), QStringLiteral("-s"), QStringLiteral("fr"),
+                           QStringLiteral("-t"), QStringLiteral("de"), QStringLiteral("-n"), QStringLiteral("2")},
+                          QStringLiteral("Datei"))
+            << QStringLiteral("nom de fichier\tDateiname\ntaille du fichier\tDateigröße\n");
+        QTest::newRow("limit zero prints nothing")
+            << lookupArgs({QStringLiteral("-n"), QStringLiteral("0")}, QStringLiteral("file")) << QString();
+        QTest::newRow("region codes need --fuzzy")
+            << lookupArgs({QStringLiteral("-s"), QStringLiteral("en-AU"), QStringLiteral("-t"), QStringLiteral("de-CH")},
+                          QStringLiteral("file"))
+            << QString();
+        QTest::newRow("--fuzzy takes the language's variant")
+            << lookupArgs({QStringLiteral("--fuzzy"), QStringLiteral("-s"), QStringLiteral("en-AU"), QStringLiteral("-t"),
+                           QStringLiteral("de-CH"), QStringLiteral("-n"), QStringLiteral("1")},
+                          QStringLiteral("file"))
+            << QStringLiteral("file name\tDateiname\n");
+        QTest::newRow("json, any variant")
+            << lookupArgs({QStringLiteral("-m"), QStringLiteral("6"), QStringLiteral("-s"), QStringLiteral("fr"),
+                           QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("-n"), QStringLiteral("1")},
+                          QStringLiteral("FICHIER"))
+            << QStringLiteral(R"({"source":"nom de fichier","target":"Dateiname","sourceRanges":[[7,7]],"targetRanges":[]})" "\n");
+        QTest::newRow("json, relevance ordering and word ranges")
+            << lookupArgs({QStringLiteral("-m"), QStringLiteral("9"), QStringLiteral("--format"), QStringLiteral("json"),
+                           QStringLiteral("-n"), QStringLiteral("1")},
+                          QStringLiteral("file open"))
+            << QStringLiteral(R"({"source":"open file","target":"Datei öffnen","sourceRanges":[[0,4],[5,4]],"targetRanges":[]})" "\n");
+        QTest::newRow("saved group")
+            << QStringList{QStringLiteral("lookup"), QStringLiteral("--group"), QStringLiteral("Demo"), QStringLiteral("-m"),
+                           QStringLiteral("12"), QStringLiteral("open file")}
+            << QStringLiteral("open file\tDatei öffnen\n"
+                              "If the program closes unexpectedly while you are working, it will offer to restore the last "
+                              "automatically saved version of each open file the next time you start it.\t"
+                              "Wird das Programm während der Arbeit unerwartet beendet, bietet es beim nächsten Start an, "
+                              "die zuletzt automatisch gespeicherte Version jeder geöffneten Datei wiederherzustellen.\n");
+    }
+
+    void lookupPrintsResultsInOrder()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, expected);
+    }
+
+    void lookupEscapesTextsAndChoosesDefaultLanguages_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("expected");
+        const QString escaped = QStringLiteral("one\\ttwo\\nthree\\rfour\\\\five");
+        QTest::newRow("given languages, escaped")
+            << QByteArray("{}") << QStringList{QStringLiteral("-s"), QStringLiteral("en-us"), QStringLiteral("-t"), QStringLiteral("fr")}
+            << escaped + QStringLiteral("\tun\n");
+        QTest::newRow("prefix takes the first by display name; no match takes the first")
+            << QByteArray("{}") << QStringList{} << QStringLiteral("gb one\tgb one\n");
+        QTest::newRow("preferences from the settings")
+            << QByteArray(R"({"defaultSourceLanguage": "fr", "defaultTargetLanguage": "en-u"})") << QStringList{}
+            << QStringLiteral("un\t") + escaped + QStringLiteral("\n");
+        QTest::newRow("preferences off")
+            << QByteArray(R"({"attemptToSetSourceAndTargetLanguages": false, "defaultSourceLanguage": "fr"})") << QStringList{}
+            << QStringLiteral("gb one\tgb one\n");
+    }
+
+    void lookupEscapesTextsAndChoosesDefaultLanguages()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, options);
+        QFETCH(QString, expected);
+        writeUserSettings(settings);
+        const QString memory = writeEscapeMemory();
+        QVERIFY(!memory.isEmpty());
+        const Result r = run(QStringList{QStringLiteral("lookup"), QStringLiteral("-m"), QStringLiteral("6")} + options
+                             + QStringList{QStringLiteral("n"), memory});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, expected);
+    }
+
+    void lookupRepeatReportsOnStderrOnly()
+    {
+        const Result once = run(lookupArgs({QStringLiteral("-m"), QStringLiteral("11")}, QStringLiteral("fichier ouvrir")));
+        const Result repeated = run(lookupArgs({QStringLiteral("-m"), QStringLiteral("11"), QStringLiteral("--repeat"), QStringLiteral("3")},
+                                               QStringLiteral("fichier ouvrir")));
+        QCOMPARE(repeated.exitCode, 0);
+        QCOMPARE(repeated.out, once.out);
+        QVERIFY2(repeated.err.contains(QStringLiteral("3 more: median ")), qPrintable(repeated.err));
+        QVERIFY(!once.err.contains(QStringLiteral("median")));
+    }
+
     void errorsExitNonZeroWithAMessage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -132,6 +253,25 @@ private Q_SLOTS:
                                       << QStringLiteral("cannot open /nonexistent/x.tmx: ");
         QTest::newRow("convert to unknown kind") << QStringList{QStringLiteral("convert"), QStringLiteral(TARVEL_DEMO_TMX), QStringLiteral("-o"), QStringLiteral("x.pdf")}
                                                  << QStringLiteral("-o OUT.tmx or -o OUT.txt");
+        QTest::newRow("lookup: unknown mode") << lookupArgs({QStringLiteral("-m"), QStringLiteral("14")}, QStringLiteral("file"))
+                                              << QStringLiteral("unknown search mode 14; MODE is 0 to 13");
+        QTest::newRow("lookup: mode not a number") << lookupArgs({QStringLiteral("-m"), QStringLiteral("x")}, QStringLiteral("file"))
+                                                   << QStringLiteral("unknown search mode x");
+        QTest::newRow("lookup: unknown format") << lookupArgs({QStringLiteral("--format"), QStringLiteral("xml")}, QStringLiteral("file"))
+                                                << QStringLiteral("unknown format xml");
+        QTest::newRow("lookup: missing term") << QStringList{QStringLiteral("lookup")} << QStringLiteral("name the term to look up");
+        QTest::newRow("lookup: blank term") << QStringList{QStringLiteral("lookup"), QStringLiteral(" "), QStringLiteral(TARVEL_DEMO_TMX)}
+                                            << QStringLiteral("name the term to look up");
+        QTest::newRow("lookup: no files") << QStringList{QStringLiteral("lookup"), QStringLiteral("file")}
+                                          << QStringLiteral("name at least one TMX file or --group NAME");
+        QTest::newRow("lookup: missing file") << QStringList{QStringLiteral("lookup"), QStringLiteral("file"), QStringLiteral(TARVEL_DEMO_TMX),
+                                                             QStringLiteral("/nonexistent/x.tmx")}
+                                              << QStringLiteral("lookup: cannot open /nonexistent/x.tmx: ");
+        QTest::newRow("lookup: unknown group") << QStringList{QStringLiteral("lookup"), QStringLiteral("--group"), QStringLiteral("Nope"), QStringLiteral("file")}
+                                               << QStringLiteral("no file group named \"Nope\"");
+        QTest::newRow("lookup: group and files") << QStringList{QStringLiteral("lookup"), QStringLiteral("--group"), QStringLiteral("Demo"),
+                                                                QStringLiteral("file"), QStringLiteral(TARVEL_DEMO_TMX)}
+                                                 << QStringLiteral("FILE arguments or --group, not both");
     }
 
     void errorsExitNonZeroWithAMessage()

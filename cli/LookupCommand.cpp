@@ -1,0 +1,300 @@
+#include "CliCommands.h"
+#include "DefaultLanguages.h"
+#include "app/defaults/FactoryDefaults.h"
+
+#include <foundation/Settings.h>
+#include <lookup/LookupView.h>
+#include <lookup/referenceController.h>
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXLoad.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+namespace {
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(TarvelCli)
+};
+
+const QCommandLineOption &modeOption()
+{
+    static const QCommandLineOption o(QStringList{QStringLiteral("m"), QStringLiteral("mode")},
+                                      Tr::tr("Search mode of lookup, 0 to 13 (default 0)."), Tr::tr("mode"),
+                                      QStringLiteral("0"));
+    return o;
+}
+const QCommandLineOption &sourceOption()
+{
+    static const QCommandLineOption o(QStringList{QStringLiteral("s"), QStringLiteral("source")},
+                                      Tr::tr("Source language of lookup (default: as the look-up panel chooses)."),
+                                      Tr::tr("code"));
+    return o;
+}
+const QCommandLineOption &targetOption()
+{
+    static const QCommandLineOption o(QStringList{QStringLiteral("t"), QStringLiteral("target")},
+                                      Tr::tr("Target language of lookup (default: as the look-up panel chooses)."),
+                                      Tr::tr("code"));
+    return o;
+}
+const QCommandLineOption &fuzzyOption()
+{
+    static const QCommandLineOption o(QStringLiteral("fuzzy"),
+                                      Tr::tr("lookup: a language code with a region also takes its language's variant."));
+    return o;
+}
+const QCommandLineOption &limitOption()
+{
+    static const QCommandLineOption o(QStringList{QStringLiteral("n"), QStringLiteral("limit")},
+                                      Tr::tr("lookup: print at most this many results."), Tr::tr("count"));
+    return o;
+}
+const QCommandLineOption &formatOption()
+{
+    static const QCommandLineOption o(QStringLiteral("format"),
+                                      Tr::tr("lookup: tsv (source and target text) or json (with highlight ranges)."),
+                                      Tr::tr("format"), QStringLiteral("tsv"));
+    return o;
+}
+const QCommandLineOption &repeatOption()
+{
+    static const QCommandLineOption o(QStringLiteral("repeat"),
+                                      Tr::tr("lookup: run the look-up this many more times and print timings on stderr."),
+                                      Tr::tr("count"));
+    return o;
+}
+const QCommandLineOption &groupOption()
+{
+    static const QCommandLineOption o(QStringLiteral("group"),
+                                      Tr::tr("lookup: the files of this saved file group instead of FILE arguments."),
+                                      Tr::tr("name"));
+    return o;
+}
+
+// What the controller asks of a look-up panel; here the languages chosen on the command line.
+class CommandLineLookupView final : public LookupView
+{
+public:
+    CommandLineLookupView(QString source, QString target)
+        : m_source(std::move(source))
+        , m_target(std::move(target))
+    {
+    }
+    void setSearchPlaceholder(const QString &) override {}
+    void setCheckedSearchMode(int) override {}
+    void scrollResultsToTop() override {}
+    QString selectedSourceLanguageCode() const override { return m_source; }
+    QString selectedTargetLanguageCode() const override { return m_target; }
+
+private:
+    QString m_source, m_target;
+};
+
+// Keeps one result on one line.
+QString escapedForTsv(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': escaped += QLatin1String("\\\\"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2)); // without the wrapping [ ]
+}
+
+QString jsonRanges(const QList<TextRange> &ranges)
+{
+    QStringList pairs;
+    for (const TextRange &r : ranges)
+        pairs << QStringLiteral("[%1,%2]").arg(r.location).arg(r.length);
+    return QLatin1Char('[') + pairs.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// Keys in a fixed order, so lines compare and diff well.
+QString jsonLine(const referenceController &controller, const QString &source, const QString &target)
+{
+    return QStringLiteral("{\"source\":%1,\"target\":%2,\"sourceRanges\":%3,\"targetRanges\":%4}")
+        .arg(jsonString(source), jsonString(target),
+             jsonRanges(controller.highlightedSearchTermRangesInSourceString(source)),
+             jsonRanges(controller.highlightedSearchTermRangesInTargetString(target)));
+}
+
+std::optional<qint64> nonNegativeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// The existing files of a saved group, in order; a missing one is reported and skipped, as
+// the look-up agent does.
+std::optional<QStringList> filesOfGroup(const QString &name)
+{
+    for (const QVariant &group : Settings::shared().listValue(FactoryDefaults::kFileGroupsKey)) {
+        const QVariantMap map = group.toMap();
+        if (map.value(QStringLiteral("name")).toString() != name)
+            continue;
+        QStringList paths;
+        for (const QVariant &file : map.value(QStringLiteral("tmxFiles")).toList()) {
+            const QString path = file.toMap().value(QStringLiteral("path")).toString();
+            if (QFileInfo::exists(path))
+                paths << path;
+            else
+                CliCommands::err() << Tr::tr("tarvel-cli lookup: %1 of the file group \"%2\" does not exist; skipped")
+                                          .arg(path, name) << Qt::endl;
+        }
+        if (paths.isEmpty())
+            CliCommands::err() << Tr::tr("tarvel-cli lookup: the file group \"%1\" has no files to read").arg(name)
+                               << Qt::endl;
+        return paths.isEmpty() ? std::nullopt : std::optional<QStringList>(paths);
+    }
+    CliCommands::err() << Tr::tr("tarvel-cli lookup: no file group named \"%1\"").arg(name) << Qt::endl;
+    return std::nullopt;
+}
+
+QString milliseconds(qint64 nanoseconds)
+{
+    return QString::number(double(nanoseconds) / 1e6, 'f', 2);
+}
+} // namespace
+
+namespace CliCommands {
+
+void addLookupOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({modeOption(), sourceOption(), targetOption(), fuzzyOption(), limitOption(), formatOption(),
+                       repeatOption(), groupOption()});
+}
+
+// Loads the files into one store as the look-up agent does, looks the term up through the
+// look-up controller and prints the results in its order.
+int lookup(const QCommandLineParser &parser, const QStringList &args)
+{
+    const auto fail = [](const QString &message) {
+        err() << "tarvel-cli lookup: " << message << Qt::endl;
+        return EXIT_FAILURE;
+    };
+    bool modeOk = false;
+    const int mode = parser.value(modeOption()).toInt(&modeOk);
+    if (!modeOk || mode < 0 || mode > referenceController::MaximumSearchMode)
+        return fail(Tr::tr("unknown search mode %1; MODE is 0 to %2")
+                        .arg(parser.value(modeOption()))
+                        .arg(referenceController::MaximumSearchMode));
+    const QString format = parser.value(formatOption());
+    if (format != QLatin1String("tsv") && format != QLatin1String("json"))
+        return fail(Tr::tr("unknown format %1; --format tsv or --format json").arg(format));
+    const std::optional<qint64> limit = parser.isSet(limitOption()) ? nonNegativeNumber(parser.value(limitOption()))
+                                                                    : std::optional<qint64>(-1);
+    if (!limit)
+        return fail(Tr::tr("-n wants a count, not %1").arg(parser.value(limitOption())));
+    const std::optional<qint64> repeat = parser.isSet(repeatOption()) ? nonNegativeNumber(parser.value(repeatOption()))
+                                                                      : std::optional<qint64>(0);
+    if (!repeat)
+        return fail(Tr::tr("--repeat wants a count, not %1").arg(parser.value(repeatOption())));
+    if (args.isEmpty() || args.first().trimmed().isEmpty())
+        return fail(Tr::tr("name the term to look up: tarvel-cli lookup TERM FILE..."));
+    const QString term = args.first();
+
+    QStringList files = args.mid(1);
+    if (parser.isSet(groupOption())) {
+        if (!files.isEmpty())
+            return fail(Tr::tr("give FILE arguments or --group, not both"));
+        const std::optional<QStringList> group = filesOfGroup(parser.value(groupOption()));
+        if (!group)
+            return EXIT_FAILURE;
+        files = *group;
+    }
+    if (files.isEmpty())
+        return fail(Tr::tr("name at least one TMX file or --group NAME"));
+
+    RecordStore store;
+    store.setUndoManager(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &path : files) {
+        // Units are numbered across the files, so the index order is the order of reading.
+        const qint64 startIndex = store.fetch(store.model().tu()).size();
+        const TMXLoadResult result = TMXLoad::loadFile(store, path, startIndex, TMXLoad::Reader::Simple);
+        if (result.hasError)
+            return fail(result.error.description());
+    }
+    const qint64 loadTime = clock.nsecsElapsed();
+
+    const QStringList languages = DefaultLanguages::languageListOf(store);
+    const QString source = parser.isSet(sourceOption())
+        ? parser.value(sourceOption())
+        : DefaultLanguages::choose(languages, Settings::shared(), QStringLiteral("defaultSourceLanguage"));
+    const QString target = parser.isSet(targetOption())
+        ? parser.value(targetOption())
+        : DefaultLanguages::choose(languages, Settings::shared(), QStringLiteral("defaultTargetLanguage"));
+    for (TMXModelObject_Header *header : TMXModelObject::headersInMoc(&store))
+        header->setFuzzyLanguageCodes(parser.isSet(fuzzyOption()));
+    TMXModelObject::setSourceLanguage(source, &store);
+    TMXModelObject::setTargetLanguage(target, &store);
+
+    CommandLineLookupView view(source, target);
+    referenceController controller(&store);
+    controller.setView(&view);
+    controller.setSearchMode(mode);
+    controller.setTermToLookup(term);
+    // The look-up at once, as when the typing delay ends; no event loop needed.
+    clock.restart();
+    controller.searchTimerFired();
+    const qint64 firstTime = clock.nsecsElapsed();
+    if (*repeat > 0) {
+        QList<qint64> times;
+        for (qint64 i = 0; i < *repeat; ++i) {
+            clock.restart();
+            controller.doLookup();
+            times << clock.nsecsElapsed();
+        }
+        std::sort(times.begin(), times.end());
+        const qsizetype mid = times.size() / 2;
+        const qint64 median = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+        err() << Tr::tr("load %1 ms; first look-up %2 ms; %3 more: median %4 ms, min %5 ms, max %6 ms; %7 results")
+                     .arg(milliseconds(loadTime), milliseconds(firstTime))
+                     .arg(*repeat)
+                     .arg(milliseconds(median), milliseconds(times.first()), milliseconds(times.last()))
+                     .arg(controller.resultList()->arrangedObjects().size())
+              << Qt::endl;
+    }
+
+    const QList<TMXModelObject *> results = controller.resultList()->arrangedRecords();
+    const qsizetype shown = *limit < 0 ? results.size() : std::min<qsizetype>(results.size(), *limit);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const auto *tu = static_cast<const TMXModelObject_TU *>(results[i]);
+        const QString sourceText = tu->sourceLanguageText();
+        const QString targetText = tu->targetLanguageText();
+        if (format == QLatin1String("json"))
+            out() << jsonLine(controller, sourceText, targetText) << '\n';
+        else
+            out() << escapedForTsv(sourceText) << '\t' << escapedForTsv(targetText) << '\n';
+    }
+    out().flush();
+    return EXIT_SUCCESS;
+}
+
+} // namespace CliCommands
