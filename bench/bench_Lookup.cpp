@@ -91,12 +91,17 @@ int main(int argc, char **argv)
 
     referenceController controller(&store);
     controller.resultList()->fetch();
-    start = Clock::now();
-    for (const auto field : {TMXPreparedSearch::Field::SourceText, TMXPreparedSearch::Field::TargetText,
-                             TMXPreparedSearch::Field::AnyVariantText})
+    double preparing = 0;
+    for (const auto &[field, name] : {std::pair{TMXPreparedSearch::Field::SourceText, "source"},
+                                      std::pair{TMXPreparedSearch::Field::TargetText, "target"},
+                                      std::pair{TMXPreparedSearch::Field::AnyVariantText, "all variants"}}) {
+        start = Clock::now();
         controller.preparedSearch()->unitsContaining(field, QStringLiteral("x"), TextCompare::CaseInsensitive);
-    std::printf("prepared (3 fields, options 1): %.0f ms, %.1f MB\n\n", millisecondsSince(start),
-                controller.preparedSearch()->memoryBytes() / 1e6);
+        const double ms = millisecondsSince(start);
+        preparing += ms;
+        std::printf("prepared %s texts, options 1: %.0f ms\n", name, ms);
+    }
+    std::printf("prepared in all: %.0f ms, %.1f MB\n\n", preparing, controller.preparedSearch()->memoryBytes() / 1e6);
 
     std::printf("%-4s", "mode");
     for (const QString &term : terms)

@@ -33,11 +33,14 @@ public:
     qsizetype memoryBytes() const;
 
 private:
+    char16_t *roomFor(size_t units);
+    size_t appendFolded(QStringView text);
+    void setStarts(size_t at, size_t count);
     bool isMatchAt(size_t at, size_t length, size_t textEnd) const;
     bool startsCharacter(size_t at) const { return m_starts[at >> 6] >> (at & 63) & 1; }
 
     TextCompare::Options m_options;
-    std::vector<char16_t> m_units;   // the folded texts one after the other
+    std::vector<char16_t> m_units;   // the folded texts one after the other, then room
     std::vector<uint64_t> m_starts;  // a bit per unit: the fold of a character starts here
     std::vector<uint32_t> m_offsets; // text i is m_units[m_offsets[i], m_offsets[i + 1])
 };

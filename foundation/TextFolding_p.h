@@ -37,12 +37,15 @@ using Page = std::array<Fold, 256>;
 extern std::atomic<const Page *> g_pages[3][256];
 const Page *installPage(unsigned pageIndex, Kind kind);
 
+inline const Page *pageOf(unsigned pageIndex, Kind kind)
+{
+    const Page *page = g_pages[int(kind)][pageIndex].load(std::memory_order_acquire);
+    return Q_LIKELY(page) ? page : installPage(pageIndex, kind);
+}
+
 inline const Fold &foldOf(char16_t unit, Kind kind)
 {
-    const Page *page = g_pages[int(kind)][unit >> 8].load(std::memory_order_acquire);
-    if (Q_UNLIKELY(!page))
-        page = installPage(unit >> 8, kind);
-    return (*page)[unit & 0xFF];
+    return (*pageOf(unit >> 8, kind))[unit & 0xFF];
 }
 
 // The folded form of the character at `text[i]` (one or two code units) appended to `out`;
