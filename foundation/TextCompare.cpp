@@ -10,11 +10,6 @@ namespace {
 using TextFolding::Fold;
 using TextFolding::Kind;
 
-Kind kindOf(Options options)
-{
-    return TextFolding::kindFor(options);
-}
-
 constexpr auto anyEnd = [](qsizetype) { return true; };
 
 } // namespace
@@ -46,7 +41,7 @@ struct Searcher::CharacterFold
 Searcher::Searcher(QStringView term, Options options)
     : m_term(term.toString())
     , m_options(options)
-    , m_kind(uint8_t(kindOf(options)))
+    , m_kind(uint8_t(TextFolding::kindFor(options)))
 {
     if (options == Exact) {
         m_folded = m_term;

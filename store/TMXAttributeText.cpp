@@ -4,6 +4,16 @@
 
 namespace TMXAttributeText {
 
+QStringView trimmedOfBlanks(QStringView text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 qint64 leadingInteger(QStringView text)
 {
     const QStringView trimmed = text.trimmed();

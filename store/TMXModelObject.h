@@ -188,6 +188,7 @@ private:
     const RecordSlot *slotFor(const PropertyDescription &p) const;
     RecordList *containerList(const TMXModelObject &child, bool create);
     void dropValues();
+    void fillFromDictionaryRepresentation(const QVariantMap &dictionary, bool observed);
 
     // 24 bytes in all: there are millions of records.
     uint16_t m_storeId;

@@ -84,55 +84,52 @@ QVariantMap TMXModelObject::dictionaryRepresentation() const
 
 void TMXModelObject::initFromDictionaryRepresentation(const QVariantMap &dictionary)
 {
-    RecordStore *s = store();
-    for (const PropertyDescription &p : entity().properties()) {
-        if (p.transient)
-            continue;
-        if (p.isAttribute()) {
-            if (dictionary.contains(p.name))
-                setValue(p.name, dictionary.value(p.name));
-            continue;
-        }
-        if (!p.toMany || !s)
-            continue;
-        for (TMXModelObject *old : records(p.name))
-            s->deleteRecord(old); // replaced: a detached record would linger in the store without its container
-        const EntityDescription *destination = s->model().entity(p.destination);
-        qint64 n = 0;
-        for (const QVariant &child : dictionary.value(p.name).toList()) {
-            TMXModelObject *record = s->insertNewRecord(*destination);
-            record->initFromDictionaryRepresentation(child.toMap());
-            record->setIndex(n++);
-            addRecord(p.name, record);
-        }
-    }
+    fillFromDictionaryRepresentation(dictionary, true);
 }
 
 // Nobody can follow a record made in this turn yet, and undoing its insertion takes back all of
 // it: its values go in on the primitive path, which a batch of thousands of new records needs.
 void TMXModelObject::fillNewFromDictionaryRepresentation(const QVariantMap &dictionary)
 {
+    fillFromDictionaryRepresentation(dictionary, false);
+}
+
+// Attributes and contained records from a dictionary form, on the observed path (undoable, and
+// replacing the records the lists hold) or on the primitive one (for a record new in this turn).
+void TMXModelObject::fillFromDictionaryRepresentation(const QVariantMap &dictionary, bool observed)
+{
     RecordStore *s = store();
     if (!s)
-        return;
+        return; // a fault takes nothing
     for (const PropertyDescription &p : entity().properties()) {
         if (p.transient)
             continue;
         if (p.isAttribute()) {
             const auto it = dictionary.constFind(p.name);
-            if (it != dictionary.cend())
+            if (it != dictionary.cend() && observed)
+                setValue(p.name, *it);
+            else if (it != dictionary.cend())
                 setPrimitiveValue(p, *it);
             continue;
         }
         if (!p.toMany)
             continue;
+        if (observed) {
+            for (TMXModelObject *old : records(p.name))
+                s->deleteRecord(old); // replaced: a detached record would linger in the store without its container
+        }
         const EntityDescription *destination = s->model().entity(p.destination);
         qint64 n = 0;
         for (const QVariant &child : dictionary.value(p.name).toList()) {
             TMXModelObject *record = s->insertNewRecord(*destination);
-            record->fillNewFromDictionaryRepresentation(child.toMap());
-            record->setPrimitiveValue(*destination->indexAttribute(), n++);
-            record->setPrimitiveParent(this);
+            record->fillFromDictionaryRepresentation(child.toMap(), observed);
+            if (observed) {
+                record->setIndex(n++);
+                addRecord(p.name, record);
+            } else {
+                record->setPrimitiveValue(*destination->indexAttribute(), n++);
+                record->setPrimitiveParent(this);
+            }
         }
     }
 }

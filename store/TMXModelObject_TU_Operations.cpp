@@ -1,6 +1,7 @@
 #include "TMXModelObject_TU.h"
 
 #include "RecordStore.h"
+#include "TMXAttributeText_p.h"
 #include "StoreLogging.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TUV.h"
@@ -41,21 +42,6 @@ QString targetCode(const TMXModelObject_TU &tu)
 {
     const TMXModelObject_Header *h = tu.header();
     return h ? codeOf(h->targetLanguage()) : QString();
-}
-
-bool isBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// The text without spaces and tabs at either end; line breaks stay.
-QStringView trimmedOfBlanks(QStringView text)
-{
-    while (!text.isEmpty() && isBlank(text.front().unicode()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back().unicode()))
-        text.chop(1);
-    return text;
 }
 
 bool consistsOf(QStringView text, const CharacterSet &set)
@@ -176,7 +162,7 @@ void TMXModelObject_TU::removeVariantsWhoseSegmentValueMatchesCharacterSet(const
 {
     Variants doomed;
     for (TMXModelObject_TUV *tuv : m_tuvs) {
-        const QStringView text = trimmedOfBlanks(tuv->segView());
+        const QStringView text = TMXAttributeText::trimmedOfBlanks(tuv->segView());
         if (text.isEmpty() || consistsOf(text, characterSet))
             doomed.append(tuv);
     }
@@ -196,7 +182,7 @@ void TMXModelObject_TU::removeLeadingAndTrailingWhitespace()
 {
     for (TMXModelObject_TUV *tuv : Variants(m_tuvs.begin(), m_tuvs.end())) {
         const QStringView text = tuv->segView();
-        const QStringView trimmed = trimmedOfBlanks(text);
+        const QStringView trimmed = TMXAttributeText::trimmedOfBlanks(text);
         if (!text.isNull() && trimmed.size() != text.size())
             tuv->setValue(u"segValue", trimmed.toString());
     }

@@ -3,6 +3,7 @@
 #include "TMXModelObject_TU.h"
 
 #include "StoreLogging.h"
+#include "TMXAttributeText_p.h"
 #include "TMXModelObject_TUV.h"
 
 #include <foundation/ValueTransformer.h>
@@ -12,20 +13,9 @@
 #include <algorithm>
 
 namespace {
-// Spaces and tabs only: a line break inside a segment is part of it.
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 QString cell(const QString &text, bool trim)
 {
-    return trim ? trimmedOfBlanks(text) : text;
+    return trim ? TMXAttributeText::trimmedOfBlanks(text).toString() : text;
 }
 
 // A code as the variants hold it: display names turn back into codes where the language
