@@ -90,16 +90,18 @@ int main(int argc, char **argv)
     TMXModelObject::setTargetLanguage(args.value(2, QStringLiteral("de")), &store);
 
     referenceController controller(&store);
-    controller.resultList()->fetch();
+    controller.resetSortDescriptor(); // as the agent starts: every unit, in the store's order
     double preparing = 0;
-    for (const auto &[field, name] : {std::pair{TMXPreparedSearch::Field::SourceText, "source"},
-                                      std::pair{TMXPreparedSearch::Field::TargetText, "target"},
-                                      std::pair{TMXPreparedSearch::Field::AnyVariantText, "all variants"}}) {
+    for (const auto &[options, name] : {std::pair{TextCompare::Options(TextCompare::CaseInsensitive), "ignoring case"},
+                                        std::pair{TextCompare::Options(TextCompare::Exact), "exact"},
+                                        std::pair{TextCompare::Options(TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive),
+                                                  "ignoring case and accents"}}) {
         start = Clock::now();
-        controller.preparedSearch()->unitsContaining(field, QStringLiteral("x"), TextCompare::CaseInsensitive);
+        controller.preparedSearch()->unitsContaining(TMXPreparedSearch::Field::SourceText, QStringLiteral("x"), options);
         const double ms = millisecondsSince(start);
         preparing += ms;
-        std::printf("prepared %s texts, options 1: %.0f ms\n", name, ms);
+        std::printf("prepared texts %s: %.0f ms, %.1f MB in all\n", name, ms,
+                    controller.preparedSearch()->memoryBytes() / 1e6);
     }
     std::printf("prepared in all: %.0f ms, %.1f MB\n\n", preparing, controller.preparedSearch()->memoryBytes() / 1e6);
 

@@ -12,6 +12,11 @@ struct ListController::Private
     std::shared_ptr<const KeyValueAccess> access;
     ContentProvider provider;
     Objects content;
+    // The content in the current ordering, kept from an arrangement without a filter while
+    // neither the content, the ordering nor an object changes: filtering keeps the order of a
+    // stable sort, so a new filter then needs no sort.
+    Objects orderedContent;
+    bool hasOrderedContent = false;
     Objects arranged;
     Predicate filter;
     QList<SortDescriptor> ordering;
@@ -39,6 +44,7 @@ void ListController::setContent(const Objects &objects)
 {
     d->provider = {};
     d->content = objects;
+    contentOrOrderingChanged();
     arrange();
 }
 
@@ -52,6 +58,7 @@ void ListController::fetch()
 {
     if (d->provider)
         d->content = d->provider();
+    contentOrOrderingChanged();
     arrange();
 }
 
@@ -79,12 +86,20 @@ QList<SortDescriptor> ListController::sortDescriptors() const
 void ListController::setSortDescriptors(const QList<SortDescriptor> &descriptors)
 {
     d->ordering = descriptors;
+    contentOrOrderingChanged();
     arrange();
 }
 
 void ListController::rearrangeObjects()
 {
+    contentOrOrderingChanged(); // the objects' values, or what an ordering makes of them, changed
     arrange();
+}
+
+void ListController::contentOrOrderingChanged()
+{
+    d->orderedContent = {};
+    d->hasOrderedContent = false;
 }
 
 const ListController::Objects &ListController::arrangedObjects() const
@@ -101,17 +116,14 @@ void ListController::arrange()
 {
     const Objects keep = d->preservesSelection ? selectedObjects() : Objects{};
     const KeyValueAccess &access = *d->access;
-    Objects arranged;
-    if (d->filter.acceptsEverything()) {
-        arranged = d->content;
-    } else {
-        arranged.reserve(d->content.size());
-        for (void *object : std::as_const(d->content)) {
-            if (d->filter.evaluate(object, access))
-                arranged.append(object);
+    Objects arranged = d->filter.filtered(d->hasOrderedContent ? d->orderedContent : d->content, access);
+    if (!d->hasOrderedContent) {
+        SortDescriptor::sort(arranged, d->ordering, access);
+        if (d->filter.acceptsEverything()) {
+            d->orderedContent = arranged;
+            d->hasOrderedContent = true;
         }
     }
-    SortDescriptor::sort(arranged, d->ordering, access);
 
     // The selection follows its objects to their new places, and is in place before anyone
     // hears of the new arrangement.
@@ -254,6 +266,7 @@ void ListController::insertObject(void *object, qsizetype arrangedIndex)
     d->content.insert(before < 0 ? d->content.size() : before, object);
     if (d->clearsFilterOnInsertion)
         d->filter = {};
+    contentOrOrderingChanged();
     arrange();
     setSelectedObjects({object});
 }
@@ -262,10 +275,12 @@ void ListController::removeObjects(const Objects &objects)
 {
     const QSet<const void *> gone(objects.cbegin(), objects.cend());
     d->content.removeIf([&](void *o) { return gone.contains(o); });
+    contentOrOrderingChanged();
     arrange();
 }
 
 void ListController::noteObjectChanged(void *object)
 {
+    contentOrOrderingChanged(); // its place in the ordering may be another now
     Q_EMIT objectChanged(object);
 }

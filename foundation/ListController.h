@@ -76,6 +76,7 @@ Q_SIGNALS:
 
 private:
     void arrange();
+    void contentOrOrderingChanged();
     void applySelection(QList<qsizetype> indexes);
     QList<qsizetype> normalized(QList<qsizetype> indexes, qsizetype count) const;
     static QList<qsizetype> positionsOf(const Objects &arranged, const Objects &objects);

@@ -13,9 +13,18 @@ struct Predicate::Node
 {
     virtual ~Node() = default;
     virtual bool evaluate(const void *object, const KeyValueAccess &access) const = 0;
+    virtual std::optional<QList<void *>> filtered(const QList<void *> &, const KeyValueAccess &) const
+    {
+        return std::nullopt;
+    }
 };
 
 CustomPredicate::~CustomPredicate() = default;
+
+std::optional<QList<void *>> CustomPredicate::filtered(const QList<void *> &, const KeyValueAccess &) const
+{
+    return std::nullopt;
+}
 
 namespace {
 using Node = Predicate::Node;
@@ -230,6 +239,10 @@ public:
     {
         return m_condition->evaluate(object, access);
     }
+    std::optional<QList<void *>> filtered(const QList<void *> &objects, const KeyValueAccess &access) const override
+    {
+        return m_condition->filtered(objects, access);
+    }
 
 private:
     std::shared_ptr<const CustomPredicate> m_condition;
@@ -283,4 +296,18 @@ Predicate Predicate::custom(std::shared_ptr<const CustomPredicate> condition)
 bool Predicate::evaluate(const void *object, const KeyValueAccess &access) const
 {
     return !m_node || m_node->evaluate(object, access);
+}
+
+QList<void *> Predicate::filtered(const QList<void *> &objects, const KeyValueAccess &access) const
+{
+    if (!m_node)
+        return objects;
+    if (std::optional<QList<void *>> answer = m_node->filtered(objects, access))
+        return *std::move(answer);
+    QList<void *> accepted;
+    for (void *object : objects) {
+        if (m_node->evaluate(object, access))
+            accepted.append(object);
+    }
+    return accepted;
 }

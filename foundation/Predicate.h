@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class KeyValueAccess;
 
@@ -18,6 +19,9 @@ class TARVEL_FOUNDATION_EXPORT CustomPredicate
 public:
     virtual ~CustomPredicate();
     virtual bool evaluate(const void *object, const KeyValueAccess &access) const = 0;
+    // A condition answered from prepared data may give the accepted objects of a whole list at
+    // once, in the list's order; none means "ask me object by object".
+    virtual std::optional<QList<void *>> filtered(const QList<void *> &objects, const KeyValueAccess &access) const;
 };
 
 /*
@@ -47,6 +51,8 @@ public:
 
     bool acceptsEverything() const { return !m_node; }
     bool evaluate(const void *object, const KeyValueAccess &access) const;
+    // The objects it accepts, in order.
+    QList<void *> filtered(const QList<void *> &objects, const KeyValueAccess &access) const;
 
     struct Node;
 

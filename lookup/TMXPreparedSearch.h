@@ -20,11 +20,12 @@ class RecordStore;
 class TMXModelObject;
 
 /*
- * The texts of a store's units folded once per field and compare options, so that a look-up
- * of "the source (target, any variant's) text contains the term" is one search over one
- * buffer. The look-up agent's store does not change between loads; any change of its records
- * or of the header's languages drops what was prepared, and the next look-up prepares again.
- * The answers are exactly those of the plain filters on the same texts. Main thread only.
+ * The texts of a store's variants folded once per compare options, so that a look-up of "the
+ * source (target, any variant's) text contains the term" is one scan over one buffer. The
+ * look-up agent's store does not change between loads: any change of its records drops what
+ * was prepared, and a change of the header's languages only which texts are sources and
+ * targets; the next look-up prepares again. The answers are exactly those of the plain
+ * filters on the same texts. Main thread only.
  */
 class TARVEL_LOOKUP_EXPORT TMXPreparedSearch final : public QObject
 {
@@ -42,18 +43,38 @@ public:
     bool unitContains(const void *unit, Field field, const QString &term, TextCompare::Options options);
     // The units whose field contains the term, in the store's order.
     std::vector<const TMXModelObject *> unitsContaining(Field field, const QString &term, TextCompare::Options options);
+    // The same of `among`, the store's units in the order the answer takes; none when it holds
+    // other records.
+    std::optional<QList<void *>> unitsContaining(const QList<void *> &among, Field field, const QString &term,
+                                                 TextCompare::Options options);
     // What is prepared now, in bytes.
     qsizetype memoryBytes() const;
     void drop();
 
 private:
-    struct Folded
+    // The variants of one language code, folded under one set of options, in the store's order:
+    // a look-up in the source or target text reads only the groups those texts are in.
+    struct Group
     {
         FoldedTexts texts;
         std::vector<uint32_t> unitOfText; // position in m_units of each text's unit
+        // Per text: whether it is its unit's source or target variant, which depends on the
+        // header's languages, not on the options; empty until asked.
+        std::vector<uint8_t> roles;
+        uint8_t rolesHeld = 0; // the roles any of its texts has
     };
-    const Folded &folded(Field field, TextCompare::Options options);
+    struct Folded
+    {
+        std::vector<Group> groups;
+        bool hasRoles = false;
+    };
+    enum Role : uint8_t { SourceRole = 1, TargetRole = 2 };
+
+    Folded &folded(TextCompare::Options options);
+    void assignRoles(Folded &folded);
     void ensureUnits();
+    void recordChanged(TMXModelObject *record, const QString &key);
+    void dropRoles();
 
     struct Answer
     {
@@ -67,5 +88,6 @@ private:
     std::optional<Answer> m_lastAnswer; // the question a filter asks once per unit
     std::vector<const TMXModelObject *> m_units; // live units, in the store's order
     bool m_haveUnits = false;
-    std::map<std::pair<Field, TextCompare::Options>, std::unique_ptr<Folded>> m_folded;
+    std::map<TextCompare::Options, std::unique_ptr<Folded>> m_folded;
+    std::vector<uint64_t> m_found; // a bit per unit, for the look-up under way
 };

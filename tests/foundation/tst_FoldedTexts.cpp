@@ -60,8 +60,14 @@ private Q_SLOTS:
         QStringList terms = pieces;
         for (int i = 0; i < 300; ++i)
             terms << randomText(random, 3);
-        for (const QString &term : std::as_const(terms))
+        for (const QString &term : std::as_const(terms)) {
             QCOMPARE(folded.containing(term), containingOneByOne(texts, term, options));
+            // Where a fold keeps the text's places, the first match is where find puts it.
+            folded.forEachContaining(term, [&](qsizetype text, qsizetype offset) {
+                if (folded.keepsPlaces(text))
+                    QCOMPARE(offset, TextCompare::find(texts.at(text), term, options).location);
+            });
+        }
     }
 
     void emptyTermsAndTextsFindNothing()

@@ -55,6 +55,25 @@ private Q_SLOTS:
         QCOMPARE(m_list->content().size(), 4);
     }
 
+    // A filter after an unfiltered arrangement reuses its order, unless a value changed since.
+    void newFilterSeesChangedValues()
+    {
+        m_list->setSortDescriptors({SortDescriptor(QStringLiteral("size"))});
+        const Predicate small = Predicate::compare(QStringLiteral("size"), Predicate::ValueOperator::Less, 4);
+        m_list->setFilterPredicate(small);
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"alpha", "bravo", "Charlie"}));
+
+        (*static_cast<QVariantMap *>(m_list->content().at(1)))[QStringLiteral("size")] = 3; // alpha
+        m_list->noteObjectChanged(m_list->content().at(1));
+        m_list->setFilterPredicate(Predicate());
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"bravo", "alpha", "Charlie", "Delta"}));
+
+        (*static_cast<QVariantMap *>(m_list->content().at(0)))[QStringLiteral("size")] = 0; // Delta
+        m_list->rearrangeObjects();
+        m_list->setFilterPredicate(small);
+        QCOMPARE(names(m_list->arrangedObjects()), (QStringList{"Delta", "bravo", "alpha", "Charlie"}));
+    }
+
     void selectionFollowsItsObjects()
     {
         QSignalSpy changed(m_list.get(), &ListController::selectionChanged);

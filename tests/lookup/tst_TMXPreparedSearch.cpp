@@ -4,6 +4,7 @@
 #include <lookup/referenceController.h>
 
 #include <store/RecordAccess.h>
+#include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 
@@ -59,6 +60,14 @@ private:
         return units;
     }
 
+    static ListController::Objects objectsOf(const std::vector<const TMXModelObject *> &units)
+    {
+        ListController::Objects objects;
+        for (const TMXModelObject *unit : units)
+            objects.append(const_cast<TMXModelObject *>(unit));
+        return objects;
+    }
+
     void compareEveryTextMode(const QStringList &terms)
     {
         referenceController controller(m_store.get());
@@ -108,6 +117,26 @@ private Q_SLOTS:
 
         m_header->setFuzzyLanguageCodes(true);
         compareEveryTextMode(terms);
+    }
+
+    // The result list takes the prepared answer whole; it must be the plain one, in order.
+    void resultListGetsThePlainAnswer()
+    {
+        referenceController controller(m_store.get());
+        controller.resetSortDescriptor();
+        for (const auto &[mode, term] : {std::pair{0, QStringLiteral("haus")}, std::pair{5, QStringLiteral("strasse")},
+                                         std::pair{7, QStringLiteral("ﬁle")}}) {
+            controller.setSearchMode(mode);
+            controller.setTermToLookup(term);
+            controller.doLookup();
+            QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(mode, term)));
+        }
+        controller.setSearchMode(4);
+        controller.doLookup();
+        QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(4, QStringLiteral("ﬁle"))));
+        TMXModelObject::setTargetLanguage(QStringLiteral("fr"), m_store.get());
+        controller.doLookup();
+        QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(4, QStringLiteral("ﬁle"))));
     }
 
     // A filter made before a change answers from the texts after it.
