@@ -227,8 +227,7 @@ void FoldedTexts::append(QStringView text)
 
 void FoldedTexts::forEachContaining(QStringView term, const Found &found) const
 {
-    const QString folded = m_options == TextCompare::Exact ? term.toString()
-                                                           : TextFolding::foldString(term, TextFolding::kindFor(m_options));
+    const QString folded = TextCompare::folded(term, m_options);
     if (folded.isEmpty())
         return;
     const bool exact = m_options == TextCompare::Exact;

@@ -3,6 +3,7 @@
 #include "KeyValueAccess.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 CustomComparator::~CustomComparator() = default;
@@ -34,6 +35,11 @@ int SortDescriptor::compareValues(const QVariant &va, const QVariant &vb) const
     return m_ascending ? order : -order;
 }
 
+CustomComparator::Ranking CustomComparator::rankingOf(const QList<void *> &, const KeyValueAccess &) const
+{
+    return {};
+}
+
 int SortDescriptor::compare(const void *a, const void *b, const KeyValueAccess &access) const
 {
     if (m_comparator) {
@@ -48,28 +54,38 @@ void SortDescriptor::sortObjects(QList<void *> &objects, const QList<SortDescrip
 {
     if (descriptors.isEmpty() || objects.size() < 2)
         return;
-    struct Entry
-    {
-        void *object;
-        QList<QVariant> keys; // one per key-path descriptor
-    };
-    std::vector<Entry> entries;
-    entries.reserve(size_t(objects.size()));
-    for (void *object : objects) {
-        Entry e{object, {}};
-        for (const SortDescriptor &d : descriptors)
-            e.keys.append(d.m_comparator ? QVariant() : access.valueForKeyPath(object, d.m_keyPath));
-        entries.push_back(std::move(e));
+    // Positions are sorted; the key-path values are read once, into one table.
+    const qsizetype n = objects.size();
+    const qsizetype width = descriptors.size();
+    std::vector<CustomComparator::Ranking> rankings;
+    QList<QVariant> keys;
+    for (const SortDescriptor &d : descriptors)
+        rankings.push_back(d.m_comparator ? d.m_comparator->rankingOf(objects, access) : CustomComparator::Ranking());
+    if (std::any_of(descriptors.begin(), descriptors.end(), [](const SortDescriptor &d) { return !d.m_comparator; })) {
+        keys.reserve(n * width);
+        for (void *object : std::as_const(objects)) {
+            for (const SortDescriptor &d : descriptors)
+                keys.append(d.m_comparator ? QVariant() : access.valueForKeyPath(object, d.m_keyPath));
+        }
     }
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        for (qsizetype i = 0; i < descriptors.size(); ++i) {
-            const SortDescriptor &d = descriptors.at(i);
-            const int c = d.m_comparator ? d.compare(a.object, b.object, access) : d.compareValues(a.keys.at(i), b.keys.at(i));
-            if (c != 0)
+    const auto compareAt = [&](qsizetype i, qsizetype a, qsizetype b) {
+        const SortDescriptor &d = descriptors.at(i);
+        if (!d.m_comparator)
+            return d.compareValues(keys.at(a * width + i), keys.at(b * width + i));
+        if (const CustomComparator::Ranking &ranking = rankings[size_t(i)])
+            return d.m_ascending ? ranking(a, b) : -ranking(a, b);
+        return d.compare(objects.at(a), objects.at(b), access);
+    };
+    std::vector<qsizetype> entries(static_cast<size_t>(n));
+    std::iota(entries.begin(), entries.end(), qsizetype(0));
+    std::stable_sort(entries.begin(), entries.end(), [&](qsizetype a, qsizetype b) {
+        for (qsizetype i = 0; i < width; ++i) {
+            if (const int c = compareAt(i, a, b); c != 0)
                 return c < 0;
         }
         return false;
     });
+    const QList<void *> unsorted = objects;
     for (size_t i = 0; i < entries.size(); ++i)
-        objects[qsizetype(i)] = entries[i].object;
+        objects[qsizetype(i)] = unsorted.at(entries[i]);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class KeyValueAccess;
@@ -17,6 +18,10 @@ public:
     virtual ~CustomComparator();
     // Negative when a goes before b, positive after, 0 when they tie.
     virtual int compare(const void *a, const void *b, const KeyValueAccess &access) const = 0;
+    // A comparison that costs much may rank the objects of one sort once instead: the result
+    // compares objects by their positions in `objects`, as `compare` would. Empty: compare.
+    using Ranking = std::function<int(qsizetype a, qsizetype b)>;
+    virtual Ranking rankingOf(const QList<void *> &objects, const KeyValueAccess &access) const;
 };
 
 /*

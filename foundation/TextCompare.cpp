@@ -201,4 +201,9 @@ bool hasSuffix(QStringView text, QStringView suffix, Options options)
     return Searcher(suffix, options).isSuffixOf(text);
 }
 
+QString folded(QStringView text, Options options)
+{
+    return options == Exact ? text.toString() : TextFolding::foldString(text, TextFolding::kindFor(options));
+}
+
 } // namespace TextCompare

@@ -64,5 +64,7 @@ TARVEL_FOUNDATION_EXPORT bool contains(QStringView text, QStringView term, Optio
 TARVEL_FOUNDATION_EXPORT bool equals(QStringView a, QStringView b, Options options);
 TARVEL_FOUNDATION_EXPORT bool hasPrefix(QStringView text, QStringView prefix, Options options);
 TARVEL_FOUNDATION_EXPORT bool hasSuffix(QStringView text, QStringView suffix, Options options);
+// The form two texts equal under the options share, and only they: the text itself when exact.
+TARVEL_FOUNDATION_EXPORT QString folded(QStringView text, Options options);
 
 } // namespace TextCompare

@@ -1,13 +1,18 @@
 #include "TMXPreparedSearch.h"
 
+#include "TMXTermWords.h"
+#include "TMXTuvWordMatching.h"
+#include "TMXWordIndex.h"
+
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <text/TMXStringExtensions.h>
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 // Numbers language codes in the order they first appear, the same on every walk over the units.
@@ -27,38 +32,50 @@ private:
     QHash<QString, size_t> m_numbers;
 };
 
-// Accepts the units the prepared texts find; the plain filter once they are gone.
-class FoundUnits final : public CustomPredicate
+bool hasBit(const std::vector<uint64_t> &bits, uint32_t at)
+{
+    return bits[at >> 6] >> (at & 63) & 1;
+}
+
+QList<void *> objectsOf(const std::vector<const TMXModelObject *> &units)
+{
+    QList<void *> objects;
+    objects.reserve(qsizetype(units.size()));
+    for (const TMXModelObject *unit : units)
+        objects.append(const_cast<TMXModelObject *>(unit));
+    return objects;
+}
+
+// Gives a list controller the prepared answer whole; asked object by object, the plain filter.
+class PreparedFilter final : public CustomPredicate
 {
 public:
-    FoundUnits(TMXPreparedSearch *search, TMXPreparedSearch::Field field, const QString &term,
-               TextCompare::Options options, const Predicate &plain)
+    using Answer = std::function<std::optional<QList<void *>>(TMXPreparedSearch &, const QList<void *> &)>;
+    PreparedFilter(TMXPreparedSearch *search, Answer answer, const Predicate &plain)
         : m_search(search)
-        , m_field(field)
-        , m_term(term)
-        , m_options(options)
+        , m_answer(std::move(answer))
         , m_plain(plain)
     {
     }
     bool evaluate(const void *object, const KeyValueAccess &access) const override
     {
-        return m_search ? m_search->unitContains(object, m_field, m_term, m_options) : m_plain.evaluate(object, access);
+        return m_plain.evaluate(object, access);
     }
     std::optional<QList<void *>> filtered(const QList<void *> &objects, const KeyValueAccess &) const override
     {
-        if (!m_search)
-            return std::nullopt;
-        return m_search->unitsContaining(objects, m_field, m_term, m_options);
+        return m_search ? m_answer(*m_search, objects) : std::nullopt;
     }
 
 private:
     QPointer<TMXPreparedSearch> m_search;
-    TMXPreparedSearch::Field m_field;
-    QString m_term;
-    TextCompare::Options m_options;
+    Answer m_answer;
     Predicate m_plain;
 };
 } // namespace
+
+TMXPreparedSearch::Group::Group() = default;
+TMXPreparedSearch::Group::Group(Group &&) noexcept = default;
+TMXPreparedSearch::Group::~Group() = default;
 
 TMXPreparedSearch::TMXPreparedSearch(RecordStore *store, QObject *parent)
     : QObject(parent)
@@ -82,23 +99,27 @@ void TMXPreparedSearch::recordChanged(TMXModelObject *record, const QString &key
 
 void TMXPreparedSearch::dropRoles()
 {
-    m_lastAnswer.reset();
-    for (auto &[options, f] : m_folded) {
-        for (Group &group : f->groups) {
-            group.roles = {};
-            group.rolesHeld = 0;
-        }
-        f->hasRoles = false;
+    m_lastRelevance.reset();
+    for (Group &group : m_groups) {
+        group.roles = {};
+        group.rolesHeld = 0;
     }
+    m_haveRoles = false;
 }
 
 void TMXPreparedSearch::drop()
 {
-    m_lastAnswer.reset();
-    m_folded.clear();
+    dropRoles();
+    m_groups.clear();
+    m_groups.shrink_to_fit();
+    m_haveGroups = false;
     m_units = {};
-    m_found = {};
     m_haveUnits = false;
+    m_found = {};
+    m_countExactly = {};
+    m_pairs = {};
+    m_wordsMatched = {};
+    m_lastWord = {};
 }
 
 void TMXPreparedSearch::ensureUnits()
@@ -110,129 +131,321 @@ void TMXPreparedSearch::ensureUnits()
     m_haveUnits = true;
 }
 
-TMXPreparedSearch::Folded &TMXPreparedSearch::folded(TextCompare::Options options)
+// The list is what the store holds now, in the order answers are to come in: what was
+// prepared for other units, or in another order, is prepared anew for it.
+bool TMXPreparedSearch::adopt(const QList<void *> &among)
 {
-    std::unique_ptr<Folded> &slot = m_folded[options];
-    if (slot)
-        return *slot;
     ensureUnits();
-    slot = std::make_unique<Folded>();
-    Folded &f = *slot;
+    if (size_t(among.size()) == m_units.size() && std::equal(m_units.begin(), m_units.end(), among.begin()))
+        return true;
+    if (!m_store || !std::all_of(among.begin(), among.end(), [this](const void *object) {
+            const auto *record = static_cast<const TMXModelObject *>(object);
+            return record->store() == m_store && &record->entity() == &m_store->model().tu();
+        }))
+        return false;
+    drop();
+    m_units.reserve(size_t(among.size()));
+    for (const void *unit : among)
+        m_units.push_back(static_cast<const TMXModelObject *>(unit));
+    m_haveUnits = true;
+    return true;
+}
+
+// Calls visit(group, text number in it, unit position, unit, variant) for every variant, in
+// the order the groups took them.
+template<typename Visit>
+void TMXPreparedSearch::forEachVariant(const Visit &visit) const
+{
+    CodeNumbers groupOfCode;
+    std::vector<uint32_t> textsSoFar(m_groups.size(), 0);
+    for (size_t i = 0; i < m_units.size(); ++i) {
+        const auto &tu = *static_cast<const TMXModelObject_TU *>(m_units[i]);
+        for (const TMXModelObject_TUV *tuv : tu.tuvs()) {
+            const size_t group = groupOfCode.numberOf(tuv->xml__lang());
+            visit(group, textsSoFar[group]++, uint32_t(i), tu, *tuv);
+        }
+    }
+}
+
+void TMXPreparedSearch::ensureGroups()
+{
+    if (m_haveGroups)
+        return;
+    ensureUnits();
     CodeNumbers groupOfCode;
     for (size_t i = 0; i < m_units.size(); ++i) {
         for (const TMXModelObject_TUV *tuv : static_cast<const TMXModelObject_TU *>(m_units[i])->tuvs()) {
-            const size_t number = groupOfCode.numberOf(tuv->xml__lang());
-            if (number == f.groups.size())
-                f.groups.push_back(Group{FoldedTexts(options), {}, {}, 0});
-            Group &group = f.groups[number];
-            group.texts.append(tuv->segView());
-            group.unitOfText.push_back(uint32_t(i));
+            const size_t group = groupOfCode.numberOf(tuv->xml__lang());
+            if (group == m_groups.size())
+                m_groups.emplace_back();
+            m_groups[group].unitOfText.push_back(uint32_t(i));
         }
     }
-    for (Group &group : f.groups) {
-        group.texts.squeeze();
+    for (Group &group : m_groups)
         group.unitOfText.shrink_to_fit();
-    }
-    return f;
+    m_haveGroups = true;
 }
 
-// Visits the variants in the order `folded` added them, so that each group's n-th text is the
-// n-th variant it took.
-void TMXPreparedSearch::assignRoles(Folded &f)
+void TMXPreparedSearch::ensureFolds(TextCompare::Options options)
 {
-    if (f.hasRoles)
+    ensureGroups();
+    if (m_groups.empty() || m_groups.front().folds.count(options))
         return;
-    CodeNumbers groupOfCode;
-    for (const TMXModelObject *record : m_units) {
-        const auto *tu = static_cast<const TMXModelObject_TU *>(record);
-        const TMXModelObject_TUV *source = tu->sourceLanguageTuv();
-        const TMXModelObject_TUV *target = tu->targetLanguageTuv();
-        for (const TMXModelObject_TUV *tuv : tu->tuvs()) {
-            Group &group = f.groups[groupOfCode.numberOf(tuv->xml__lang())];
-            const uint8_t role = uint8_t((tuv == source ? SourceRole : 0) | (tuv == target ? TargetRole : 0));
-            group.roles.push_back(role);
-            group.rolesHeld |= role;
+    for (Group &group : m_groups)
+        group.folds.try_emplace(options, options);
+    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+        m_groups[group].folds.at(options).append(tuv.segView());
+    });
+    for (Group &group : m_groups)
+        group.folds.at(options).squeeze();
+}
+
+void TMXPreparedSearch::ensureRoles()
+{
+    ensureGroups();
+    if (m_haveRoles)
+        return;
+    for (Group &group : m_groups)
+        group.roles.reserve(group.unitOfText.size());
+    const TMXModelObject_TU *unit = nullptr;
+    const TMXModelObject_TUV *source = nullptr;
+    const TMXModelObject_TUV *target = nullptr;
+    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &tu, const TMXModelObject_TUV &tuv) {
+        if (&tu != unit) {
+            unit = &tu;
+            source = tu.sourceLanguageTuv();
+            target = tu.targetLanguageTuv();
+        }
+        const uint8_t role = uint8_t((&tuv == source ? SourceRole : 0) | (&tuv == target ? TargetRole : 0));
+        m_groups[group].roles.push_back(role);
+        m_groups[group].rolesHeld |= role;
+    });
+    m_haveRoles = true;
+}
+
+// Source texts are in few groups: only those are indexed, and an index outlives a change of
+// languages.
+void TMXPreparedSearch::ensureWordIndexes()
+{
+    ensureRoles();
+    std::vector<bool> indexing(m_groups.size(), false);
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        if ((m_groups[g].rolesHeld & SourceRole) && !m_groups[g].words) {
+            m_groups[g].words = std::make_unique<TMXWordIndex>();
+            indexing[g] = true;
         }
     }
-    f.hasRoles = true;
+    if (std::find(indexing.begin(), indexing.end(), true) == indexing.end())
+        return;
+    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+        if (indexing[group])
+            m_groups[group].words->append(tuv.segView());
+    });
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        if (indexing[g])
+            m_groups[g].words->finish();
+    }
+}
+
+std::vector<uint32_t> TMXPreparedSearch::foundPositions() const
+{
+    std::vector<uint32_t> positions;
+    for (size_t word = 0; word < m_found.size(); ++word) {
+        for (uint64_t bits = m_found[word]; bits; bits &= bits - 1)
+            positions.push_back(uint32_t(word * 64 + size_t(__builtin_ctzll(bits))));
+    }
+    return positions;
 }
 
 std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field field, const QString &term,
                                                                         TextCompare::Options options)
 {
-    Folded &f = folded(options);
+    ensureFolds(options);
     const uint8_t role = field == Field::SourceText ? SourceRole : field == Field::TargetText ? TargetRole : 0;
     if (role)
-        assignRoles(f);
+        ensureRoles();
     // Marks on a bit per unit keep one entry per unit and the store's order, whichever
     // groups and parts of a group the matches came from.
     m_found.assign((m_units.size() + 63) / 64, 0);
-    for (const Group &group : f.groups) {
+    for (const Group &group : m_groups) {
         if (role && !(group.rolesHeld & role))
             continue;
-        group.texts.forEachContaining(term, [&](qsizetype text, qsizetype) {
-            if (!role || (group.roles[size_t(text)] & role)) {
-                const uint32_t unit = group.unitOfText[size_t(text)];
-                m_found[unit >> 6] |= uint64_t(1) << (unit & 63);
-            }
+        group.folds.at(options).forEachContaining(term, [&](qsizetype text, qsizetype) {
+            if (!role || (group.roles[size_t(text)] & role))
+                markFound(group.unitOfText[size_t(text)]);
         });
     }
     std::vector<const TMXModelObject *> units;
-    for (size_t word = 0; word < m_found.size(); ++word) {
-        for (uint64_t bits = m_found[word]; bits; bits &= bits - 1)
-            units.push_back(m_units[word * 64 + size_t(__builtin_ctzll(bits))]);
-    }
+    for (const uint32_t unit : foundPositions())
+        units.push_back(m_units[unit]);
     return units;
 }
 
 std::optional<QList<void *>> TMXPreparedSearch::unitsContaining(const QList<void *> &among, Field field,
                                                                  const QString &term, TextCompare::Options options)
 {
-    // The list is what the store holds now, in the order the answer is to come in; prepared
-    // texts of other units, or in another order, are prepared anew for it.
-    ensureUnits();
-    if (size_t(among.size()) != m_units.size() || !std::equal(m_units.begin(), m_units.end(), among.begin())) {
-        if (!m_store || !std::all_of(among.begin(), among.end(), [this](const void *object) {
-                const auto *record = static_cast<const TMXModelObject *>(object);
-                return record->store() == m_store && &record->entity() == &m_store->model().tu();
-            }))
-            return std::nullopt;
-        drop();
-        m_units.reserve(size_t(among.size()));
-        for (const void *unit : among)
-            m_units.push_back(static_cast<const TMXModelObject *>(unit));
-        m_haveUnits = true;
-    }
-    const std::vector<const TMXModelObject *> units = unitsContaining(field, term, options);
-    QList<void *> found;
-    found.reserve(qsizetype(units.size()));
-    for (const TMXModelObject *unit : units)
-        found.append(const_cast<TMXModelObject *>(unit));
-    return found;
+    if (!adopt(among))
+        return std::nullopt;
+    return objectsOf(unitsContaining(field, term, options));
 }
 
 Predicate TMXPreparedSearch::containing(Field field, const QString &term, TextCompare::Options options,
                                         const Predicate &plain)
 {
-    return Predicate::custom(std::make_shared<FoundUnits>(this, field, term, options, plain));
+    return Predicate::custom(std::make_shared<PreparedFilter>(
+        this, [=](TMXPreparedSearch &search, const QList<void *> &among) {
+            return search.unitsContaining(among, field, term, options);
+        },
+        plain));
 }
 
-bool TMXPreparedSearch::unitContains(const void *unit, Field field, const QString &term, TextCompare::Options options)
+std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QString &term, TextCompare::Options options,
+                                                                      bool allWords)
 {
-    if (!m_lastAnswer || m_lastAnswer->field != field || m_lastAnswer->options != options || m_lastAnswer->term != term) {
-        const std::vector<const TMXModelObject *> units = unitsContaining(field, term, options);
-        m_lastAnswer = Answer{field, term, options, QSet<const void *>(units.begin(), units.end())};
+    ensureWordIndexes();
+    const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
+    const QStringList termWords = TMXStringExtensions::uniqueWordsOfString(term, options);
+    const qsizetype required = allWords ? termWords.size() : 0;
+    const size_t count = m_units.size();
+    m_found.assign((count + 63) / 64, 0);
+    m_countExactly.assign((count + 63) / 64, 0);
+    m_pairs.assign(count, 0);
+    m_wordsMatched.assign(count, 0);
+    m_lastWord.assign(count, 0);
+    // When case is ignored a variant's word set keeps one spelling per lower-case word: two
+    // spellings of one in a text count once. Where they differ in length the one kept decides
+    // whether the word is long enough, so such units are counted in full.
+    const bool caseUnique = options & TextCompare::CaseInsensitive;
+    std::unordered_set<uint64_t> counted; // (text, lower-case form) of texts with case twins
+    for (qsizetype w = 0; w < termWords.size(); ++w) {
+        if (termWords.at(w).size() < minimum)
+            continue;
+        const uint16_t stamp = uint16_t(w + 1);
+        for (const Group &group : m_groups) {
+            if (!(group.rolesHeld & SourceRole))
+                continue;
+            const TMXWordIndex &index = *group.words;
+            counted.clear();
+            index.forEachMatch(termWords.at(w), options, minimum, [&](uint32_t text, uint32_t word) {
+                if (!(group.roles[text] & SourceRole))
+                    return;
+                const uint32_t unit = group.unitOfText[text];
+                markFound(unit);
+                if (caseUnique && index.hasCaseTwins(text)) {
+                    if (index.hasUnevenCaseTwins(text)) {
+                        m_countExactly[unit >> 6] |= uint64_t(1) << (unit & 63);
+                        return;
+                    }
+                    if (!counted.insert(uint64_t(text) << 32 | index.lowerCaseFormOf(word)).second)
+                        return;
+                }
+                ++m_pairs[unit];
+                if (m_lastWord[unit] != stamp) {
+                    m_lastWord[unit] = stamp;
+                    ++m_wordsMatched[unit];
+                }
+            });
+        }
     }
-    return m_lastAnswer->units.contains(unit);
+    const TMXTermWords exactCount(termWords, options);
+    std::vector<uint32_t> accepted;
+    for (const uint32_t unit : foundPositions()) {
+        if (hasBit(m_countExactly, unit)) {
+            const TMXModelObject_TUV *tuv = static_cast<const TMXModelObject_TU *>(m_units[unit])->sourceLanguageTuv();
+            const TMXTermWords::Match match =
+                exactCount.match(TMXTuvWordMatching::uniqueWordsForOptions(*tuv, options), minimum);
+            m_pairs[unit] = uint32_t(match.pairs);
+            m_wordsMatched[unit] = uint16_t(match.termWordsMatched);
+        }
+        if (m_pairs[unit] >= 1 && m_wordsMatched[unit] >= required)
+            accepted.push_back(unit);
+    }
+    RelevanceAnswer answer{term, options, allWords, minimum, {}, scoresOfAccepted(accepted, term, options)};
+    std::vector<const TMXModelObject *> units;
+    units.reserve(accepted.size());
+    for (const uint32_t unit : accepted) {
+        units.push_back(m_units[unit]);
+        answer.units.append(const_cast<TMXModelObject *>(m_units[unit]));
+    }
+    m_lastRelevance = std::move(answer);
+    return units;
+}
+
+// Where each accepted unit stands in the relevance ordering: the first occurrence of the whole
+// term in its source text, from the folded texts where the fold keeps the text's places, else
+// its word count.
+std::vector<TMXPreparedSearch::Score> TMXPreparedSearch::scoresOfAccepted(const std::vector<uint32_t> &accepted,
+                                                                        const QString &term,
+                                                                        TextCompare::Options options)
+{
+    ensureFolds(options);
+    std::vector<Score> scores(accepted.size());
+    std::vector<uint32_t> placeOf(m_units.size(), 0);
+    for (size_t k = 0; k < accepted.size(); ++k)
+        placeOf[accepted[k]] = uint32_t(k + 1);
+    const qsizetype foldedLength = TextCompare::folded(term, options).size();
+    const TextCompare::Searcher searcher(term, options);
+    for (const Group &group : m_groups) {
+        if (!(group.rolesHeld & SourceRole))
+            continue;
+        const FoldedTexts &texts = group.folds.at(options);
+        texts.forEachContaining(term, [&](qsizetype text, qsizetype offset) {
+            const uint32_t place = placeOf[group.unitOfText[size_t(text)]];
+            if (!place || !(group.roles[size_t(text)] & SourceRole))
+                return;
+            const auto *tu = static_cast<const TMXModelObject_TU *>(m_units[accepted[place - 1]]);
+            scores[place - 1].occurrence = texts.keepsPlaces(text) ? TextRange{offset, foldedLength}
+                                                                   : searcher.find(tu->sourceLanguageTuv()->segView());
+        });
+    }
+    for (size_t k = 0; k < accepted.size(); ++k) {
+        if (foldedLength == 0) // a term of dropped marks only: the folded texts hold no match for it
+            scores[k].occurrence = searcher.find(static_cast<const TMXModelObject_TU *>(m_units[accepted[k]])->sourceLanguageTuv()->segView());
+        if (!scores[k].occurrence.isFound())
+            scores[k].count = m_pairs[accepted[k]];
+    }
+    return scores;
+}
+
+std::optional<QList<void *>> TMXPreparedSearch::relevantUnits(const QList<void *> &among, const QString &term,
+                                                               TextCompare::Options options, bool allWords)
+{
+    if (!adopt(among))
+        return std::nullopt;
+    relevantUnits(term, options, allWords);
+    return m_lastRelevance->units;
+}
+
+Predicate TMXPreparedSearch::relevant(const QString &term, TextCompare::Options options, bool allWords,
+                                      const Predicate &plain)
+{
+    return Predicate::custom(std::make_shared<PreparedFilter>(
+        this, [=](TMXPreparedSearch &search, const QList<void *> &among) {
+            return search.relevantUnits(among, term, options, allWords);
+        },
+        plain));
+}
+
+const std::vector<TMXPreparedSearch::Score> *TMXPreparedSearch::scoresOf(const QList<void *> &units, const QString &term,
+                                                                         TextCompare::Options options) const
+{
+    const std::optional<RelevanceAnswer> &last = m_lastRelevance;
+    if (!last || last->term != term || last->options != options
+        || last->minimumWordSize != TMXTuvWordMatching::minimumRelevanceWordSize() || last->units != units)
+        return nullptr;
+    return &last->scores;
 }
 
 qsizetype TMXPreparedSearch::memoryBytes() const
 {
-    qsizetype bytes = qsizetype(m_units.capacity() * sizeof(void *) + m_found.capacity() * sizeof(uint64_t));
-    for (const auto &[key, f] : m_folded) {
-        for (const Group &group : f->groups)
-            bytes += group.texts.memoryBytes()
-                     + qsizetype(group.unitOfText.capacity() * sizeof(uint32_t) + group.roles.capacity());
+    size_t bytes = m_units.capacity() * sizeof(void *) + (m_found.capacity() + m_countExactly.capacity()) * sizeof(uint64_t)
+        + m_pairs.capacity() * sizeof(uint32_t) + (m_wordsMatched.capacity() + m_lastWord.capacity()) * sizeof(uint16_t);
+    for (const Group &group : m_groups) {
+        bytes += group.unitOfText.capacity() * sizeof(uint32_t) + group.roles.capacity();
+        for (const auto &[options, texts] : group.folds)
+            bytes += size_t(texts.memoryBytes());
+        if (group.words)
+            bytes += size_t(group.words->memoryBytes());
     }
-    return bytes;
+    return qsizetype(bytes);
 }

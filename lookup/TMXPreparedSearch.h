@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lookup/TMXWordScoreSortDescriptor.h>
 #include <lookup/lookup_export.h>
 
 #include <foundation/FoldedTexts.h>
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <QSet>
 #include <QString>
 
 #include <map>
@@ -18,76 +18,103 @@
 
 class RecordStore;
 class TMXModelObject;
+class TMXWordIndex;
 
 /*
- * The texts of a store's variants folded once per compare options, so that a look-up of "the
- * source (target, any variant's) text contains the term" is one scan over one buffer. The
- * look-up agent's store does not change between loads: any change of its records drops what
- * was prepared, and a change of the header's languages only which texts are sources and
- * targets; the next look-up prepares again. The answers are exactly those of the plain
- * filters on the same texts. Main thread only.
+ * What a store's look-ups need, prepared once: the texts of its variants folded per compare
+ * options, so that "the source (target, any variant's) text contains the term" is one scan
+ * over one buffer, and the words of the source variants indexed, so that the relevance filter
+ * and ordering count shared words without segmenting any text. Variants are grouped by
+ * language code, so a look-up in the source or target text reads only the groups those texts
+ * are in. The look-up agent's store does not change between loads: any change of its records
+ * drops what was prepared, and a change of the header's languages only which texts are sources
+ * and targets; the next look-up prepares again. The answers are exactly those of the plain
+ * filters and the relevance ordering. Main thread only.
  */
 class TARVEL_LOOKUP_EXPORT TMXPreparedSearch final : public QObject
 {
     Q_OBJECT
 public:
     enum class Field { SourceText, TargetText, AnyVariantText };
+    using Score = TMXWordScoreSortDescriptor::Score;
 
     explicit TMXPreparedSearch(RecordStore *store, QObject *parent = nullptr);
     ~TMXPreparedSearch() override;
 
-    // A filter accepting the units whose field contains the term under the options. It asks
-    // this search each time it is applied, so after a change it answers from the texts as
-    // they are then; `plain` answers once this search is gone.
+    // A filter accepting the units whose field contains the term under the options. A list
+    // controller gets its answer whole from this search as it is when applied; asked unit by
+    // unit, or once this search is gone, it answers as `plain`.
     Predicate containing(Field field, const QString &term, TextCompare::Options options, const Predicate &plain);
-    bool unitContains(const void *unit, Field field, const QString &term, TextCompare::Options options);
     // The units whose field contains the term, in the store's order.
     std::vector<const TMXModelObject *> unitsContaining(Field field, const QString &term, TextCompare::Options options);
     // The same of `among`, the store's units in the order the answer takes; none when it holds
     // other records.
     std::optional<QList<void *>> unitsContaining(const QList<void *> &among, Field field, const QString &term,
                                                  TextCompare::Options options);
+
+    // The relevance filter (see TMXWordScorePredicate) answered in the same way.
+    Predicate relevant(const QString &term, TextCompare::Options options, bool allWords, const Predicate &plain);
+    std::vector<const TMXModelObject *> relevantUnits(const QString &term, TextCompare::Options options, bool allWords);
+    std::optional<QList<void *>> relevantUnits(const QList<void *> &among, const QString &term,
+                                               TextCompare::Options options, bool allWords);
+    // The relevance scores of `units` when they are the answer of the last relevance look-up
+    // for the term and options, with the minimum word size as it is now; else none.
+    const std::vector<Score> *scoresOf(const QList<void *> &units, const QString &term, TextCompare::Options options) const;
+
     // What is prepared now, in bytes.
     qsizetype memoryBytes() const;
     void drop();
 
 private:
-    // The variants of one language code, folded under one set of options, in the store's order:
-    // a look-up in the source or target text reads only the groups those texts are in.
+    // The variants of one language code, in the store's order.
     struct Group
     {
-        FoldedTexts texts;
+        Group();
+        Group(Group &&) noexcept;
+        ~Group();
         std::vector<uint32_t> unitOfText; // position in m_units of each text's unit
-        // Per text: whether it is its unit's source or target variant, which depends on the
-        // header's languages, not on the options; empty until asked.
+        // Per text: whether it is its unit's source or target variant; empty until asked.
         std::vector<uint8_t> roles;
         uint8_t rolesHeld = 0; // the roles any of its texts has
-    };
-    struct Folded
-    {
-        std::vector<Group> groups;
-        bool hasRoles = false;
+        std::map<TextCompare::Options, FoldedTexts> folds;
+        std::unique_ptr<TMXWordIndex> words; // made when the group holds source texts
     };
     enum Role : uint8_t { SourceRole = 1, TargetRole = 2 };
-
-    Folded &folded(TextCompare::Options options);
-    void assignRoles(Folded &folded);
+    struct RelevanceAnswer
+    {
+        QString term;
+        TextCompare::Options options;
+        bool allWords;
+        qsizetype minimumWordSize;
+        QList<void *> units;
+        std::vector<Score> scores;
+    };
+    bool adopt(const QList<void *> &among);
     void ensureUnits();
+    void ensureGroups();
+    void ensureFolds(TextCompare::Options options);
+    void ensureRoles();
+    void ensureWordIndexes();
+    template<typename Visit>
+    void forEachVariant(const Visit &visit) const;
+    void markFound(uint32_t unit) { m_found[unit >> 6] |= uint64_t(1) << (unit & 63); }
+    std::vector<uint32_t> foundPositions() const; // of the units marked found, ascending
+    std::vector<Score> scoresOfAccepted(const std::vector<uint32_t> &accepted, const QString &term,
+                                        TextCompare::Options options);
     void recordChanged(TMXModelObject *record, const QString &key);
     void dropRoles();
 
-    struct Answer
-    {
-        Field field;
-        QString term;
-        TextCompare::Options options;
-        QSet<const void *> units;
-    };
-
     QPointer<RecordStore> m_store;
-    std::optional<Answer> m_lastAnswer; // the question a filter asks once per unit
+    std::optional<RelevanceAnswer> m_lastRelevance;
     std::vector<const TMXModelObject *> m_units; // live units, in the store's order
     bool m_haveUnits = false;
-    std::map<TextCompare::Options, std::unique_ptr<Folded>> m_folded;
-    std::vector<uint64_t> m_found; // a bit per unit, for the look-up under way
+    std::vector<Group> m_groups;
+    bool m_haveGroups = false;
+    bool m_haveRoles = false;
+    // For the look-up under way, per unit: a found bit, and the relevance counts.
+    std::vector<uint64_t> m_found;
+    std::vector<uint64_t> m_countExactly; // units whose counts the index cannot give
+    std::vector<uint32_t> m_pairs;
+    std::vector<uint16_t> m_wordsMatched;
+    std::vector<uint16_t> m_lastWord;
 };

@@ -1,5 +1,6 @@
 #include "TMXWordScoreSortDescriptor.h"
 
+#include "TMXPreparedSearch.h"
 #include "TMXTuvWordMatching.h"
 
 #include <store/TMXModel.h>
@@ -95,15 +96,39 @@ int TMXWordScoreSortDescriptor::compareObject(const TMXModelObject_TU &a, const 
     return compareScores(scoreOf(a, minimum), scoreOf(toObject, minimum));
 }
 
+void TMXWordScoreSortDescriptor::setPreparedSearch(TMXPreparedSearch *prepared)
+{
+    m_prepared = prepared;
+}
+
+CustomComparator::Ranking TMXWordScoreSortDescriptor::rankingOf(const QList<void *> &objects,
+                                                                const KeyValueAccess &) const
+{
+    std::shared_ptr<const std::vector<Score>> scores;
+    if (const std::vector<Score> *prepared = m_prepared ? m_prepared->scoresOf(objects, m_searchTerm, m_options) : nullptr) {
+        scores = std::shared_ptr<const std::vector<Score>>(prepared, [](const std::vector<Score> *) {});
+    } else {
+        auto computed = std::make_shared<std::vector<Score>>();
+        computed->reserve(size_t(objects.size()));
+        const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
+        for (const void *object : objects)
+            computed->push_back(scoreOfRecord(object, minimum));
+        scores = std::move(computed);
+    }
+    return [scores](qsizetype a, qsizetype b) { return compareScores((*scores)[size_t(a)], (*scores)[size_t(b)]); };
+}
+
+// A record that is not a unit scores like a unit without a source variant.
+TMXWordScoreSortDescriptor::Score TMXWordScoreSortDescriptor::scoreOfRecord(const void *object, qsizetype minimum) const
+{
+    const auto *record = static_cast<const TMXModelObject *>(object);
+    return record && &record->entity() == &TMXModel::shared().tu()
+               ? scoreOf(*static_cast<const TMXModelObject_TU *>(record), minimum)
+               : Score();
+}
+
 int TMXWordScoreSortDescriptor::compare(const void *a, const void *b, const KeyValueAccess &) const
 {
-    // A record that is not a unit scores like a unit without a source variant.
     const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
-    const auto score = [&](const void *object) {
-        const auto *record = static_cast<const TMXModelObject *>(object);
-        return record && &record->entity() == &TMXModel::shared().tu()
-                   ? scoreOf(*static_cast<const TMXModelObject_TU *>(record), minimum)
-                   : Score();
-    };
-    return compareScores(score(a), score(b));
+    return compareScores(scoreOfRecord(a, minimum), scoreOfRecord(b, minimum));
 }

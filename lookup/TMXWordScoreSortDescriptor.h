@@ -8,12 +8,14 @@
 #include <foundation/TextRange.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class TMXModelObject_TU;
+class TMXPreparedSearch;
 
 /*
  * The relevance ordering of translation units by their source-language text: units holding
@@ -53,6 +55,10 @@ public:
     // -1: a first, 1: b first, 0: tie.
     int compareObject(const TMXModelObject_TU &a, const TMXModelObject_TU &toObject) const;
     int compare(const void *a, const void *b, const KeyValueAccess &access) const override;
+    // Scores each object once per sort, or takes the scores of a prepared look-up's answer.
+    Ranking rankingOf(const QList<void *> &objects, const KeyValueAccess &access) const override;
+    // Where the scores of a relevance look-up's answer come from; not owned.
+    void setPreparedSearch(TMXPreparedSearch *prepared);
 
     // A score per unit, computed once, orders a large list without searching on every comparison.
     Score scoreOf(const TMXModelObject_TU &unit) const;
@@ -67,10 +73,12 @@ Q_SIGNALS:
 
 private:
     void updateTerm();
+    Score scoreOfRecord(const void *object, qsizetype minimumWordLength) const;
 
     QString m_searchTerm;
     TextCompare::Options m_options;
     TextCompare::Searcher m_searcher;
     QStringList m_words;
     TMXTermWords m_uniqueWords;
+    QPointer<TMXPreparedSearch> m_prepared;
 };

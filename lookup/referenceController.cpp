@@ -83,6 +83,7 @@ referenceController::referenceController(RecordStore *store, QObject *parent)
 {
     if (!s_sharedInstance)
         s_sharedInstance = this;
+    m_relevanceSortDescriptor->setPreparedSearch(m_prepared);
     m_lookupTimer.setSingleShot(true);
     connect(&m_lookupTimer, &QTimer::timeout, this, &referenceController::searchTimerFired);
     connect(m_results, &ListController::arrangedObjectsChanged, this, &referenceController::resultsChanged);
@@ -202,8 +203,10 @@ Predicate referenceController::preparedFilterForSearchMode(int mode, const QStri
 {
     using Field = TMXPreparedSearch::Field;
     const std::optional<SearchModeRow> row = rowOfMode(mode);
-    if (!row || term.isEmpty() || row->where == Where::Relevance)
+    if (!row || term.isEmpty())
         return filterForSearchMode(mode, term);
+    if (row->where == Where::Relevance)
+        return m_prepared->relevant(term, row->options, row->allWords, filterForSearchMode(mode, term));
     const Field field = row->where == Where::Source ? Field::SourceText
         : row->where == Where::Target              ? Field::TargetText
                                                    : Field::AnyVariantText;

@@ -1,12 +1,15 @@
 #include "../store/RecordFixtures.h"
 
 #include <lookup/TMXPreparedSearch.h>
+#include <lookup/TMXWordScoreSortDescriptor.h>
 #include <lookup/referenceController.h>
 
 #include <store/RecordAccess.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
+
+#include <foundation/Settings.h>
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -131,12 +134,67 @@ private Q_SLOTS:
             controller.doLookup();
             QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(mode, term)));
         }
+        QVERIFY(controller.preparedSearch()->memoryBytes() > 0);
         controller.setSearchMode(4);
         controller.doLookup();
         QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(4, QStringLiteral("ﬁle"))));
         TMXModelObject::setTargetLanguage(QStringLiteral("fr"), m_store.get());
         controller.doLookup();
         QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(4, QStringLiteral("ﬁle"))));
+    }
+
+    // The units of a relevance mode in the relevance order, from the plain filter and ordering.
+    std::vector<const TMXModelObject *> plainRelevance(int mode, const QString &term) const
+    {
+        const TextCompare::Options options = mode == 10 ? TextCompare::Exact
+            : mode == 9 || mode == 12                   ? TextCompare::CaseInsensitive
+                                                        : TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive;
+        std::vector<const TMXModelObject *> units = plainAnswer(mode, term);
+        const TMXWordScoreSortDescriptor ordering(term, options);
+        std::stable_sort(units.begin(), units.end(), [&](const TMXModelObject *a, const TMXModelObject *b) {
+            return ordering.compare(a, b, *RecordAccess::shared()) < 0;
+        });
+        return units;
+    }
+
+    // The word index and the folded texts must give the relevance filter's units in the
+    // relevance order, whatever the spellings, languages and minimum word size.
+    void relevanceAsThePlainFilterAndOrdering_data()
+    {
+        QTest::addColumn<int>("minimumWordSize");
+        QTest::newRow("no minimum") << 0;
+        QTest::newRow("four") << 4;
+    }
+
+    void relevanceAsThePlainFilterAndOrdering()
+    {
+        QFETCH(int, minimumWordSize);
+        Settings::shared().setValue(QStringLiteral("minimumRelevanceWordSize"), minimumWordSize);
+        referenceController controller(m_store.get());
+        controller.resetSortDescriptor();
+        const QStringList terms{QStringLiteral("haus"), QStringLiteral("Straße katze"), QStringLiteral("CAFE chat Haus"),
+                                QStringLiteral("strasse STRASSE"), QStringLiteral("ﬁle file"), QStringLiteral("οδος"),
+                                QStringLiteral("haus-katze"), QStringLiteral("café")};
+        qsizetype found = 0;
+        const auto compareAll = [&] {
+            for (int mode = 9; mode <= referenceController::MaximumSearchMode; ++mode) {
+                for (const QString &term : terms) {
+                    controller.setSearchMode(mode);
+                    controller.setTermToLookup(term);
+                    controller.doLookup();
+                    QVERIFY2(controller.resultList()->arrangedObjects() == objectsOf(plainRelevance(mode, term)),
+                             qPrintable(QStringLiteral("mode %1, term «%2»").arg(mode).arg(term)));
+                    found += controller.resultList()->arrangedObjects().size();
+                }
+            }
+        };
+        compareAll();
+        TMXModelObject::setSourceLanguage(QStringLiteral("de"), m_store.get());
+        compareAll();
+        m_header->setFuzzyLanguageCodes(true);
+        compareAll();
+        QVERIFY(found > 0);
+        Settings::shared().resetToFactoryValue(QStringLiteral("minimumRelevanceWordSize"));
     }
 
     // A filter made before a change answers from the texts after it.
@@ -154,7 +212,6 @@ private Q_SLOTS:
         TMXModelObject::setSourceLanguage(QStringLiteral("de"), m_store.get());
         QCOMPARE(countAccepted(), qsizetype(plainAnswer(0, QStringLiteral("katze")).size()));
         QVERIFY(countAccepted() > 0);
-        QVERIFY(controller.preparedSearch()->memoryBytes() > 0);
     }
 };
 
