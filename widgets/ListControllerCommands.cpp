@@ -50,27 +50,30 @@ void ListControllerCommands::duplicateSelectedItem(ListController *controller, c
 }
 
 // The list controller removes by identity and inserts at arranged positions, so both entries
-// leave first and come back before the entries that followed them. Anchoring on entries, not
-// indexes, keeps the places right when an insertion clears the list's filter.
+// leave first and come back before the entries that followed them.
 void ListControllerCommands::swapObjectAtIndex(ListController *controller, qsizetype a, qsizetype withObjectAtIndex)
 {
     const qsizetype b = withObjectAtIndex;
-    const ListController::Objects arranged = controller->arrangedObjects();
-    const qsizetype count = arranged.size();
+    const qsizetype count = controller->arrangedObjects().size();
     if (a < 0 || b < 0 || a >= count || b >= count || a == b)
         return;
-    void *x = arranged.at(a);
-    void *y = arranged.at(b);
+    void *const x = controller->arrangedObjects().at(a);
+    void *const y = controller->arrangedObjects().at(b);
     // An entry listed twice would leave the list whole and come back once.
     if (controller->content().count(x) != 1 || controller->content().count(y) != 1)
         return;
+    void *const selected = selectionIndex(controller) != a ? y : x;
 
-    const qsizetype low = std::min(a, b);
-    const qsizetype high = std::max(a, b);
-    const auto entryAt = [&](qsizetype i) { return i < count ? arranged.at(i) : nullptr; };
+    // The insertions would clear the filter; clearing it first shows every entry, so the
+    // two come back exactly where the other was.
+    if (controller->clearsFilterPredicateOnInsertion() && !controller->filterPredicate().acceptsEverything())
+        controller->setFilterPredicate({});
+    const ListController::Objects arranged = controller->arrangedObjects();
+    const qsizetype low = std::min(arranged.indexOf(x), arranged.indexOf(y));
+    const qsizetype high = std::max(arranged.indexOf(x), arranged.indexOf(y));
+    const auto entryAt = [&](qsizetype i) { return i < arranged.size() ? arranged.at(i) : nullptr; };
     void *const afterLow = low + 1 < high ? entryAt(low + 1) : entryAt(high + 1);
     void *const afterHigh = entryAt(high + 1);
-    void *const selected = selectionIndex(controller) != a ? y : x;
 
     controller->removeObjects({x, y});
     insertBefore(controller, arranged.at(high), afterLow);
