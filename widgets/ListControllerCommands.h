@@ -31,7 +31,8 @@ public:
     /*
      * Swaps the arranged entries at `a` and `withObjectAtIndex`, unless one is not an index of
      * an arranged entry or both are the same. Afterwards `a` is selected when the selection
-     * was elsewhere, else the other index, so a moved selected entry stays selected.
+     * was elsewhere, else the other index, so a moved selected entry stays selected. As
+     * with any insertion, a list that clears its filter on insertion shows every entry after.
      */
     static void swapObjectAtIndex(ListController *controller, qsizetype a, qsizetype withObjectAtIndex);
 };

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QColor kTextColor(Qt::white);
-const QColor kPlaceholderColor(255, 255, 255, 178);
+constexpr QRgb kTextColor = qRgb(255, 255, 255);
+constexpr QRgb kPlaceholderColor = qRgba(255, 255, 255, 178);
 
 bool isLineBreak(QChar c)
 {
@@ -151,7 +151,7 @@ StyledString TransparentTableViewCell_WithHighlighter::placeholder(const QFont &
     slanted.setItalic(true);
     QTextCharFormat format;
     format.setFont(slanted);
-    format.setForeground(kPlaceholderColor);
+    format.setForeground(QColor::fromRgba(kPlaceholderColor));
     return StyledString(oneLine(m_placeholder), format);
 }
 
@@ -161,7 +161,7 @@ StyledString TransparentTableViewCell_WithHighlighter::highlighted(const QString
 {
     QTextCharFormat format;
     format.setFont(font);
-    format.setForeground(kTextColor);
+    format.setForeground(QColor::fromRgba(kTextColor));
     const StyledString plain(line, format);
     const QList<TextRange> matches = m_highlighter.matchRanges(text, m_side);
     if (matches.isEmpty())
