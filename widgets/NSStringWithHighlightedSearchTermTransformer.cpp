@@ -1,0 +1,51 @@
+#include "NSStringWithHighlightedSearchTermTransformer.h"
+
+#include <lookup/HighlightSearchTermHelper.h>
+#include <lookup/SearchTermHighlightStyle.h>
+
+#include <QFontDatabase>
+
+NSStringWithHighlightedSearchTermTransformer::NSStringWithHighlightedSearchTermTransformer()
+    : NSStringWithHighlightedSearchTermTransformer(SearchTermHighlighter::ofSharedController())
+{
+}
+
+NSStringWithHighlightedSearchTermTransformer::NSStringWithHighlightedSearchTermTransformer(
+    SearchTermHighlighter highlighter, SearchTermHighlighter::Side side)
+    : m_highlighter(std::move(highlighter))
+    , m_side(side)
+{
+}
+
+QString NSStringWithHighlightedSearchTermTransformer::name()
+{
+    return QStringLiteral("NSStringWithHighlightedSearchTermTransformer");
+}
+
+void NSStringWithHighlightedSearchTermTransformer::registerTransformer()
+{
+    setValueTransformer(std::make_shared<NSStringWithHighlightedSearchTermTransformer>(), name());
+}
+
+StyledString NSStringWithHighlightedSearchTermTransformer::highlightedString(const QString &text) const
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(SearchTermHighlightStyle::tmxFontSize());
+    const QColor white(Qt::white);
+    QTextCharFormat base;
+    base.setFont(font);
+    base.setForeground(white);
+    // The null rectangle: nothing is cut.
+    return HighlightSearchTermHelper::string(StyledString(text, base), white, m_highlighter.matchRanges(text, m_side),
+                                             m_highlighter.wholeTermRanges(text, m_side),
+                                             SearchTermHighlightStyle::searchTermColor(),
+                                             SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
+                                             SearchTermHighlightStyle::boldSearchTerms(), true, QRectF());
+}
+
+QVariant NSStringWithHighlightedSearchTermTransformer::transformedValue(const QVariant &value) const
+{
+    if (value.typeId() != QMetaType::QString || value.toString().isNull())
+        return {};
+    return QVariant::fromValue(highlightedString(value.toString()));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <widgets/widgets_export.h>
+
+#include <foundation/ValueTransformer.h>
+
+/*
+ * A list of file URLs as the list of their display names, in the same order; an entry that
+ * is not a file URL shows as an empty name. One-way; none for a value that is not a list.
+ */
+class TARVEL_WIDGETS_EXPORT URLToDisplayNameArrayTransformer final : public ValueTransformer
+{
+public:
+    static QString name();
+    QVariant transformedValue(const QVariant &value) const override;
+};
