@@ -50,7 +50,7 @@ public:
     // Written on the main thread, read by the reader after every unit.
     std::atomic<bool> shouldContinueToLoadTMX{true};
 
-    RecordStore *managedObjectContext() override { return m_released ? nullptr : m_store.data(); }
+    RecordStore *managedObjectContext() override { return m_released ? nullptr : m_store; }
     bool cancelImport() const override { return !shouldContinueToLoadTMX; }
     void asyncTMXImportStarted() override
     {
@@ -83,7 +83,7 @@ private:
     }
 
     TMXFileGroupLoader &m_loader;
-    QPointer<RecordStore> m_store;
+    RecordStore *m_store;
     std::unique_ptr<TMX_SimpleEventBasedXMLParser> m_reader;
     bool m_released = false;
     int m_reportDepth = 0;
@@ -105,15 +105,8 @@ TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *
 
 TMXFileGroupLoader::~TMXFileGroupLoader()
 {
-    if (m_groupLoad)
-        m_groupLoad->release();
-    m_groupLoad.reset();
-    m_endedLoads.clear();
-}
-
-RecordStore *TMXFileGroupLoader::managedObjectContext() const
-{
-    return m_store;
+    releaseGroupLoad();
+    const auto ended = std::move(m_endedLoads); // waiting for their readers may run events that look at the list
 }
 
 void TMXFileGroupLoader::resetTMXFileGroupPopupButton()
@@ -135,8 +128,7 @@ void TMXFileGroupLoader::tmxFileGroupChanged(int tag)
     }
     if (tag < 0 || tag >= TMXFileGroups::groups().size())
         return;
-    if (m_reference)
-        m_reference->setTermToLookup(QString());
+    m_reference->setTermToLookup(QString());
     loadTMXFileGroup(tag);
 }
 
@@ -164,7 +156,7 @@ TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroupFromSpec(cons
     const LoadStatus status = files.isEmpty()               ? GroupHasNoFiles
                               : paths.size() != files.size() ? SomeFilesMissing
                                                              : LoadStarted;
-    if (clearMOC && m_store)
+    if (clearMOC)
         m_store->reset();
     if (!paths.isEmpty())
         startGroupLoad(paths);
@@ -187,7 +179,7 @@ void TMXFileGroupLoader::alertForStatus(LoadStatus status, const QVariantMap &sp
 
 bool TMXFileGroupLoader::loadDroppedTMXFiles(const QStringList &paths, bool replace)
 {
-    if (isLoadingGroup() || (m_reference && m_reference->isLoadingTMX()))
+    if (isLoadingGroup())
         return false;
     QVariantList entries;
     for (const QString &path : paths) {
@@ -211,7 +203,6 @@ void TMXFileGroupLoader::stopTMXImport()
 {
     if (!isLoadingGroup())
         return;
-    m_groupLoad->shouldContinueToLoadTMX = false;
     // The store holds part of a group now, which is no saved group.
     TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
     finishGroupLoad(); // the reader sends no end report after a stop
@@ -229,11 +220,9 @@ void TMXFileGroupLoader::finishGroupLoad()
 {
     releaseGroupLoad();
     resetUniqueLanguagesInCurrentFileSet();
-    if (m_reference)
-        m_reference->setIsLoadingTMX(false);
+    m_reference->setIsLoadingTMX(false);
     resetPanelTitle();
-    if (m_reference)
-        m_reference->resultList()->fetch();
+    m_reference->resultList()->fetch();
 }
 
 // Stops the running reader and waits for it to end, unless it waits for one of its reports
@@ -252,22 +241,26 @@ void TMXFileGroupLoader::releaseGroupLoad()
 void TMXFileGroupLoader::disposeEndedLoadsLater()
 {
     QTimer::singleShot(0, this, [this] {
-        std::erase_if(m_endedLoads, [](const std::unique_ptr<TMXGroupLoad> &load) { return !load->isReporting(); });
+        // Taken out of the list before they go: waiting for their readers runs events.
+        std::vector<std::unique_ptr<TMXGroupLoad>> ended;
+        for (std::unique_ptr<TMXGroupLoad> &load : m_endedLoads) {
+            if (!load->isReporting())
+                ended.push_back(std::move(load));
+        }
+        std::erase(m_endedLoads, nullptr);
     });
 }
 
 void TMXFileGroupLoader::asyncTMXImportStarted()
 {
-    if (m_store)
-        m_store->setUndoManager(nullptr);
-    if (m_reference)
-        m_reference->setIsLoadingTMX(true);
+    m_store->setUndoManager(nullptr);
+    m_reference->setIsLoadingTMX(true);
     resetPanelTitle();
 }
 
 void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *header)
 {
-    if (const LookupView *view = m_reference ? m_reference->view() : nullptr) {
+    if (const LookupView *view = m_reference->view()) {
         if (const QString code = view->selectedSourceLanguageCode(); !code.isEmpty())
             header->setSourceLanguage(code);
         if (const QString code = view->selectedTargetLanguageCode(); !code.isEmpty())
@@ -283,7 +276,6 @@ void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
                tr("The XML parser says: %1").arg(error.description()));
     if (m_groupLoad.get() != load)
         return; // another load took over while the alert was open
-    m_groupLoad->shouldContinueToLoadTMX = false;
     finishGroupLoad(); // the reader reads no further file and sends no end report
 }
 
@@ -295,7 +287,7 @@ void TMXFileGroupLoader::asyncTMXImportEnded()
 void TMXFileGroupLoader::resetPanelTitle()
 {
     const QString title = panelTitleFor(TMXFileGroups::groups(), TMXFileGroups::currentTMXFileGroupTag(),
-                                        m_reference && m_reference->isLoadingTMX());
+                                        m_reference->isLoadingTMX());
     if (title == m_panelTitle)
         return;
     m_panelTitle = title;
@@ -316,7 +308,7 @@ QString TMXFileGroupLoader::panelTitleFor(const QVariantList &groups, int curren
 
 void TMXFileGroupLoader::resetUniqueLanguagesInCurrentFileSet()
 {
-    m_languages = m_store ? DefaultLanguages::languageListOf(*m_store) : QList<LanguageEntry>();
+    m_languages = DefaultLanguages::languageListOf(*m_store);
     Q_EMIT uniqueLanguagesInCurrentFileSetChanged(m_languages);
     resetDefaultSourceAndTargetLanguages();
 }
@@ -326,9 +318,7 @@ void TMXFileGroupLoader::resetDefaultSourceAndTargetLanguages()
     const Settings &settings = Settings::shared();
     const qsizetype source = DefaultLanguages::choose(m_languages, settings, QStringLiteral("defaultSourceLanguage"));
     const qsizetype target = DefaultLanguages::choose(m_languages, settings, QStringLiteral("defaultTargetLanguage"));
-    if (m_store) {
-        TMXModelObject::setSourceLanguage(m_languages.value(source).languageCode, m_store);
-        TMXModelObject::setTargetLanguage(m_languages.value(target).languageCode, m_store);
-    }
+    TMXModelObject::setSourceLanguage(m_languages.value(source).languageCode, m_store);
+    TMXModelObject::setTargetLanguage(m_languages.value(target).languageCode, m_store);
     Q_EMIT defaultLanguagesSelected(source, target);
 }

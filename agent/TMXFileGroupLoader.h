@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -47,13 +46,14 @@ public:
         NoGroupAtPosition = 3, // nothing happened
     };
 
-    // None of the three is owned; `popup` is the panel's file-group pop-up, filled at once.
+    // None of the three is owned, and each outlives the loader; `popup` is the panel's
+    // file-group pop-up, filled at once.
     TMXFileGroupLoader(RecordStore *store, referenceController *reference, QComboBox *popup,
                        QObject *parent = nullptr);
     // Stops a running load and waits for its reader.
     ~TMXFileGroupLoader() override;
 
-    RecordStore *managedObjectContext() const;
+    RecordStore *managedObjectContext() const { return m_store; }
     TMXFileGroupPopupButton *popupButton() const { return m_popupButton; }
 
     void resetTMXFileGroupPopupButton();
@@ -108,8 +108,8 @@ private:
     void disposeEndedLoadsLater();
     void alertForStatus(LoadStatus status, const QVariantMap &spec) const;
 
-    QPointer<RecordStore> m_store;
-    QPointer<referenceController> m_reference;
+    RecordStore *m_store;
+    referenceController *m_reference;
     TMXFileGroupPopupButton *m_popupButton;
     std::unique_ptr<TMXGroupLoad> m_groupLoad; // the running load, none when idle
     // Loads that ended inside one of their own reports: their reader waits for that report, so
