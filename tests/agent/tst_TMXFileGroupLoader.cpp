@@ -4,6 +4,7 @@
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXFileGroups.h>
 
+#include <lookup/LookupView.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -21,6 +22,16 @@
 using namespace GroupFixtures;
 
 namespace {
+class PanelLanguages final : public LookupView
+{
+public:
+    void setSearchPlaceholder(const QString &) override {}
+    void setCheckedSearchMode(int) override {}
+    void scrollResultsToTop() override {}
+    QString selectedSourceLanguageCode() const override { return QStringLiteral("FR-FR"); }
+    QString selectedTargetLanguageCode() const override { return QStringLiteral("IT"); }
+};
+
 const QString kAttemptKey = QStringLiteral("attemptToSetSourceAndTargetLanguages");
 const QString kSourceKey = QStringLiteral("defaultSourceLanguage");
 const QString kTargetKey = QStringLiteral("defaultTargetLanguage");
@@ -210,6 +221,24 @@ private Q_SLOTS:
         QCOMPARE(m_reference->resultList()->arrangedObjects().size(), 250);
         const auto *first = static_cast<TMXModelObject_TU *>(m_reference->resultList()->arrangedRecords().first());
         QVERIFY(first->sourceLanguageText().endsWith(QLatin1String(" en-GB")));
+    }
+
+    void aNewHeaderTakesTheLanguagesSelectedInThePanel()
+    {
+        setGroups({group(QStringLiteral("Two"), {file(QStringLiteral("a.tmx")), file(QStringLiteral("b.tmx"))})});
+        PanelLanguages panel;
+        m_reference->setView(&panel);
+        TMXFileGroupLoader &loader = makeLoader();
+        QStringList adopted; // each header's languages as it was read; the defaults follow at the end
+        connect(m_store.get(), &RecordStore::recordDidChange, this, [&](TMXModelObject *record, const QString &key) {
+            const auto *header = static_cast<TMXModelObject_Header *>(record);
+            if (key == QLatin1String("targetLanguage") && loader.isLoadingGroup())
+                adopted << header->sourceLanguage() + QLatin1Char('/') + header->targetLanguage();
+        });
+        loader.loadTMXFileGroup(0);
+        QVERIFY(waitForTheLoadToEnd());
+        m_reference->setView(nullptr);
+        QCOMPARE(adopted, (QStringList{QStringLiteral("FR-FR/IT"), QStringLiteral("FR-FR/IT")}));
     }
 
     void aBrokenFileEndsTheLoadWhereItBroke()
