@@ -1,8 +1,8 @@
 #include "CliCommands.h"
-#include "DefaultLanguages.h"
 #include "app/defaults/FactoryDefaults.h"
 
 #include <foundation/Settings.h>
+#include <lookup/DefaultLanguages.h>
 #include <lookup/LookupView.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
@@ -243,13 +243,14 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
     }
     const qint64 loadTime = clock.nsecsElapsed();
 
-    const QStringList languages = DefaultLanguages::languageListOf(store);
-    const QString source = parser.isSet(sourceOption())
-        ? parser.value(sourceOption())
-        : DefaultLanguages::choose(languages, Settings::shared(), QStringLiteral("defaultSourceLanguage"));
-    const QString target = parser.isSet(targetOption())
-        ? parser.value(targetOption())
-        : DefaultLanguages::choose(languages, Settings::shared(), QStringLiteral("defaultTargetLanguage"));
+    const QList<LanguageEntry> languages = DefaultLanguages::languageListOf(store);
+    const auto chosen = [&languages](const QString &settingKey) {
+        return languages.value(DefaultLanguages::choose(languages, Settings::shared(), settingKey)).languageCode;
+    };
+    const QString source = parser.isSet(sourceOption()) ? parser.value(sourceOption())
+                                                        : chosen(QStringLiteral("defaultSourceLanguage"));
+    const QString target = parser.isSet(targetOption()) ? parser.value(targetOption())
+                                                        : chosen(QStringLiteral("defaultTargetLanguage"));
     for (TMXModelObject_Header *header : TMXModelObject::headersInMoc(&store))
         header->setFuzzyLanguageCodes(parser.isSet(fuzzyOption()));
     TMXModelObject::setSourceLanguage(source, &store);

@@ -3,11 +3,15 @@
 #include <QApplication>
 
 std::unique_ptr<QObject> makeStatusItemTest();
+std::unique_ptr<QObject> makeTMXFileGroupLoaderTest();
+std::unique_ptr<QObject> makeTMXFileGroupPopupButtonTest();
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     return runTests(argc, argv, {
         {QStringLiteral("StatusItem"), makeStatusItemTest},
+        {QStringLiteral("TMXFileGroupLoader"), makeTMXFileGroupLoaderTest},
+        {QStringLiteral("TMXFileGroupPopupButton"), makeTMXFileGroupPopupButtonTest},
     });
 }

@@ -8,38 +8,32 @@
 
 namespace DefaultLanguages {
 
-QStringList languageListOf(const RecordStore &store)
+QList<LanguageEntry> languageListOf(const RecordStore &store)
 {
-    struct Entry
-    {
-        QString code, displayName;
-    };
-    QList<Entry> entries;
+    QList<LanguageEntry> entries;
     for (const QString &code : TMXModelObject_TUV::uniqueTuvLanguageCodesInMoc(&store))
         entries.append({code, TMXLanguageCodeTransformer::languageCodeToDisplayName(code, false, false)});
     // The codes come in no particular order; the code breaks ties so the choice is repeatable.
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    std::sort(entries.begin(), entries.end(), [](const LanguageEntry &a, const LanguageEntry &b) {
         const int byName = a.displayName.compare(b.displayName);
-        return byName != 0 ? byName < 0 : a.code < b.code;
+        return byName != 0 ? byName < 0 : a.languageCode < b.languageCode;
     });
-    QStringList codes;
-    for (const Entry &e : entries)
-        codes.append(e.code);
-    return codes;
+    return entries;
 }
 
-QString choose(const QStringList &list, const Settings &settings, const QString &settingKey)
+qsizetype choose(const QList<LanguageEntry> &list, const Settings &settings, const QString &settingKey)
 {
     if (settings.boolValue(QStringLiteral("attemptToSetSourceAndTargetLanguages"))) {
         const QString preference = settings.stringValue(settingKey).toUpper();
         if (!preference.isEmpty()) {
-            for (const QString &code : list) {
-                if (code.toUpper().startsWith(preference))
-                    return code;
-            }
+            const auto taken = std::find_if(list.begin(), list.end(), [&preference](const LanguageEntry &e) {
+                return e.languageCode.toUpper().startsWith(preference);
+            });
+            if (taken != list.end())
+                return taken - list.begin();
         }
     }
-    return list.value(0);
+    return list.isEmpty() ? -1 : 0;
 }
 
 } // namespace DefaultLanguages

@@ -1,0 +1,324 @@
+#include "TMXFileGroupLoader.h"
+
+#include "AgentLogging.h"
+#include "TMXFileGroupPopupButton.h"
+#include "TMXFileGroups.h"
+
+#include <foundation/Alert.h>
+#include <foundation/Settings.h>
+#include <lookup/LookupView.h>
+#include <lookup/referenceController.h>
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXImportOwner.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMX_SimpleEventBasedXMLParser.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+
+/*
+ * One run of the reader over the files of a load, and the owner the reader talks to. Its
+ * reports reach the loader until it is released; from then on it gives the reader no store and
+ * passes nothing on, so a reader that is still winding down can touch neither the store nor a
+ * later load.
+ */
+class TMXGroupLoad final : public TMXImportOwner
+{
+public:
+    TMXGroupLoad(TMXFileGroupLoader &loader, RecordStore *store, const QStringList &paths)
+        : m_loader(loader)
+        , m_store(store)
+        , m_reader(std::make_unique<TMX_SimpleEventBasedXMLParser>(this, paths, 0))
+    {
+    }
+    // Waits for the reader's thread while this still answers it.
+    ~TMXGroupLoad() override { m_reader.reset(); }
+
+    void start() { m_reader->start(); }
+    void release()
+    {
+        m_released = true;
+        shouldContinueToLoadTMX = false;
+    }
+    bool isReporting() const { return m_reportDepth > 0; }
+    QString filePath() const { return m_reader->filePath(); }
+
+    // Written on the main thread, read by the reader after every unit.
+    std::atomic<bool> shouldContinueToLoadTMX{true};
+
+    RecordStore *managedObjectContext() override { return m_released ? nullptr : m_store; }
+    bool cancelImport() const override { return !shouldContinueToLoadTMX; }
+    void asyncTMXImportStarted() override
+    {
+        report([this] { m_loader.asyncTMXImportStarted(); });
+    }
+    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header) override
+    {
+        report([this, header] { m_loader.asyncTMXImportDidReadHeader(header); });
+    }
+    void asyncTMXImportError(const TMXParseError &error) override
+    {
+        report([this, &error] { m_loader.asyncTMXImportError(error); });
+    }
+    void asyncTMXImportEnded() override
+    {
+        report([this] { m_loader.asyncTMXImportEnded(); });
+    }
+
+private:
+    template<typename Report>
+    void report(const Report &toLoader)
+    {
+        if (m_released)
+            return;
+        ++m_reportDepth;
+        toLoader();
+        --m_reportDepth;
+        if (m_released && m_reportDepth == 0)
+            m_loader.disposeEndedLoadsLater();
+    }
+
+    TMXFileGroupLoader &m_loader;
+    RecordStore *m_store;
+    std::unique_ptr<TMX_SimpleEventBasedXMLParser> m_reader;
+    bool m_released = false;
+    int m_reportDepth = 0;
+};
+
+TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *reference, QComboBox *popup,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_reference(reference)
+    , m_popupButton(new TMXFileGroupPopupButton(popup, this))
+{
+    connect(m_popupButton, &TMXFileGroupPopupButton::tmxFileGroupChanged, this,
+            &TMXFileGroupLoader::tmxFileGroupChanged);
+    // A renamed or removed group shows in the title at once.
+    Settings::shared().observe(TMXFileGroups::settingsKey(), this, [this](const QVariant &) { resetPanelTitle(); });
+    resetPanelTitle();
+}
+
+TMXFileGroupLoader::~TMXFileGroupLoader()
+{
+    releaseGroupLoad();
+    const auto ended = std::move(m_endedLoads); // waiting for their readers may run events that look at the list
+}
+
+void TMXFileGroupLoader::resetTMXFileGroupPopupButton()
+{
+    m_popupButton->resetTMXFileGroupPopupButton();
+}
+
+void TMXFileGroupLoader::tmxFileGroupChanged(int tag)
+{
+    switch (tag) {
+    case TMXFileGroups::OtherTag:
+    case TMXFileGroups::NoFileGroupsTag:
+        return;
+    case TMXFileGroups::EditFileGroupsTag:
+        Q_EMIT showPreferencesRequested();
+        return;
+    default:
+        break;
+    }
+    if (tag < 0 || tag >= TMXFileGroups::groups().size())
+        return;
+    m_reference->setTermToLookup(QString());
+    loadTMXFileGroup(tag);
+}
+
+TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroup(int position)
+{
+    const QVariantList groups = TMXFileGroups::groups();
+    if (position < 0 || position >= groups.size())
+        return NoGroupAtPosition;
+    return loadTMXFileGroupFromSpec(groups[position].toMap(), true);
+}
+
+TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroupFromSpec(const QVariantMap &spec, bool clearMOC)
+{
+    // The running reader ends before anything changes, so it can no longer add to the store.
+    const bool stoppedRunningLoad = isLoadingGroup();
+    releaseGroupLoad();
+
+    const QVariantList files = TMXFileGroups::tmxFilesOf(spec);
+    QStringList paths;
+    for (const QVariant &file : files) {
+        const QString path = TMXFileGroups::pathOf(file);
+        if (QFileInfo::exists(path))
+            paths.append(path);
+    }
+    const LoadStatus status = files.isEmpty()               ? GroupHasNoFiles
+                              : paths.size() != files.size() ? SomeFilesMissing
+                                                             : LoadStarted;
+    if (clearMOC)
+        m_store->reset();
+    if (!paths.isEmpty())
+        startGroupLoad(paths);
+    else if (clearMOC || stoppedRunningLoad)
+        finishGroupLoad(); // nothing is read, but the lists, the title and the results must follow
+    alertForStatus(status, spec); // behind it, the files that exist are being read
+    return status;
+}
+
+void TMXFileGroupLoader::alertForStatus(LoadStatus status, const QVariantMap &spec) const
+{
+    const QString name = TMXFileGroups::shownNameOf(spec);
+    if (status == SomeFilesMissing)
+        Alert::run(tr("Some TMX files in the file group \"%1\" were not loaded.").arg(name),
+                   tr("The files may have been deleted in the file manager."));
+    else if (status == GroupHasNoFiles)
+        Alert::run(tr("The file group \"%1\" didn't contain any files.").arg(name),
+                   tr("Add files to the file group in the Preferences."));
+}
+
+bool TMXFileGroupLoader::loadDroppedTMXFiles(const QStringList &paths, bool replace)
+{
+    if (isLoadingGroup())
+        return false;
+    QVariantList entries;
+    for (const QString &path : paths) {
+        if (isDroppableFilePath(path))
+            entries.append(TMXFileGroups::fileEntry(path, QFileInfo(path).fileName()));
+    }
+    if (entries.isEmpty())
+        return false;
+    loadTMXFileGroupFromSpec(TMXFileGroups::groupOfFiles(entries), replace);
+    TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
+    return true;
+}
+
+bool TMXFileGroupLoader::isDroppableFilePath(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && file.suffix().compare(QLatin1String("tmx"), Qt::CaseInsensitive) == 0;
+}
+
+void TMXFileGroupLoader::stopTMXImport()
+{
+    if (!isLoadingGroup())
+        return;
+    // The store holds part of a group now, which is no saved group.
+    TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
+    finishGroupLoad(); // the reader sends no end report after a stop
+}
+
+void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
+{
+    qCDebug(lcAgent) << "loading" << paths.size() << "TMX files";
+    m_groupLoad = std::make_unique<TMXGroupLoad>(*this, m_store, paths);
+    m_groupLoad->start();
+}
+
+// What follows every load, however it ended.
+void TMXFileGroupLoader::finishGroupLoad()
+{
+    releaseGroupLoad();
+    resetUniqueLanguagesInCurrentFileSet();
+    m_reference->setIsLoadingTMX(false);
+    resetPanelTitle();
+    m_reference->resultList()->fetch();
+}
+
+// Stops the running reader and waits for it to end, unless it waits for one of its reports
+// (the one that ends the load): then it goes when that report has returned.
+void TMXFileGroupLoader::releaseGroupLoad()
+{
+    if (!m_groupLoad)
+        return;
+    m_groupLoad->release();
+    if (m_groupLoad->isReporting())
+        m_endedLoads.push_back(std::move(m_groupLoad));
+    else
+        m_groupLoad.reset();
+}
+
+void TMXFileGroupLoader::disposeEndedLoadsLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        // Taken out of the list before they go: waiting for their readers runs events.
+        std::vector<std::unique_ptr<TMXGroupLoad>> ended;
+        for (std::unique_ptr<TMXGroupLoad> &load : m_endedLoads) {
+            if (!load->isReporting())
+                ended.push_back(std::move(load));
+        }
+        std::erase(m_endedLoads, nullptr);
+    });
+}
+
+void TMXFileGroupLoader::asyncTMXImportStarted()
+{
+    m_store->setUndoManager(nullptr);
+    m_reference->setIsLoadingTMX(true);
+    resetPanelTitle();
+}
+
+void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *header)
+{
+    if (const LookupView *view = m_reference->view()) {
+        if (const QString code = view->selectedSourceLanguageCode(); !code.isEmpty())
+            header->setSourceLanguage(code);
+        if (const QString code = view->selectedTargetLanguageCode(); !code.isEmpty())
+            header->setTargetLanguage(code);
+    }
+    header->setFuzzyLanguageCodes(Settings::shared().boolValue(QStringLiteral("fuzzyLanguageCodes")));
+}
+
+void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
+{
+    const TMXGroupLoad *load = m_groupLoad.get();
+    Alert::run(tr("An error occurred while importing the file \"%1\".").arg(QFileInfo(load->filePath()).fileName()),
+               tr("The XML parser says: %1").arg(error.description()));
+    if (m_groupLoad.get() != load)
+        return; // another load took over while the alert was open
+    finishGroupLoad(); // the reader reads no further file and sends no end report
+}
+
+void TMXFileGroupLoader::asyncTMXImportEnded()
+{
+    finishGroupLoad();
+}
+
+void TMXFileGroupLoader::resetPanelTitle()
+{
+    const QString title = panelTitleFor(TMXFileGroups::groups(), TMXFileGroups::currentTMXFileGroupTag(),
+                                        m_reference->isLoadingTMX());
+    if (title == m_panelTitle)
+        return;
+    m_panelTitle = title;
+    Q_EMIT panelTitleChanged(m_panelTitle);
+}
+
+QString TMXFileGroupLoader::panelTitleFor(const QVariantList &groups, int currentTag, bool isLoading)
+{
+    const bool isGroup = currentTag >= 0 && currentTag < groups.size();
+    const std::optional<QString> name = isGroup ? TMXFileGroups::nameOf(groups[currentTag].toMap()) : std::nullopt;
+    const QString shownName = name.value_or(tr("[Nameless file group]"));
+    if (isLoading)
+        return tr("Tarvel | Loading \"%1\"\u2026").arg(shownName);
+    if (isGroup)
+        return tr("Tarvel | %1").arg(shownName);
+    return tr("Tarvel");
+}
+
+void TMXFileGroupLoader::resetUniqueLanguagesInCurrentFileSet()
+{
+    m_languages = DefaultLanguages::languageListOf(*m_store);
+    Q_EMIT uniqueLanguagesInCurrentFileSetChanged(m_languages);
+    resetDefaultSourceAndTargetLanguages();
+}
+
+void TMXFileGroupLoader::resetDefaultSourceAndTargetLanguages()
+{
+    const Settings &settings = Settings::shared();
+    const qsizetype source = DefaultLanguages::choose(m_languages, settings, QStringLiteral("defaultSourceLanguage"));
+    const qsizetype target = DefaultLanguages::choose(m_languages, settings, QStringLiteral("defaultTargetLanguage"));
+    TMXModelObject::setSourceLanguage(m_languages.value(source).languageCode, m_store);
+    TMXModelObject::setTargetLanguage(m_languages.value(target).languageCode, m_store);
+    Q_EMIT defaultLanguagesSelected(source, target);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <agent/agent_export.h>
+
+#include <lookup/DefaultLanguages.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class RecordStore;
+class referenceController;
+class TMXFileGroupPopupButton;
+class TMXGroupLoad;
+class TMXModelObject_Header;
+struct TMXParseError;
+
+/*
+ * Keeps one file group loaded in the look-up agent's store. A group (or a load request of the
+ * same form, such as dropped files) is read by the agent's reader on a thread of its own, a
+ * batch at a time, with alerts for a group without files, missing files and a broken file.
+ * While a load runs the lookup controller's `isLoadingTMX` is set; when it ends (read to the
+ * end, stopped, or broken off by an error) the language lists are rebuilt, the default source
+ * and target languages chosen and set on every header, and the results fetched again. The
+ * panel's title follows the current group and the load.
+ *
+ * A load requested while another runs stops the running reader and waits for it first, so two
+ * readers never fill the store. Main thread only.
+ */
+class TARVEL_AGENT_EXPORT TMXFileGroupLoader final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TMXFileGroupLoader)
+public:
+    enum LoadStatus : int {
+        LoadStarted = 0,       // reading started for every file
+        GroupHasNoFiles = 1,
+        SomeFilesMissing = 2,  // the others are being read
+        NoGroupAtPosition = 3, // nothing happened
+    };
+
+    // None of the three is owned, and each outlives the loader; `popup` is the panel's
+    // file-group pop-up, filled at once.
+    TMXFileGroupLoader(RecordStore *store, referenceController *reference, QComboBox *popup,
+                       QObject *parent = nullptr);
+    // Stops a running load and waits for its reader.
+    ~TMXFileGroupLoader() override;
+
+    RecordStore *managedObjectContext() const { return m_store; }
+    TMXFileGroupPopupButton *popupButton() const { return m_popupButton; }
+
+    void resetTMXFileGroupPopupButton();
+    // A choice in the pop-up, by the entry's tag: a group position loads that group (clearing
+    // the search term), "Edit file groups..." asks for the preferences window.
+    void tmxFileGroupChanged(int tag);
+
+    LoadStatus loadTMXFileGroup(int position);
+    LoadStatus loadTMXFileGroupFromSpec(const QVariantMap &spec, bool clearMOC);
+    // Files dropped on the panel: the droppable ones are loaded as a group of their own, added to
+    // what is loaded or, with `replace` (Shift held), instead of it, and "[Other]" becomes the
+    // current group. False when nothing was loaded: a load runs, or no path is droppable.
+    bool loadDroppedTMXFiles(const QStringList &paths, bool replace);
+    // A file or folder exists there and its extension is "tmx" in any case.
+    static bool isDroppableFilePath(const QString &path);
+
+    // Ends the running load where it is; what was read stays, and "[Other]" becomes current.
+    void stopTMXImport();
+    // A reader is running (from the request of a load until it ends).
+    bool isLoadingGroup() const { return m_groupLoad != nullptr; }
+
+    const QString &panelTitle() const { return m_panelTitle; }
+    void resetPanelTitle();
+    // "Tarvel | Loading "name"…" while loading, "Tarvel | name" for a saved group, else "Tarvel".
+    static QString panelTitleFor(const QVariantList &groups, int currentTag, bool isLoading);
+
+    // Sorted by display name; both language lists offer these entries.
+    const QList<LanguageEntry> &uniqueLanguagesInCurrentFileSet() const { return m_languages; }
+    void resetUniqueLanguagesInCurrentFileSet();
+    void resetDefaultSourceAndTargetLanguages();
+
+Q_SIGNALS:
+    void panelTitleChanged(const QString &title);
+    void uniqueLanguagesInCurrentFileSetChanged(const QList<LanguageEntry> &languages);
+    // The positions to select in the source and target lists (-1: none); every header of the
+    // store has these languages already.
+    void defaultLanguagesSelected(qsizetype sourcePosition, qsizetype targetPosition);
+    // "Edit file groups..." was chosen.
+    void showPreferencesRequested();
+
+private:
+    friend class TMXGroupLoad;
+    // The reader's reports, on the main thread.
+    void asyncTMXImportStarted();
+    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header);
+    void asyncTMXImportError(const TMXParseError &error);
+    void asyncTMXImportEnded();
+
+    void startGroupLoad(const QStringList &paths);
+    void finishGroupLoad();
+    void releaseGroupLoad();
+    void disposeEndedLoadsLater();
+    void alertForStatus(LoadStatus status, const QVariantMap &spec) const;
+
+    RecordStore *m_store;
+    referenceController *m_reference;
+    TMXFileGroupPopupButton *m_popupButton;
+    std::unique_ptr<TMXGroupLoad> m_groupLoad; // the running load, none when idle
+    // Loads that ended inside one of their own reports: their reader waits for that report, so
+    // they go once it has returned.
+    std::vector<std::unique_ptr<TMXGroupLoad>> m_endedLoads;
+    QList<LanguageEntry> m_languages;
+    QString m_panelTitle;
+};

@@ -1,0 +1,76 @@
+#include "TMXFileGroups.h"
+
+#include <foundation/Settings.h>
+
+#include <QCoreApplication>
+
+namespace {
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(TMXFileGroups)
+};
+
+const QString kName = QStringLiteral("name");
+const QString kTmxFiles = QStringLiteral("tmxFiles");
+const QString kPath = QStringLiteral("path");
+const QString kDisplayName = QStringLiteral("displayName");
+} // namespace
+
+QString TMXFileGroups::settingsKey()
+{
+    return QStringLiteral("tmxFileGroups");
+}
+
+QString TMXFileGroups::currentTagKey()
+{
+    return QStringLiteral("currentTMXFileGroupTag");
+}
+
+QVariantList TMXFileGroups::groups()
+{
+    return Settings::shared().listValue(settingsKey());
+}
+
+int TMXFileGroups::currentTMXFileGroupTag()
+{
+    return int(Settings::shared().integerValue(currentTagKey()));
+}
+
+void TMXFileGroups::setCurrentTMXFileGroupTag(int tag)
+{
+    Settings::shared().setValue(currentTagKey(), tag);
+}
+
+std::optional<QString> TMXFileGroups::nameOf(const QVariantMap &group)
+{
+    const QVariant name = group.value(kName);
+    if (!name.isValid() || name.isNull())
+        return std::nullopt;
+    return name.toString();
+}
+
+QString TMXFileGroups::shownNameOf(const QVariantMap &group)
+{
+    const std::optional<QString> name = nameOf(group);
+    return name && !name->isEmpty() ? *name : Tr::tr("[No name]");
+}
+
+QVariantList TMXFileGroups::tmxFilesOf(const QVariantMap &group)
+{
+    return group.value(kTmxFiles).toList();
+}
+
+QVariantMap TMXFileGroups::fileEntry(const QString &path, const QString &displayName)
+{
+    return {{kPath, path}, {kDisplayName, displayName}};
+}
+
+QVariantMap TMXFileGroups::groupOfFiles(const QVariantList &tmxFiles)
+{
+    return {{kTmxFiles, tmxFiles}};
+}
+
+QString TMXFileGroups::pathOf(const QVariant &fileEntry)
+{
+    return fileEntry.toMap().value(kPath).toString();
+}
