@@ -381,7 +381,7 @@ TMXHudWindow::TMXHudWindow(QWidget *parent)
     connect(d->panelMenu->addAction(tr("Minimize panel")), &QAction::triggered, this, &QWidget::showMinimized);
     d->panelMenu->addSeparator();
     QAction *quit = d->panelMenu->addAction(tr("Quit"));
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the standard key is empty on some desktops
     quit->setMenuRole(QAction::QuitRole);
     addAction(quit); // the shortcut works whenever the panel has the keyboard
     connect(quit, &QAction::triggered, this, &TMXHudWindow::quitRequested);
@@ -513,6 +513,16 @@ QAbstractButton *TMXHudWindow::closeButton() const
 QMenu *TMXHudWindow::panelMenu() const
 {
     return d->panelMenu;
+}
+
+QComboBox *TMXHudWindow::sourceLanguagePopUp() const
+{
+    return d->sourceLanguages;
+}
+
+QComboBox *TMXHudWindow::targetLanguagePopUp() const
+{
+    return d->targetLanguages;
 }
 
 void TMXHudWindow::setLanguageEntries(const QList<LanguageEntry> &entries)

@@ -75,6 +75,8 @@ public:
     QAbstractButton *closeButton() const;
     QMenu *panelMenu() const;
 
+    QComboBox *sourceLanguagePopUp() const;
+    QComboBox *targetLanguagePopUp() const;
     // Both language lists offer these entries, in this order. A list keeps its selected code
     // when the new entries hold it, and otherwise selects nothing.
     void setLanguageEntries(const QList<LanguageEntry> &entries);

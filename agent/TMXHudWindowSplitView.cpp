@@ -14,7 +14,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), TarvelHudTheme::dividerColor());
+        QPainter(this).fillRect(contentsRect(), TarvelHudTheme::dividerColor());
     }
 };
 } // namespace
@@ -40,8 +40,9 @@ TMXHudWindowSplitView::~TMXHudWindowSplitView() = default;
 
 int TMXHudWindowSplitView::positionOfDividerAtIndex(int index) const
 {
-    // Handle 0 is QSplitter's unused one above the first pane.
-    return handle(index + 1)->y();
+    // Not the handle's place: QSplitter widens thin handles over their neighbours for grabbing.
+    const QWidget *pane = widget(index);
+    return pane->y() + pane->height();
 }
 
 void TMXHudWindowSplitView::setPositionOfDivider(int position, int index)

@@ -3,11 +3,15 @@
 #include <QApplication>
 
 std::unique_ptr<QObject> makeStatusItemTest();
+std::unique_ptr<QObject> makeTMXHudWindowTest();
+std::unique_ptr<QObject> makeTarvelTextViewTest();
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     return runTests(argc, argv, {
         {QStringLiteral("StatusItem"), makeStatusItemTest},
+        {QStringLiteral("TMXHudWindow"), makeTMXHudWindowTest},
+        {QStringLiteral("TarvelTextView"), makeTarvelTextViewTest},
     });
 }
