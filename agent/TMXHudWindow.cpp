@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -47,9 +46,6 @@ constexpr int CornerRadius = 7;
 constexpr int ContentMargin = 9; // room for the drop highlight around the controls
 constexpr int ContentSpacing = 6;
 constexpr int SizeGripSide = 10;
-
-// The last mode of each group of modes that share what they search.
-constexpr int ModeGroupEnds[] = {2, 5, 8};
 
 const char *const SearchModeTitles[TMXHudWindow::SearchModeCount] = {
     QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (ignore case)"),
@@ -240,6 +236,22 @@ Qt::DropAction safeDropAction(Qt::DropActions possible)
 
 struct TMXHudWindow::Private
 {
+    explicit Private(TMXHudWindow *panel)
+        : q(panel)
+    {
+    }
+
+    QLayout *buildSearchRow();
+    QTableView *buildResultsTable();
+    QWidget *buildLanguagePane();
+    QWidget *buildLowerSection();
+    void buildModeMenu();
+    void buildPanelMenu();
+    void connectControls();
+
+    bool isLoading() const { return controller && controller->isLoadingTMX(); }
+
+    TMXHudWindow *const q;
     TitleBar *titleBar = nullptr;
     TMXHudContentView *content = nullptr;
     QLineEdit *searchField = nullptr;
@@ -267,20 +279,143 @@ struct TMXHudWindow::Private
     std::optional<int> collapsedContentHeight;
     // While the lower section is out: the height it and its divider took.
     std::optional<int> collapsedVariantHeight;
-
-    bool isLoading() const { return controller && controller->isLoadingTMX(); }
 };
+
+QLayout *TMXHudWindow::Private::buildSearchRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(ContentSpacing);
+    searchField = new QLineEdit(content);
+    searchField->setClearButtonEnabled(true);
+    searchField->setAcceptDrops(false); // files dropped here go to the panel
+    spinner = new SpinningProgressIndicator(content);
+    fileGroups = makePopUp(content);
+    row->addWidget(searchField, 3);
+    row->addWidget(spinner);
+    row->addWidget(fileGroups, 2);
+    return row;
+}
+
+QTableView *TMXHudWindow::Private::buildResultsTable()
+{
+    results = new QTableView;
+    results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    results->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    results->setAlternatingRowColors(true);
+    results->setShowGrid(false);
+    results->setWordWrap(false);
+    results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    results->verticalHeader()->hide();
+    results->verticalHeader()->setDefaultSectionSize(results->fontMetrics().height() + 4);
+    results->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    results->horizontalHeader()->setHighlightSections(false);
+    return results;
+}
+
+QWidget *TMXHudWindow::Private::buildLanguagePane()
+{
+    auto *pane = new QWidget;
+    auto *grid = new QGridLayout(pane);
+    grid->setContentsMargins(0, ContentSpacing, 0, 0);
+    grid->setSpacing(ContentSpacing);
+    sourceLanguages = makePopUp(pane);
+    targetLanguages = makePopUp(pane);
+    variantToggle = new QToolButton(pane);
+    variantToggle->setProperty("hudPushButton", true);
+    variantToggle->setFocusPolicy(Qt::NoFocus);
+    variantToggle->setText(tr("Hide unit texts"));
+    grid->addWidget(new QLabel(tr("Source language"), pane), 0, 0);
+    grid->addWidget(sourceLanguages, 0, 1);
+    grid->addWidget(new QLabel(tr("Target language"), pane), 1, 0);
+    grid->addWidget(targetLanguages, 1, 1);
+    grid->addWidget(variantToggle, 2, 1, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    return pane;
+}
+
+QWidget *TMXHudWindow::Private::buildLowerSection()
+{
+    lowerSection = new QWidget;
+    auto *texts = new QHBoxLayout(lowerSection);
+    texts->setContentsMargins(0, ContentSpacing, 0, 0);
+    texts->setSpacing(ContentSpacing);
+    sourceText = new TarvelTextView(lowerSection);
+    sourceText->setPlaceholderText(tr("Source text"));
+    targetText = new TarvelTextView(lowerSection);
+    targetText->setPlaceholderText(tr("Target text"));
+    texts->addWidget(sourceText);
+    texts->addWidget(targetText);
+    return lowerSection;
+}
+
+void TMXHudWindow::Private::buildModeMenu()
+{
+    modeMenu = new QMenu(q);
+    modes = new QActionGroup(q);
+    for (int mode = 0; mode < SearchModeCount; ++mode) {
+        QAction *entry = modeMenu->addAction(searchModeTitle(mode));
+        entry->setData(mode);
+        entry->setCheckable(true);
+        modes->addAction(entry);
+        // Source, target and any variant, each in three comparisons; then the relevance modes.
+        if (mode == 2 || mode == 5 || mode == 8)
+            modeMenu->addSeparator();
+    }
+    modes->actions().constFirst()->setChecked(true); // no mode chosen reads as mode 0
+    QAction *menuButton = searchField->addAction(glyphIcon(Glyph::SearchMenu), QLineEdit::LeadingPosition);
+    menuButton->setToolTip(tr("Search mode"));
+    connect(menuButton, &QAction::triggered, q,
+            [this] { modeMenu->popup(searchField->mapToGlobal(QPoint(0, searchField->height()))); });
+    connect(modes, &QActionGroup::triggered, q, [this](QAction *entry) {
+        if (controller)
+            controller->searchModeChanged(entry->data().toInt(), entry->text());
+    });
+}
+
+void TMXHudWindow::Private::buildPanelMenu()
+{
+    panelMenu = new QMenu(q);
+    connect(panelMenu->addAction(tr("Preferences…")), &QAction::triggered, q, &TMXHudWindow::preferencesRequested);
+    connect(panelMenu->addAction(tr("About %1").arg(QGuiApplication::applicationDisplayName())),
+            &QAction::triggered, q, &TMXHudWindow::aboutRequested);
+    panelMenu->addSeparator();
+    collapseAction = panelMenu->addAction(QString());
+    connect(collapseAction, &QAction::triggered, q, [this] { q->isCollapsed() ? q->uncollapse() : q->collapse(); });
+    connect(panelMenu->addAction(tr("Minimize panel")), &QAction::triggered, q, &QWidget::showMinimized);
+    panelMenu->addSeparator();
+    QAction *quit = panelMenu->addAction(tr("Quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the standard key is empty on some desktops
+    quit->setMenuRole(QAction::QuitRole);
+    q->addAction(quit); // the shortcut works whenever the panel has the keyboard
+    connect(quit, &QAction::triggered, q, &TMXHudWindow::quitRequested);
+    connect(panelMenu, &QMenu::aboutToShow, q,
+            [this] { collapseAction->setText(q->isCollapsed() ? tr("Expand panel") : tr("Collapse panel")); });
+    titleBar->menuButton->setMenu(panelMenu);
+    titleBar->menuButton->setToolTip(tr("Tarvel menu"));
+}
+
+void TMXHudWindow::Private::connectControls()
+{
+    connect(titleBar->closeButton, &QToolButton::clicked, q,
+            [this] { q->toggleCollapse(QGuiApplication::keyboardModifiers()); });
+    connect(variantToggle, &QToolButton::clicked, q, &TMXHudWindow::toggleVariantViewCollapse);
+    connect(sourceLanguages, &QComboBox::activated, q,
+            [this] { Q_EMIT q->sourceLanguageChosen(q->selectedSourceLanguageCode()); });
+    connect(targetLanguages, &QComboBox::activated, q,
+            [this] { Q_EMIT q->targetLanguageChosen(q->selectedTargetLanguageCode()); });
+    Settings::shared().observe(MiniaturizeCollapsesKey, q, [this](const QVariant &) { q->resetCloseBtnTooltip(); });
+}
 
 TMXHudWindow::TMXHudWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , d(std::make_unique<Private>())
+    , d(std::make_unique<Private>(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     setStyleSheet(TarvelHudTheme::styleSheet());
 
     d->titleBar = new TitleBar(this);
-    setWindowTitle(tr("Tarvel"));
     d->content = new TMXHudContentView(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -288,120 +423,21 @@ TMXHudWindow::TMXHudWindow(QWidget *parent)
     layout->addWidget(d->titleBar);
     layout->addWidget(d->content);
 
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(ContentSpacing);
-    d->searchField = new QLineEdit(d->content);
-    d->searchField->setClearButtonEnabled(true);
-    d->searchField->setAcceptDrops(false); // files dropped here go to the panel
-    d->spinner = new SpinningProgressIndicator(d->content);
-    d->fileGroups = makePopUp(d->content);
-    searchRow->addWidget(d->searchField, 3);
-    searchRow->addWidget(d->spinner);
-    searchRow->addWidget(d->fileGroups, 2);
-
-    d->results = new QTableView;
-    d->results->setSelectionBehavior(QAbstractItemView::SelectRows);
-    d->results->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    d->results->setAlternatingRowColors(true);
-    d->results->setShowGrid(false);
-    d->results->setWordWrap(false);
-    d->results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->results->verticalHeader()->hide();
-    d->results->verticalHeader()->setDefaultSectionSize(d->results->fontMetrics().height() + 4);
-    d->results->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    d->results->horizontalHeader()->setHighlightSections(false);
-
-    auto *languagePane = new QWidget;
-    auto *languages = new QGridLayout(languagePane);
-    languages->setContentsMargins(0, ContentSpacing, 0, 0);
-    languages->setSpacing(ContentSpacing);
-    d->sourceLanguages = makePopUp(languagePane);
-    d->targetLanguages = makePopUp(languagePane);
-    d->variantToggle = new QToolButton(languagePane);
-    d->variantToggle->setProperty("hudPushButton", true);
-    d->variantToggle->setFocusPolicy(Qt::NoFocus);
-    languages->addWidget(new QLabel(tr("Source language"), languagePane), 0, 0);
-    languages->addWidget(d->sourceLanguages, 0, 1);
-    languages->addWidget(new QLabel(tr("Target language"), languagePane), 1, 0);
-    languages->addWidget(d->targetLanguages, 1, 1);
-    languages->addWidget(d->variantToggle, 2, 1, Qt::AlignRight);
-    languages->setColumnStretch(1, 1);
-    languages->setRowStretch(3, 1);
-
-    d->lowerSection = new QWidget;
-    auto *texts = new QHBoxLayout(d->lowerSection);
-    texts->setContentsMargins(0, ContentSpacing, 0, 0);
-    texts->setSpacing(ContentSpacing);
-    d->sourceText = new TarvelTextView(d->lowerSection);
-    d->sourceText->setPlaceholderText(tr("Source text"));
-    d->targetText = new TarvelTextView(d->lowerSection);
-    d->targetText->setPlaceholderText(tr("Target text"));
-    texts->addWidget(d->sourceText);
-    texts->addWidget(d->targetText);
-
-    d->split = new TMXHudWindowSplitView(d->results, languagePane, d->lowerSection, d->content);
-
     auto *contentLayout = new QVBoxLayout(d->content);
     contentLayout->setContentsMargins(ContentMargin, ContentMargin - 2, ContentMargin, ContentMargin);
     contentLayout->setSpacing(ContentSpacing);
-    contentLayout->addLayout(searchRow);
+    contentLayout->addLayout(d->buildSearchRow());
+    d->split = new TMXHudWindowSplitView(d->buildResultsTable(), d->buildLanguagePane(), d->buildLowerSection(),
+                                         d->content);
     contentLayout->addWidget(d->split, 1);
-
     d->sizeGrip = new QSizeGrip(this);
     d->sizeGrip->setFixedSize(SizeGripSide, SizeGripSide);
 
-    d->modeMenu = new QMenu(this);
-    d->modes = new QActionGroup(this);
-    for (int mode = 0; mode < SearchModeCount; ++mode) {
-        QAction *entry = d->modeMenu->addAction(searchModeTitle(mode));
-        entry->setData(mode);
-        entry->setCheckable(true);
-        d->modes->addAction(entry);
-        if (std::find(std::begin(ModeGroupEnds), std::end(ModeGroupEnds), mode) != std::end(ModeGroupEnds))
-            d->modeMenu->addSeparator();
-    }
-    d->modes->actions().constFirst()->setChecked(true); // no mode chosen reads as mode 0
-    connect(d->modes, &QActionGroup::triggered, this, [this](QAction *entry) {
-        if (d->controller)
-            d->controller->searchModeChanged(entry->data().toInt(), entry->text());
-    });
-    QAction *modeButton = d->searchField->addAction(glyphIcon(Glyph::SearchMenu), QLineEdit::LeadingPosition);
-    modeButton->setToolTip(tr("Search mode"));
-    connect(modeButton, &QAction::triggered, this, [this] {
-        d->modeMenu->popup(d->searchField->mapToGlobal(QPoint(0, d->searchField->height())));
-    });
-
-    d->panelMenu = new QMenu(this);
-    connect(d->panelMenu->addAction(tr("Preferences…")), &QAction::triggered, this, &TMXHudWindow::preferencesRequested);
-    connect(d->panelMenu->addAction(tr("About %1").arg(QGuiApplication::applicationDisplayName())), &QAction::triggered,
-            this, &TMXHudWindow::aboutRequested);
-    d->panelMenu->addSeparator();
-    d->collapseAction = d->panelMenu->addAction(QString());
-    connect(d->collapseAction, &QAction::triggered, this, [this] { isCollapsed() ? uncollapse() : collapse(); });
-    connect(d->panelMenu->addAction(tr("Minimize panel")), &QAction::triggered, this, &QWidget::showMinimized);
-    d->panelMenu->addSeparator();
-    QAction *quit = d->panelMenu->addAction(tr("Quit"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the standard key is empty on some desktops
-    quit->setMenuRole(QAction::QuitRole);
-    addAction(quit); // the shortcut works whenever the panel has the keyboard
-    connect(quit, &QAction::triggered, this, &TMXHudWindow::quitRequested);
-    connect(d->panelMenu, &QMenu::aboutToShow, this, [this] {
-        d->collapseAction->setText(isCollapsed() ? tr("Expand panel") : tr("Collapse panel"));
-    });
-    d->titleBar->menuButton->setMenu(d->panelMenu);
-    d->titleBar->menuButton->setToolTip(tr("Tarvel menu"));
-
-    connect(d->titleBar->closeButton, &QToolButton::clicked, this,
-            [this] { toggleCollapse(QGuiApplication::keyboardModifiers()); });
-    connect(d->variantToggle, &QToolButton::clicked, this, &TMXHudWindow::toggleVariantViewCollapse);
-    connect(d->sourceLanguages, &QComboBox::activated, this,
-            [this] { Q_EMIT sourceLanguageChosen(selectedSourceLanguageCode()); });
-    connect(d->targetLanguages, &QComboBox::activated, this,
-            [this] { Q_EMIT targetLanguageChosen(selectedTargetLanguageCode()); });
-    Settings::shared().observe(MiniaturizeCollapsesKey, this, [this](const QVariant &) { resetCloseBtnTooltip(); });
-
+    d->buildModeMenu();
+    d->buildPanelMenu();
+    d->connectControls();
+    setWindowTitle(tr("Tarvel"));
     resetCloseBtnTooltip();
-    d->variantToggle->setText(tr("Hide unit texts"));
     resize(540, 620);
 }
 
