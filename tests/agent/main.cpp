@@ -5,6 +5,8 @@
 std::unique_ptr<QObject> makeStatusItemTest();
 std::unique_ptr<QObject> makeTMXFileGroupLoaderTest();
 std::unique_ptr<QObject> makeTMXFileGroupPopupButtonTest();
+std::unique_ptr<QObject> makeTMXHudWindowTest();
+std::unique_ptr<QObject> makeTarvelTextViewTest();
 
 int main(int argc, char *argv[])
 {
@@ -13,5 +15,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("StatusItem"), makeStatusItemTest},
         {QStringLiteral("TMXFileGroupLoader"), makeTMXFileGroupLoaderTest},
         {QStringLiteral("TMXFileGroupPopupButton"), makeTMXFileGroupPopupButtonTest},
+        {QStringLiteral("TMXHudWindow"), makeTMXHudWindowTest},
+        {QStringLiteral("TarvelTextView"), makeTarvelTextViewTest},
     });
 }

@@ -1,0 +1,844 @@
+#include "TMXHudWindow.h"
+
+#include "SpinningProgressIndicator.h"
+#include "TMXHudContentView.h"
+#include "TMXHudWindowSplitView.h"
+#include "TarvelHudTheme.h"
+#include "TarvelTextView.h"
+
+#include <lookup/referenceController.h>
+
+#include <foundation/Settings.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QSizeGrip>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <optional>
+#include <utility>
+
+namespace {
+const QString MiniaturizeCollapsesKey = QStringLiteral("miniaturizeCollapses");
+const QString CurrentFileGroupTagKey = QStringLiteral("currentTMXFileGroupTag");
+// The pop-up's tag for loaded files that are no saved group.
+constexpr int OtherFileGroupTag = 666;
+
+constexpr int CornerRadius = 7;
+constexpr int ContentMargin = 9; // room for the drop highlight around the controls
+constexpr int ContentSpacing = 6;
+constexpr int SizeGripSide = 10;
+
+const char *const SearchModeTitles[TMXHudWindow::SearchModeCount] = {
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (ignore case)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (exact)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (ignore case and accents)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Target contains (ignore case)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Target contains (exact)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Target contains (ignore case and accents)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Any language contains (ignore case)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Any language contains (exact)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Any language contains (ignore case and accents)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source shares a word (ignore case)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source shares a word (exact)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source shares a word (ignore case and accents)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source has all words (ignore case)"),
+    QT_TRANSLATE_NOOP("TMXHudWindow", "Source has all words (ignore case and accents)"),
+};
+
+bool clickCollapses()
+{
+    // Any value but 0 collapses, so that the click always does what the tool tip says.
+    return Settings::shared().integerValue(MiniaturizeCollapsesKey) != 0;
+}
+
+enum class Glyph { Menu, Collapse, Expand, Minimize, SearchMenu };
+
+void drawGlyph(QPainter &p, Glyph glyph)
+{
+    switch (glyph) {
+    case Glyph::Menu:
+        for (qreal y : {4.5, 8.0, 11.5})
+            p.drawLine(QPointF(3, y), QPointF(13, y));
+        break;
+    case Glyph::Collapse:
+        p.drawPolyline(QPolygonF({QPointF(4, 10), QPointF(8, 6), QPointF(12, 10)}));
+        break;
+    case Glyph::Expand:
+        p.drawPolyline(QPolygonF({QPointF(4, 6), QPointF(8, 10), QPointF(12, 6)}));
+        break;
+    case Glyph::Minimize:
+        p.drawLine(QPointF(4, 11), QPointF(12, 11));
+        break;
+    case Glyph::SearchMenu:
+        p.drawEllipse(QPointF(6.5, 7), 3.5, 3.5);
+        p.drawLine(QPointF(9, 9.5), QPointF(11.5, 12));
+        p.setBrush(p.pen().color());
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(11.5, 4), QPointF(15.5, 4), QPointF(13.5, 6.5)}));
+        break;
+    }
+}
+
+QIcon glyphIcon(Glyph glyph)
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(TarvelHudTheme::textColor(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawGlyph(p, glyph);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The panel's own title bar: its title, the panel menu and the close button; dragging it
+// moves the panel.
+class TitleBar final : public QWidget
+{
+public:
+    explicit TitleBar(QWidget *parent)
+        : QWidget(parent)
+        , menuButton(new QToolButton(this))
+        , closeButton(new QToolButton(this))
+    {
+        setFixedHeight(TMXHudWindow::TitleBarHeight);
+        menuButton->setIcon(glyphIcon(Glyph::Menu));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 2, 4, 2);
+        layout->addWidget(menuButton);
+        layout->addStretch();
+        layout->addWidget(closeButton);
+        for (QToolButton *button : {menuButton, closeButton}) {
+            button->setIconSize(QSize(14, 14));
+            button->setFixedSize(18, 18);
+            button->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+
+    QToolButton *const menuButton;
+    QToolButton *const closeButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.setPen(TarvelHudTheme::textColor());
+        // Centred on the panel, clear of the buttons.
+        const int side = closeButton->width() + 12;
+        const QRect room = rect().adjusted(side, 0, -side, 0);
+        p.drawText(room, Qt::AlignCenter, p.fontMetrics().elidedText(window()->windowTitle(), Qt::ElideMiddle, room.width()));
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        QWindow *handle = window()->windowHandle();
+        if (handle && handle->startSystemMove())
+            return;
+        m_dragOffset = event->globalPosition().toPoint() - window()->pos();
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_dragOffset && (event->buttons() & Qt::LeftButton))
+            window()->move(event->globalPosition().toPoint() - *m_dragOffset);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *) override { m_dragOffset.reset(); }
+
+private:
+    // Where the panel was grabbed, while it is moved here rather than by the window manager.
+    std::optional<QPoint> m_dragOffset;
+};
+
+// A pop-up button with a light arrow, drawn here since style sheets take it only as an image.
+class HudPopUp final : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(isEnabled() ? TarvelHudTheme::textColor() : TarvelHudTheme::dimTextColor(), 1.4,
+                      Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF tip(width() - 10, height() / 2.0 + 2);
+        p.drawPolyline(QPolygonF({tip + QPointF(-3.5, -3.5), tip, tip + QPointF(3.5, -3.5)}));
+    }
+};
+
+QComboBox *makePopUp(QWidget *parent)
+{
+    auto *popUp = new HudPopUp(parent);
+    popUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popUp->setMinimumContentsLength(8);
+    popUp->setFocusPolicy(Qt::NoFocus);
+    return popUp;
+}
+
+void fillLanguageList(QComboBox *list, const QList<TMXHudWindow::LanguageEntry> &entries)
+{
+    const QString kept = list->currentData().toString();
+    list->clear();
+    for (const TMXHudWindow::LanguageEntry &entry : entries)
+        list->addItem(entry.displayName, entry.languageCode);
+    list->setCurrentIndex(kept.isEmpty() ? -1 : list->findData(kept));
+}
+
+void setSelectedIndex(QComboBox *list, int index)
+{
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+Qt::DropAction safeDropAction(Qt::DropActions possible)
+{
+    // Never a move: the drag source would delete the files it believes moved.
+    if (possible & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (possible & Qt::LinkAction)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+} // namespace
+
+struct TMXHudWindow::Private
+{
+    explicit Private(TMXHudWindow *panel)
+        : q(panel)
+    {
+    }
+
+    QLayout *buildSearchRow();
+    QTableView *buildResultsTable();
+    QWidget *buildLanguagePane();
+    QWidget *buildLowerSection();
+    void buildModeMenu();
+    void buildPanelMenu();
+    void connectControls();
+
+    bool isLoading() const { return controller && controller->isLoadingTMX(); }
+
+    TMXHudWindow *const q;
+    TitleBar *titleBar = nullptr;
+    TMXHudContentView *content = nullptr;
+    QLineEdit *searchField = nullptr;
+    QMenu *modeMenu = nullptr;
+    QActionGroup *modes = nullptr;
+    QComboBox *fileGroups = nullptr;
+    SpinningProgressIndicator *spinner = nullptr;
+    QTableView *results = nullptr;
+    QComboBox *sourceLanguages = nullptr;
+    QComboBox *targetLanguages = nullptr;
+    QToolButton *variantToggle = nullptr;
+    QWidget *lowerSection = nullptr;
+    TarvelTextView *sourceText = nullptr;
+    TarvelTextView *targetText = nullptr;
+    TMXHudWindowSplitView *split = nullptr;
+    QSizeGrip *sizeGrip = nullptr;
+    QMenu *panelMenu = nullptr;
+    QAction *collapseAction = nullptr;
+
+    QPointer<referenceController> controller;
+    QList<QMetaObject::Connection> controllerConnections;
+    bool sendingTerm = false; // the field's own edit on its way to the controller
+
+    // While collapsed: the height the content took.
+    std::optional<int> collapsedContentHeight;
+    // While the lower section is out: the height it and its divider took.
+    std::optional<int> collapsedVariantHeight;
+};
+
+QLayout *TMXHudWindow::Private::buildSearchRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(ContentSpacing);
+    searchField = new QLineEdit(content);
+    searchField->setClearButtonEnabled(true);
+    searchField->setAcceptDrops(false); // files dropped here go to the panel
+    spinner = new SpinningProgressIndicator(content);
+    fileGroups = makePopUp(content);
+    row->addWidget(searchField, 3);
+    row->addWidget(spinner);
+    row->addWidget(fileGroups, 2);
+    return row;
+}
+
+QTableView *TMXHudWindow::Private::buildResultsTable()
+{
+    results = new QTableView;
+    results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    results->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    results->setAlternatingRowColors(true);
+    results->setShowGrid(false);
+    results->setWordWrap(false);
+    results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    results->verticalHeader()->hide();
+    results->verticalHeader()->setDefaultSectionSize(results->fontMetrics().height() + 4);
+    results->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    results->horizontalHeader()->setHighlightSections(false);
+    return results;
+}
+
+QWidget *TMXHudWindow::Private::buildLanguagePane()
+{
+    auto *pane = new QWidget;
+    auto *grid = new QGridLayout(pane);
+    grid->setContentsMargins(0, ContentSpacing, 0, 0);
+    grid->setSpacing(ContentSpacing);
+    sourceLanguages = makePopUp(pane);
+    targetLanguages = makePopUp(pane);
+    variantToggle = new QToolButton(pane);
+    variantToggle->setProperty("hudPushButton", true);
+    variantToggle->setFocusPolicy(Qt::NoFocus);
+    variantToggle->setText(tr("Hide unit texts"));
+    grid->addWidget(new QLabel(tr("Source language"), pane), 0, 0);
+    grid->addWidget(sourceLanguages, 0, 1);
+    grid->addWidget(new QLabel(tr("Target language"), pane), 1, 0);
+    grid->addWidget(targetLanguages, 1, 1);
+    grid->addWidget(variantToggle, 2, 1, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    return pane;
+}
+
+QWidget *TMXHudWindow::Private::buildLowerSection()
+{
+    lowerSection = new QWidget;
+    auto *texts = new QHBoxLayout(lowerSection);
+    texts->setContentsMargins(0, ContentSpacing, 0, 0);
+    texts->setSpacing(ContentSpacing);
+    sourceText = new TarvelTextView(lowerSection);
+    sourceText->setPlaceholderText(tr("Source text"));
+    targetText = new TarvelTextView(lowerSection);
+    targetText->setPlaceholderText(tr("Target text"));
+    texts->addWidget(sourceText);
+    texts->addWidget(targetText);
+    return lowerSection;
+}
+
+void TMXHudWindow::Private::buildModeMenu()
+{
+    modeMenu = new QMenu(q);
+    modes = new QActionGroup(q);
+    for (int mode = 0; mode < SearchModeCount; ++mode) {
+        QAction *entry = modeMenu->addAction(searchModeTitle(mode));
+        entry->setData(mode);
+        entry->setCheckable(true);
+        modes->addAction(entry);
+        // Source, target and any variant, each in three comparisons; then the relevance modes.
+        if (mode == 2 || mode == 5 || mode == 8)
+            modeMenu->addSeparator();
+    }
+    modes->actions().constFirst()->setChecked(true); // no mode chosen reads as mode 0
+    QAction *menuButton = searchField->addAction(glyphIcon(Glyph::SearchMenu), QLineEdit::LeadingPosition);
+    menuButton->setToolTip(tr("Search mode"));
+    connect(menuButton, &QAction::triggered, q,
+            [this] { modeMenu->popup(searchField->mapToGlobal(QPoint(0, searchField->height()))); });
+    connect(modes, &QActionGroup::triggered, q, [this](QAction *entry) {
+        if (controller)
+            controller->searchModeChanged(entry->data().toInt(), entry->text());
+    });
+}
+
+void TMXHudWindow::Private::buildPanelMenu()
+{
+    panelMenu = new QMenu(q);
+    connect(panelMenu->addAction(tr("Preferences…")), &QAction::triggered, q, &TMXHudWindow::preferencesRequested);
+    connect(panelMenu->addAction(tr("About %1").arg(QGuiApplication::applicationDisplayName())),
+            &QAction::triggered, q, &TMXHudWindow::aboutRequested);
+    panelMenu->addSeparator();
+    collapseAction = panelMenu->addAction(QString());
+    connect(collapseAction, &QAction::triggered, q, [this] { q->isCollapsed() ? q->uncollapse() : q->collapse(); });
+    connect(panelMenu->addAction(tr("Minimize panel")), &QAction::triggered, q, &QWidget::showMinimized);
+    panelMenu->addSeparator();
+    QAction *quit = panelMenu->addAction(tr("Quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the standard key is empty on some desktops
+    quit->setMenuRole(QAction::QuitRole);
+    q->addAction(quit); // the shortcut works whenever the panel has the keyboard
+    connect(quit, &QAction::triggered, q, &TMXHudWindow::quitRequested);
+    connect(panelMenu, &QMenu::aboutToShow, q,
+            [this] { collapseAction->setText(q->isCollapsed() ? tr("Expand panel") : tr("Collapse panel")); });
+    titleBar->menuButton->setMenu(panelMenu);
+    titleBar->menuButton->setToolTip(tr("Tarvel menu"));
+}
+
+void TMXHudWindow::Private::connectControls()
+{
+    connect(titleBar->closeButton, &QToolButton::clicked, q,
+            [this] { q->toggleCollapse(QGuiApplication::keyboardModifiers()); });
+    connect(variantToggle, &QToolButton::clicked, q, &TMXHudWindow::toggleVariantViewCollapse);
+    connect(sourceLanguages, &QComboBox::activated, q,
+            [this] { Q_EMIT q->sourceLanguageChosen(q->selectedSourceLanguageCode()); });
+    connect(targetLanguages, &QComboBox::activated, q,
+            [this] { Q_EMIT q->targetLanguageChosen(q->selectedTargetLanguageCode()); });
+    Settings::shared().observe(MiniaturizeCollapsesKey, q, [this](const QVariant &) { q->resetCloseBtnTooltip(); });
+}
+
+TMXHudWindow::TMXHudWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , d(std::make_unique<Private>(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAcceptDrops(true);
+    setStyleSheet(TarvelHudTheme::styleSheet());
+
+    d->titleBar = new TitleBar(this);
+    d->content = new TMXHudContentView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(d->titleBar);
+    layout->addWidget(d->content);
+
+    auto *contentLayout = new QVBoxLayout(d->content);
+    contentLayout->setContentsMargins(ContentMargin, ContentMargin - 2, ContentMargin, ContentMargin);
+    contentLayout->setSpacing(ContentSpacing);
+    contentLayout->addLayout(d->buildSearchRow());
+    d->split = new TMXHudWindowSplitView(d->buildResultsTable(), d->buildLanguagePane(), d->buildLowerSection(),
+                                         d->content);
+    contentLayout->addWidget(d->split, 1);
+    d->sizeGrip = new QSizeGrip(this);
+    d->sizeGrip->setFixedSize(SizeGripSide, SizeGripSide);
+
+    d->buildModeMenu();
+    d->buildPanelMenu();
+    d->connectControls();
+    setWindowTitle(tr("Tarvel"));
+    resetCloseBtnTooltip();
+    resize(540, 620);
+}
+
+TMXHudWindow::~TMXHudWindow()
+{
+    setController(nullptr);
+}
+
+void TMXHudWindow::setController(referenceController *controller)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(d->controllerConnections))
+        disconnect(connection);
+    d->controllerConnections.clear();
+    if (d->controller && d->controller->view() == this)
+        d->controller->setView(nullptr);
+    d->controller = controller;
+    if (!controller)
+        return;
+
+    controller->setView(this);
+    setCheckedSearchMode(controller->searchMode());
+    d->searchField->setText(controller->termToLookup());
+    d->spinner->setAnimating(controller->isLoadingTMX());
+    d->controllerConnections = {
+        connect(d->searchField, &QLineEdit::textEdited, controller,
+                [this, controller](const QString &text) {
+                    d->sendingTerm = true;
+                    controller->setTermToLookup(text);
+                    d->sendingTerm = false;
+                }),
+        // A term from elsewhere (the hot key, a new group) shows in the field; the field's own
+        // text stays as typed, spaces and all.
+        connect(controller, &referenceController::termToLookupChanged, this,
+                [this, controller] {
+                    if (!d->sendingTerm)
+                        d->searchField->setText(controller->termToLookup());
+                }),
+        connect(d->searchField, &QLineEdit::returnPressed, controller, &referenceController::searchFieldAction),
+        connect(controller, &referenceController::isLoadingTMXChanged, this,
+                [this, controller] { d->spinner->setAnimating(controller->isLoadingTMX()); }),
+    };
+}
+
+referenceController *TMXHudWindow::controller() const
+{
+    return d->controller;
+}
+
+QLineEdit *TMXHudWindow::searchField() const
+{
+    return d->searchField;
+}
+
+QMenu *TMXHudWindow::searchModeMenu() const
+{
+    return d->modeMenu;
+}
+
+QString TMXHudWindow::searchModeTitle(int mode)
+{
+    return mode >= 0 && mode < SearchModeCount ? tr(SearchModeTitles[mode]) : QString();
+}
+
+QComboBox *TMXHudWindow::fileGroupPopUp() const
+{
+    return d->fileGroups;
+}
+
+SpinningProgressIndicator *TMXHudWindow::progressIndicator() const
+{
+    return d->spinner;
+}
+
+QTableView *TMXHudWindow::resultsView() const
+{
+    return d->results;
+}
+
+void TMXHudWindow::setResultsModel(QAbstractItemModel *model)
+{
+    d->results->setModel(model);
+}
+
+TarvelTextView *TMXHudWindow::sourceTextView() const
+{
+    return d->sourceText;
+}
+
+TarvelTextView *TMXHudWindow::targetTextView() const
+{
+    return d->targetText;
+}
+
+TMXHudWindowSplitView *TMXHudWindow::splitView() const
+{
+    return d->split;
+}
+
+TMXHudContentView *TMXHudWindow::contentView() const
+{
+    return d->content;
+}
+
+QAbstractButton *TMXHudWindow::closeButton() const
+{
+    return d->titleBar->closeButton;
+}
+
+QMenu *TMXHudWindow::panelMenu() const
+{
+    return d->panelMenu;
+}
+
+QComboBox *TMXHudWindow::sourceLanguagePopUp() const
+{
+    return d->sourceLanguages;
+}
+
+QComboBox *TMXHudWindow::targetLanguagePopUp() const
+{
+    return d->targetLanguages;
+}
+
+void TMXHudWindow::setLanguageEntries(const QList<LanguageEntry> &entries)
+{
+    fillLanguageList(d->sourceLanguages, entries);
+    fillLanguageList(d->targetLanguages, entries);
+}
+
+int TMXHudWindow::selectedSourceLanguageIndex() const
+{
+    return d->sourceLanguages->currentIndex();
+}
+
+void TMXHudWindow::setSelectedSourceLanguageIndex(int index)
+{
+    setSelectedIndex(d->sourceLanguages, index);
+}
+
+int TMXHudWindow::selectedTargetLanguageIndex() const
+{
+    return d->targetLanguages->currentIndex();
+}
+
+void TMXHudWindow::setSelectedTargetLanguageIndex(int index)
+{
+    setSelectedIndex(d->targetLanguages, index);
+}
+
+void TMXHudWindow::setSearchPlaceholder(const QString &placeholder)
+{
+    d->searchField->setPlaceholderText(placeholder);
+}
+
+void TMXHudWindow::setCheckedSearchMode(int mode)
+{
+    const QList<QAction *> entries = d->modes->actions();
+    if (mode >= 0 && mode < entries.size()) {
+        entries[mode]->setChecked(true);
+        return;
+    }
+    d->modes->setExclusive(false);
+    for (QAction *entry : entries)
+        entry->setChecked(false);
+    d->modes->setExclusive(true);
+}
+
+void TMXHudWindow::scrollResultsToTop()
+{
+    d->results->scrollToTop();
+}
+
+QString TMXHudWindow::selectedSourceLanguageCode() const
+{
+    return d->sourceLanguages->currentData().toString();
+}
+
+QString TMXHudWindow::selectedTargetLanguageCode() const
+{
+    return d->targetLanguages->currentData().toString();
+}
+
+void TMXHudWindow::toggleCollapse(Qt::KeyboardModifiers modifiers)
+{
+    const bool alternate = modifiers.testFlag(Qt::AltModifier);
+    if (clickCollapses() != alternate)
+        isCollapsed() ? uncollapse() : collapse();
+    else
+        showMinimized();
+}
+
+void TMXHudWindow::collapse()
+{
+    if (isCollapsed())
+        return;
+    const QRect frame = geometry();
+    d->content->hide();
+    d->sizeGrip->hide();
+    layout()->activate();
+    const int collapsedHeight = minimumHeight();
+    d->collapsedContentHeight = frame.height() - collapsedHeight;
+    setMaximumHeight(collapsedHeight);
+    setGeometry(frame.x(), frame.y(), frame.width(), collapsedHeight);
+    resetCloseBtnTooltip();
+}
+
+void TMXHudWindow::uncollapse()
+{
+    if (!isCollapsed())
+        return;
+    const QRect frame = geometry();
+    const int contentHeight = *d->collapsedContentHeight;
+    d->collapsedContentHeight.reset();
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    d->content->show();
+    d->sizeGrip->show();
+    layout()->activate();
+    setGeometry(frame.x(), frame.y(), frame.width(), frame.height() + contentHeight);
+    resetCloseBtnTooltip();
+}
+
+bool TMXHudWindow::isCollapsed() const
+{
+    return d->collapsedContentHeight.has_value();
+}
+
+void TMXHudWindow::resetCloseBtnTooltip()
+{
+    QToolButton *button = d->titleBar->closeButton;
+    if (clickCollapses()) {
+        button->setToolTip(tr("Click to collapse panel, Alt-click to minimize it"));
+        button->setIcon(glyphIcon(isCollapsed() ? Glyph::Expand : Glyph::Collapse));
+    } else {
+        button->setToolTip(tr("Click to minimize panel, Alt-click to collapse it"));
+        button->setIcon(glyphIcon(Glyph::Minimize));
+    }
+}
+
+void TMXHudWindow::toggleVariantViewCollapse()
+{
+    isVariantViewCollapsed() ? uncollapseVariantView() : collapseVariantView();
+}
+
+void TMXHudWindow::collapseVariantView()
+{
+    if (isVariantViewCollapsed())
+        return;
+    const QRect frame = geometry();
+    const QList<int> sizes = d->split->sizes();
+    const QWidget *section = d->lowerSection;
+    const int removed = qBound(section->minimumHeight(), section->height(), section->maximumHeight())
+        + d->split->handleWidth();
+    d->lowerSection->hide();
+    d->collapsedVariantHeight = removed;
+    if (isCollapsed()) {
+        *d->collapsedContentHeight -= removed;
+    } else {
+        layout()->activate();
+        setGeometry(frame.adjusted(0, 0, 0, -removed));
+    }
+    d->split->setSizes({sizes[0], sizes[1], 0});
+    d->variantToggle->setText(tr("Show unit texts"));
+}
+
+void TMXHudWindow::uncollapseVariantView()
+{
+    if (!isVariantViewCollapsed())
+        return;
+    const QRect frame = geometry();
+    const QList<int> sizes = d->split->sizes();
+    const int added = *d->collapsedVariantHeight;
+    d->collapsedVariantHeight.reset();
+    d->lowerSection->show();
+    if (isCollapsed()) {
+        *d->collapsedContentHeight += added;
+    } else {
+        layout()->activate();
+        setGeometry(frame.adjusted(0, 0, 0, added));
+    }
+    d->split->setSizes({sizes[0], sizes[1], added - d->split->handleWidth()});
+    d->variantToggle->setText(tr("Hide unit texts"));
+}
+
+bool TMXHudWindow::isVariantViewCollapsed() const
+{
+    return d->collapsedVariantHeight.has_value();
+}
+
+void TMXHudWindow::bringToFront(bool makeKey)
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    setAttribute(Qt::WA_ShowWithoutActivating, !makeKey);
+    show();
+    raise();
+    if (makeKey) {
+        activateWindow();
+        d->searchField->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TMXHudWindow::shouldDrawDragHilite() const
+{
+    return d->content->drawsDragHilite();
+}
+
+bool TMXHudWindow::isDroppableFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.suffix().compare(u"tmx", Qt::CaseInsensitive) == 0;
+}
+
+QStringList TMXHudWindow::droppableFilePaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && isDroppableFilePath(url.toLocalFile()))
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+bool TMXHudWindow::pasteboardContainsADroppableFileURL(const QMimeData *data)
+{
+    return !droppableFilePaths(data).isEmpty();
+}
+
+void TMXHudWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerRadius, CornerRadius);
+    p.fillPath(outline, TarvelHudTheme::windowBackgroundColor());
+
+    p.save();
+    p.setClipPath(outline);
+    QLinearGradient title(0, 0, 0, TitleBarHeight);
+    title.setColorAt(0, TarvelHudTheme::titleBarColor().lighter(130));
+    title.setColorAt(1, TarvelHudTheme::titleBarColor());
+    p.fillRect(QRectF(0, 0, width(), TitleBarHeight), title);
+    p.restore();
+    if (!isCollapsed()) {
+        p.setPen(TarvelHudTheme::borderColor());
+        p.drawLine(QPointF(1, TitleBarHeight - 0.5), QPointF(width() - 1, TitleBarHeight - 0.5));
+    }
+    p.setPen(TarvelHudTheme::borderColor());
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
+}
+
+void TMXHudWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->sizeGrip->move(width() - SizeGripSide - 1, height() - SizeGripSide - 1);
+    d->sizeGrip->raise();
+}
+
+void TMXHudWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange)
+        d->titleBar->update();
+    QWidget::changeEvent(event);
+}
+
+void TMXHudWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const Qt::DropAction action = safeDropAction(event->possibleActions());
+    if (d->isLoading() || action == Qt::IgnoreAction || !pasteboardContainsADroppableFileURL(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+    d->content->setDrawsDragHilite(true);
+}
+
+void TMXHudWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->setDropAction(safeDropAction(event->possibleActions()));
+    event->accept();
+}
+
+void TMXHudWindow::dragLeaveEvent(QDragLeaveEvent *)
+{
+    d->content->setDrawsDragHilite(false);
+}
+
+void TMXHudWindow::dropEvent(QDropEvent *event)
+{
+    d->content->setDrawsDragHilite(false);
+    const Qt::DropAction action = safeDropAction(event->possibleActions());
+    const QStringList paths = d->isLoading() || action == Qt::IgnoreAction ? QStringList()
+                                                                            : droppableFilePaths(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+    Settings::shared().setValue(CurrentFileGroupTagKey, OtherFileGroupTag);
+    Q_EMIT tmxFilesDropped(paths, event->modifiers().testFlag(Qt::ShiftModifier));
+}

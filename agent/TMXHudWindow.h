@@ -1,0 +1,147 @@
+#pragma once
+
+#include <agent/agent_export.h>
+
+#include <lookup/LookupView.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QAbstractButton;
+class QAbstractItemModel;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QTableView;
+class SpinningProgressIndicator;
+class TMXHudContentView;
+class TMXHudWindowSplitView;
+class TarvelTextView;
+class referenceController;
+
+/*
+ * The lookup panel: a dark, translucent, frameless floating window with its own title bar.
+ * Below the search field (with its search-mode menu), the file-group pop-up and the progress
+ * indicator, a split view holds the results table, the two language lists, and the lower
+ * section with the selected unit's source and target texts.
+ *
+ * The title bar's close button collapses the panel to its title bar (and expands it again) or
+ * minimises it; "miniaturizeCollapses" says which a plain click does, and an Alt-click does the
+ * other. TMX files dropped on the panel are announced for loading: a plain drop adds them to
+ * what is loaded, a drop with Shift held replaces it. The panel's menu offers the status menu's
+ * commands for desktops without a tray.
+ */
+class TARVEL_AGENT_EXPORT TMXHudWindow final : public QWidget, public LookupView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TMXHudWindow)
+public:
+    struct LanguageEntry
+    {
+        QString languageCode;
+        QString displayName;
+    };
+
+    static constexpr int TitleBarHeight = 22;
+    static constexpr int SearchModeCount = 14;
+
+    explicit TMXHudWindow(QWidget *parent = nullptr);
+    ~TMXHudWindow() override;
+
+    // Makes the panel the controller's view: typing sets its term, Return is the search
+    // field's action, a choice from the mode menu changes its mode, and the progress indicator
+    // turns while it loads. A term set elsewhere shows in the field. Null unwires.
+    void setController(referenceController *controller);
+    referenceController *controller() const;
+
+    QLineEdit *searchField() const;
+    // The entries' data are the modes 0 to 13.
+    QMenu *searchModeMenu() const;
+    static QString searchModeTitle(int mode);
+    // Filled by its owner; the panel only shows it.
+    QComboBox *fileGroupPopUp() const;
+    SpinningProgressIndicator *progressIndicator() const;
+    QTableView *resultsView() const;
+    void setResultsModel(QAbstractItemModel *model);
+    TarvelTextView *sourceTextView() const;
+    TarvelTextView *targetTextView() const;
+    TMXHudWindowSplitView *splitView() const;
+    TMXHudContentView *contentView() const;
+    QAbstractButton *closeButton() const;
+    QMenu *panelMenu() const;
+
+    QComboBox *sourceLanguagePopUp() const;
+    QComboBox *targetLanguagePopUp() const;
+    // Both language lists offer these entries, in this order. A list keeps its selected code
+    // when the new entries hold it, and otherwise selects nothing.
+    void setLanguageEntries(const QList<LanguageEntry> &entries);
+    // -1 selects nothing; neither setter announces a choice.
+    int selectedSourceLanguageIndex() const;
+    void setSelectedSourceLanguageIndex(int index);
+    int selectedTargetLanguageIndex() const;
+    void setSelectedTargetLanguageIndex(int index);
+
+    void setSearchPlaceholder(const QString &placeholder) override;
+    void setCheckedSearchMode(int mode) override;
+    void scrollResultsToTop() override;
+    QString selectedSourceLanguageCode() const override;
+    QString selectedTargetLanguageCode() const override;
+
+    // What the close button does, with the modifiers held at the click.
+    void toggleCollapse(Qt::KeyboardModifiers modifiers);
+    // Shrinks to the title bar, keeping the top edge.
+    void collapse();
+    // Back to the height it had, keeping the top edge.
+    void uncollapse();
+    bool isCollapsed() const;
+    // From "miniaturizeCollapses"; the panel also follows changes of that setting.
+    void resetCloseBtnTooltip();
+
+    // The lower section leaves the split view, and the panel gets shorter by its height;
+    // expanding puts it back as it was, the panel as tall as before.
+    void toggleVariantViewCollapse();
+    void collapseVariantView();
+    void uncollapseVariantView();
+    bool isVariantViewCollapsed() const;
+
+    // Shows the panel (also when minimised) above other windows; `makeKey` also gives it the
+    // keyboard with the typing focus in the search field, otherwise it leaves the keyboard
+    // where it is.
+    void bringToFront(bool makeKey);
+
+    bool shouldDrawDragHilite() const;
+    // A file or folder exists there and its extension is "tmx" in any case.
+    static bool isDroppableFilePath(const QString &path);
+    // The droppable paths among the data's local file URLs, in order.
+    static QStringList droppableFilePaths(const QMimeData *data);
+    static bool pasteboardContainsADroppableFileURL(const QMimeData *data);
+
+Q_SIGNALS:
+    // Files dropped on the panel, to be loaded as a group of their own ("[Other]", whose tag
+    // the panel has stored in "currentTMXFileGroupTag"); `replace` clears what is loaded first.
+    void tmxFilesDropped(const QStringList &paths, bool replace);
+    // The user chose an entry of a language list.
+    void sourceLanguageChosen(const QString &languageCode);
+    void targetLanguageChosen(const QString &languageCode);
+    void preferencesRequested();
+    void aboutRequested();
+    void quitRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
