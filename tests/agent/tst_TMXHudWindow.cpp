@@ -327,12 +327,10 @@ private Q_SLOTS:
         QSignalSpy dropped(&panel, &TMXHudWindow::tmxFilesDropped);
         QCOMPARE(dragEnter(&panel, data.get()), !droppable.isEmpty());
         QCOMPARE(panel.shouldDrawDragHilite(), !droppable.isEmpty());
-        QCOMPARE(drop(&panel, data.get()), !droppable.isEmpty());
+        if (droppable.isEmpty())
+            return; // a refused drag never drops
+        QVERIFY(drop(&panel, data.get()));
         QVERIFY(!panel.shouldDrawDragHilite());
-        if (droppable.isEmpty()) {
-            QCOMPARE(dropped.count(), 0);
-            return;
-        }
         QCOMPARE(dropped.count(), 1);
         QCOMPARE(dropped.at(0).at(0).toStringList(), droppablePaths);
     }
@@ -393,6 +391,11 @@ private Q_SLOTS:
         QVERIFY(panel.progressIndicator()->isAnimating());
         QVERIFY(!dragEnter(&panel, data.get()));
         QVERIFY(!panel.shouldDrawDragHilite());
+
+        // A load that starts while the files are dragged over the panel refuses their drop.
+        controller.setIsLoadingTMX(false);
+        QVERIFY(dragEnter(&panel, data.get()));
+        controller.setIsLoadingTMX(true);
         QVERIFY(!drop(&panel, data.get()));
         QCOMPARE(dropped.count(), 0);
 
