@@ -143,8 +143,9 @@ private Q_SLOTS:
         quiet->tuvs().first()->setValue(u"segValue", QStringLiteral("changed"));
         // Deleted.
         TMXModelObject_TU *gone = followingUnit();
+        TMXModelObject_TUV *goneVariant = gone->tuvs().first(); // deleting the unit detaches it
         m_store->deleteRecord(gone);
-        gone->tuvs().first()->setValue(u"segValue", QStringLiteral("changed"));
+        goneVariant->setValue(u"segValue", QStringLiteral("changed"));
         settle();
         QVERIFY(texts.senders.isEmpty());
 
