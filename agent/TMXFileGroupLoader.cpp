@@ -220,9 +220,8 @@ void TMXFileGroupLoader::finishGroupLoad()
 {
     releaseGroupLoad();
     resetUniqueLanguagesInCurrentFileSet();
-    m_reference->setIsLoadingTMX(false);
+    m_reference->setIsLoadingTMX(false); // the results fetch what was read
     resetPanelTitle();
-    m_reference->resultList()->fetch();
 }
 
 // Stops the running reader and waits for it to end, unless it waits for one of its reports

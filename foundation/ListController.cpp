@@ -96,6 +96,11 @@ void ListController::rearrangeObjects()
     arrange();
 }
 
+void ListController::refilterObjects()
+{
+    arrange();
+}
+
 void ListController::contentOrOrderingChanged()
 {
     d->orderedContent = {};

@@ -42,6 +42,9 @@ public:
     QList<SortDescriptor> sortDescriptors() const;
     void setSortDescriptors(const QList<SortDescriptor> &descriptors);
     void rearrangeObjects();
+    // Filters again and keeps the order of the content: after a change that filters see but
+    // the ordering does not.
+    void refilterObjects();
     const Objects &arrangedObjects() const;
     qsizetype indexOfArrangedObject(const void *object) const;
 

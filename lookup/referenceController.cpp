@@ -126,12 +126,19 @@ void referenceController::setSearchMode(int mode)
     Q_EMIT searchModeDidChange();
 }
 
+// While a group is read the results stay as they were, and a look-up asked for waits for the
+// end: the store is not ready to search, and a million units must not be fetched per batch.
 void referenceController::setIsLoadingTMX(bool loading)
 {
     if (loading == m_isLoadingTMX)
         return;
     m_isLoadingTMX = loading;
+    m_results->setFollowsStore(!loading);
     Q_EMIT isLoadingTMXChanged();
+    if (!loading && m_lookupAfterLoad) {
+        m_lookupAfterLoad = false;
+        doLookup();
+    }
 }
 
 void referenceController::setIsRelevanceSearch(bool on)
@@ -215,6 +222,10 @@ Predicate referenceController::preparedFilterForSearchMode(int mode, const QStri
 
 void referenceController::doLookup()
 {
+    if (m_isLoadingTMX) {
+        m_lookupAfterLoad = true;
+        return;
+    }
     const bool hasTerm = !m_termToLookup.isEmpty();
     const Predicate filter = preparedFilterForSearchMode(m_searchMode, m_termToLookup);
     setIsRelevanceSearch(hasTerm && isRelevanceMode(m_searchMode));

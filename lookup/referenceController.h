@@ -59,6 +59,7 @@ public:
     bool isRelevanceSearch() const { return m_isRelevanceSearch; }
     bool isSearching() const { return m_isSearching; }
     bool isLoadingTMX() const { return m_isLoadingTMX; }
+    // While loading, the result list does not follow the store and look-ups wait for the end.
     void setIsLoadingTMX(bool loading);
     bool isLookupPending() const { return m_lookupTimer.isActive(); }
 
@@ -121,6 +122,7 @@ private:
     bool m_isSearching = false;
     bool m_isLoadingTMX = false;
     bool m_applyingLookup = false;
+    bool m_lookupAfterLoad = false;
     QTimer m_lookupTimer;
     SortDescriptor m_indexSortDescriptor;
     std::shared_ptr<TMXWordScoreSortDescriptor> m_relevanceSortDescriptor;

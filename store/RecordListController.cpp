@@ -3,6 +3,8 @@
 #include "RecordAccess.h"
 #include "RecordStore.h"
 
+#include <algorithm>
+
 namespace {
 QList<TMXModelObject *> records(const ListController::Objects &objects)
 {
@@ -44,20 +46,48 @@ QList<TMXModelObject *> RecordListController::selectedRecords() const
     return records(selectedObjects());
 }
 
+void RecordListController::setFollowsStore(bool on)
+{
+    if (on == m_followsStore)
+        return;
+    m_followsStore = on;
+    if (on && m_missedChanges) {
+        m_missedChanges = false;
+        fetch();
+    }
+}
+
 void RecordListController::storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &deleted)
 {
     const auto ofEntity = [this](const QList<TMXModelObject *> &list) {
         return std::any_of(list.begin(), list.end(), [this](const TMXModelObject *r) { return &r->entity() == &m_entity; });
     };
-    if (ofEntity(inserted) || ofEntity(deleted))
+    if (!ofEntity(inserted) && !ofEntity(deleted))
+        return;
+    if (m_followsStore)
         fetch();
+    else
+        m_missedChanges = true;
 }
 
 void RecordListController::recordChanged(TMXModelObject *record, const QString &key)
 {
+    if (!m_followsStore) {
+        m_missedChanges = true;
+        return;
+    }
     const bool languages = key == u"sourceLanguage" || key == u"targetLanguage" || key == u"fuzzyLanguageCodes";
     if (languages && &record->entity() == &record->store()->model().header() && &m_entity != &record->entity()) {
-        rearrangeObjects(); // filters and orderings on source or target text see other texts now
+        // Filters on source or target text see other texts now; an ordering does only if it
+        // reads them (a custom one may).
+        const QList<SortDescriptor> ordering = sortDescriptors();
+        const bool orderingReadsLanguages = std::any_of(ordering.begin(), ordering.end(), [](const SortDescriptor &d) {
+            return d.keyPath().isEmpty() || d.keyPath().contains(u"Language");
+        });
+        if (orderingReadsLanguages)
+            rearrangeObjects();
+        else
+            refilterObjects();
         return;
     }
     for (TMXModelObject *r = record; r; r = r->parent()) {

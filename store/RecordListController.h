@@ -28,6 +28,11 @@ public:
     const EntityDescription &entity() const { return m_entity; }
     QList<TMXModelObject *> arrangedRecords() const;
     QList<TMXModelObject *> selectedRecords() const;
+    // While off, changes of the store leave the list as it is, so that a load of many batches
+    // does not fetch a million records for each; turned on again, it fetches once if it missed
+    // any.
+    bool followsStore() const { return m_followsStore; }
+    void setFollowsStore(bool on);
 
 private:
     void storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &deleted);
@@ -35,4 +40,6 @@ private:
 
     QPointer<RecordStore> m_store;
     const EntityDescription &m_entity;
+    bool m_followsStore = true;
+    bool m_missedChanges = false;
 };

@@ -391,6 +391,30 @@ private Q_SLOTS:
         QVERIFY(m_controller->isRelevanceSearch());
     }
 
+    // A group being read leaves the results alone; the look-up asked for meanwhile runs once,
+    // on what was read, when the load ends.
+    void lookupsWaitForTheLoad()
+    {
+        m_controller->setTermToLookup(QStringLiteral("cat"));
+        m_controller->doLookup();
+        const QStringList before = results();
+        m_lookups = 0;
+        m_controller->setIsLoadingTMX(true);
+        addFixtureUnit(QStringLiteral("a cat"), QStringLiteral("eine Katze"));
+        m_store->processPendingChanges();
+        m_controller->setTermToLookup(QStringLiteral("a cat"));
+        m_controller->doLookup();
+        m_controller->doLookup();
+        QCOMPARE(m_lookups, 0);
+        QCOMPARE(results(), before);
+        QCOMPARE(m_controller->resultList()->content().size(), 5); // not fetched while loading
+
+        m_controller->setIsLoadingTMX(false);
+        QCOMPARE(m_lookups, 1);
+        QCOMPARE(m_controller->resultList()->content().size(), 6);
+        QCOMPARE(results(), QStringList{"u5"});
+    }
+
     void languageChangeFetchesAgain()
     {
         m_controller->setTermToLookup(QStringLiteral("katze"));
