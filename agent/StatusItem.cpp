@@ -21,12 +21,24 @@ StatusItem::StatusItem(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
+    connect(d->menu.addAction(tr("Show panel")), &QAction::triggered, this, &StatusItem::showPanelRequested);
+    QAction *about = d->menu.addAction(tr("About Tarvel"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, &StatusItem::aboutRequested);
+    QAction *preferences = d->menu.addAction(tr("Preferences…"));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, &StatusItem::preferencesRequested);
+    d->menu.addSeparator();
     d->quit = d->menu.addAction(tr("Quit"));
     d->quit->setMenuRole(QAction::QuitRole);
     connect(d->quit, &QAction::triggered, this, &StatusItem::quitRequested);
     d->tray.setIcon(menuIcon());
     d->tray.setToolTip(tr("Tarvel"));
     d->tray.setContextMenu(&d->menu);
+    connect(&d->tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            Q_EMIT showPanelRequested();
+    });
 }
 
 StatusItem::~StatusItem() = default;

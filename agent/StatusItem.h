@@ -12,8 +12,9 @@ class QMenu;
 class QSystemTrayIcon;
 
 /*
- * The agent's status item: a tray icon with the status menu. The menu's commands are signals;
- * the application object decides what they do.
+ * The agent's status item: a tray icon with the status menu (show panel, about, preferences,
+ * quit). The menu's commands are signals; the application object decides what they do. A click
+ * on the icon shows the panel.
  */
 class TARVEL_AGENT_EXPORT StatusItem final : public QObject
 {
@@ -32,6 +33,9 @@ public:
     static QIcon menuIcon();
 
 Q_SIGNALS:
+    void showPanelRequested();
+    void aboutRequested();
+    void preferencesRequested();
     void quitRequested();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <agent/agent_export.h>
 
+#include <lookup/DefaultLanguages.h>
 #include <lookup/LookupView.h>
 
 #include <QList>
@@ -41,11 +42,7 @@ class TARVEL_AGENT_EXPORT TMXHudWindow final : public QWidget, public LookupView
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMXHudWindow)
 public:
-    struct LanguageEntry
-    {
-        QString languageCode;
-        QString displayName;
-    };
+    using LanguageEntry = ::LanguageEntry;
 
     static constexpr int TitleBarHeight = 22;
     static constexpr int SearchModeCount = 14;

@@ -1,10 +1,13 @@
 #include "UnixSignalQuit.h"
 #include "defaults/FactoryDefaults.h"
 
+#include <agent/Dorrin_AppDelegate.h>
 #include <agent/StatusItem.h>
 #include <foundation/Settings.h>
 #include <text/TMXLanguageCodeTransformer.h>
 #include <widgets/MessageBoxAlertPresenter.h>
+#include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
+#include <widgets/PathValueTransformers.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,10 +51,14 @@ int main(int argc, char *argv[])
     MessageBoxAlertPresenter::install();
     FactoryDefaults::install(Settings::shared());
     TMXLanguageCodeTransformer::registerTransformer();
+    NSStringWithHighlightedSearchTermTransformer::registerTransformer();
+    PathValueTransformers::registerAll();
 
-    StatusItem statusItem;
-    QObject::connect(&statusItem, &StatusItem::quitRequested, &app, &QCoreApplication::quit);
-    statusItem.show();
+    Dorrin_AppDelegate agent;
+    QObject::connect(&agent, &Dorrin_AppDelegate::quitRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Dorrin_AppDelegate::applicationWillTerminate);
+    agent.statusItem()->show();
+    agent.applicationDidFinishLaunching();
 
     const int status = QApplication::exec();
     Settings::shared().sync();

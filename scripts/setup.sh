@@ -13,6 +13,8 @@ packages=(
   fonts-dejavu-core qt6-qpa-plugins
   # desktop tests: a virtual X server, a window manager, a tray host, D-Bus and input tools
   xvfb xauth openbox trayer xdotool xclip dbus
+  # and for screenshots of the translucent panel: a compositor and a capture tool
+  xcompmgr imagemagick
 )
 
 missing=()

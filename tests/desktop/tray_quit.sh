@@ -36,9 +36,11 @@ HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$tarvel"
 pid=$!
 
 wait_for_windows 1 || fail "no status item appeared in the tray"
-read -r x y w h < <(windows | head -n 1)
+sleep 0.5 # the panel opens at the first start too: the status item is the smallest window
+read -r x y w h < <(windows | awk '{ print $3 * $4, $0 }' | sort -n | head -n 1 | cut -d' ' -f2-)
+before=$(windows | wc -l)
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
-wait_for_windows 2 || fail "the status menu did not open"
+wait_for_windows $((before + 1)) || fail "the status menu did not open"
 xdotool key Up Return
 
 for _ in $(seq 100); do

@@ -1,0 +1,406 @@
+#include "Dorrin_AppDelegate.h"
+
+#include "AgentLogging.h"
+#include "StatusItem.h"
+#include "TMXFileGroupLoader.h"
+#include "TMXHudWindow.h"
+#include "TarvelTextView.h"
+
+#include <lookup/referenceController.h>
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
+#include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
+#include <widgets/SearchTermHighlighter.h>
+#include <widgets/TransparentTableViewCell_WithHighlighter.h>
+#include <widgets/pathToDisplayNameTransformer.h>
+
+#include <foundation/Alert.h>
+#include <foundation/ListTableModel.h>
+#include <foundation/Settings.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+Dorrin_AppDelegate *s_sharedInstance = nullptr;
+
+// A store file of an earlier kind of scratch store; nothing of a run outlives it.
+constexpr QLatin1String kScratchStoreFile{"Tarvel4.bin"};
+
+enum Column { SourceColumn, TargetColumn };
+
+QStringList highlightKeys()
+{
+    return {QStringLiteral("searchTermColor"), QStringLiteral("exactSearchTermColor"),
+            QStringLiteral("boldSearchTerms"), QStringLiteral("fuzzyLanguageCodes")};
+}
+} // namespace
+
+struct Dorrin_AppDelegate::Private
+{
+    RecordStore store;
+    referenceController controller{&store};
+    TMXHudWindow panel;
+    StatusItem statusItem;
+    ListTableModel results{controller.resultList(),
+                           {{QStringLiteral("sourceLanguageText"), Dorrin_AppDelegate::tr("Source"), {}},
+                            {QStringLiteral("targetLanguageText"), Dorrin_AppDelegate::tr("Target"), {}}}};
+    std::unique_ptr<TMXFileGroupLoader> loader;
+    QAction *targetColumnAction = nullptr;
+    bool followingSelection = false; // the view and the result list tell each other; once
+    bool placed = false;
+};
+
+Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    if (!s_sharedInstance)
+        s_sharedInstance = this;
+    d->store.setUndoManager(nullptr); // a read-only memory: nothing to undo
+    QFile::remove(QDir(applicationSupportFolder()).filePath(kScratchStoreFile));
+    d->panel.setController(&d->controller);
+    d->loader = std::make_unique<TMXFileGroupLoader>(&d->store, &d->controller, d->panel.fileGroupPopUp());
+    buildResultsTable();
+    buildMenus();
+    connectPanel();
+}
+
+Dorrin_AppDelegate::~Dorrin_AppDelegate()
+{
+    d->loader.reset(); // stops a running reader before the store goes
+    if (s_sharedInstance == this)
+        s_sharedInstance = nullptr;
+}
+
+Dorrin_AppDelegate *Dorrin_AppDelegate::sharedInstance()
+{
+    return s_sharedInstance;
+}
+
+QString Dorrin_AppDelegate::applicationSupportFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QString folder = QDir(base).filePath(QStringLiteral("Tarvel"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+RecordStore *Dorrin_AppDelegate::managedObjectContext() const
+{
+    return &d->store;
+}
+
+referenceController *Dorrin_AppDelegate::lookupController() const
+{
+    return &d->controller;
+}
+
+TMXHudWindow *Dorrin_AppDelegate::panel() const
+{
+    return &d->panel;
+}
+
+StatusItem *Dorrin_AppDelegate::statusItem() const
+{
+    return &d->statusItem;
+}
+
+TMXFileGroupLoader *Dorrin_AppDelegate::fileGroupLoader() const
+{
+    return d->loader.get();
+}
+
+void Dorrin_AppDelegate::buildResultsTable()
+{
+    d->panel.setResultsModel(&d->results);
+    QTableView *table = d->panel.resultsView();
+    const SearchTermHighlighter highlighter = SearchTermHighlighter::of(&d->controller);
+    for (const auto &[column, side] : {std::pair{SourceColumn, SearchTermHighlighter::Side::Source},
+                                       std::pair{TargetColumn, SearchTermHighlighter::Side::Target}}) {
+        auto *cell = new TransparentTableViewCell_WithHighlighter(side, table);
+        cell->setHighlighter(highlighter);
+        table->setItemDelegateForColumn(column, cell);
+    }
+    followResultSelection();
+}
+
+// The table's selection and the result list's are one: each follows the other.
+void Dorrin_AppDelegate::followResultSelection()
+{
+    QTableView *table = d->panel.resultsView();
+    RecordListController *results = d->controller.resultList();
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, table, results] {
+        if (d->followingSelection)
+            return;
+        QList<qsizetype> rows;
+        for (const QModelIndex &index : table->selectionModel()->selectedRows())
+            rows.append(index.row());
+        d->followingSelection = true;
+        results->setSelectionIndexes(rows);
+        d->followingSelection = false;
+        showSelectedUnit();
+    });
+    const auto showListSelection = [this, table, results] {
+        if (d->followingSelection)
+            return;
+        QItemSelection selection;
+        for (const qsizetype row : results->selectionIndexes())
+            selection.select(d->results.index(int(row), SourceColumn), d->results.index(int(row), TargetColumn));
+        d->followingSelection = true;
+        table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (!selection.isEmpty())
+            table->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+        d->followingSelection = false;
+        showSelectedUnit();
+    };
+    connect(results, &ListController::selectionChanged, this, showListSelection);
+    connect(results, &ListController::arrangedObjectsChanged, this, showListSelection); // after the model's reset
+}
+
+void Dorrin_AppDelegate::showSelectedUnit()
+{
+    const QList<TMXModelObject *> selected = d->controller.resultList()->selectedRecords();
+    const auto *unit = selected.isEmpty() ? nullptr : static_cast<const TMXModelObject_TU *>(selected.first());
+    const SearchTermHighlighter highlighter = SearchTermHighlighter::of(&d->controller);
+    using Side = SearchTermHighlighter::Side;
+    d->panel.sourceTextView()->setStyledString(NSStringWithHighlightedSearchTermTransformer(highlighter, Side::Source)
+                                                   .highlightedString(unit ? unit->sourceLanguageText() : QString()));
+    d->panel.targetTextView()->setStyledString(NSStringWithHighlightedSearchTermTransformer(highlighter, Side::Target)
+                                                   .highlightedString(unit ? unit->targetLanguageText() : QString()));
+}
+
+void Dorrin_AppDelegate::buildMenus()
+{
+    QTableView *table = d->panel.resultsView();
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto addCopy = [&](const QString &title, int tag, const QKeySequence &keys = {}) {
+        auto *action = new QAction(title, table);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, tag] { d->controller.copySelectedTMXTUs(tag); });
+        table->addAction(action);
+    };
+    addCopy(tr("Copy source and target"), 0, QKeySequence::Copy);
+    addCopy(tr("Copy all variants"), 1);
+    addCopy(tr("Copy source"), 2);
+    addCopy(tr("Copy target"), 3);
+    const auto addSeparator = [table] {
+        auto *separator = new QAction(table);
+        separator->setSeparator(true);
+        table->addAction(separator);
+    };
+    const auto addCommand = [&](const QString &title, void (Dorrin_AppDelegate::*command)()) {
+        auto *action = new QAction(title, table);
+        connect(action, &QAction::triggered, this, command);
+        table->addAction(action);
+        return action;
+    };
+    addSeparator();
+    addCommand(tr("Show in file manager"), &Dorrin_AppDelegate::revealParentFileOfSelectedTUs);
+    addCommand(tr("Open file"), &Dorrin_AppDelegate::openParentFileOfSelectedTUs);
+    addSeparator();
+    d->targetColumnAction = new QAction(tr("Hide target column"), table);
+    d->targetColumnAction->setData(1); // the tag: shown
+    connect(d->targetColumnAction, &QAction::triggered, this, [this] { toggleTargetColumnVisibility(d->targetColumnAction); });
+    table->addAction(d->targetColumnAction);
+}
+
+void Dorrin_AppDelegate::connectPanel()
+{
+    StatusItem *item = &d->statusItem;
+    connect(item, &StatusItem::showPanelRequested, this, &Dorrin_AppDelegate::showPanel);
+    connect(item, &StatusItem::aboutRequested, this, &Dorrin_AppDelegate::showAboutWindow);
+    connect(item, &StatusItem::preferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
+    connect(item, &StatusItem::quitRequested, this, &Dorrin_AppDelegate::quit);
+    TMXHudWindow *panel = &d->panel;
+    connect(panel, &TMXHudWindow::aboutRequested, this, &Dorrin_AppDelegate::showAboutWindow);
+    connect(panel, &TMXHudWindow::preferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
+    connect(panel, &TMXHudWindow::quitRequested, this, &Dorrin_AppDelegate::quit);
+    connect(panel, &TMXHudWindow::tmxFilesDropped, d->loader.get(), &TMXFileGroupLoader::loadDroppedTMXFiles);
+    connect(panel, &TMXHudWindow::sourceLanguageChosen, &d->controller, &referenceController::sourceLanguageChanged);
+    connect(panel, &TMXHudWindow::targetLanguageChosen, &d->controller, &referenceController::targetLanguageChanged);
+    TMXFileGroupLoader *loader = d->loader.get();
+    connect(loader, &TMXFileGroupLoader::panelTitleChanged, panel, &QWidget::setWindowTitle);
+    panel->setWindowTitle(loader->panelTitle());
+    connect(loader, &TMXFileGroupLoader::uniqueLanguagesInCurrentFileSetChanged, panel, &TMXHudWindow::setLanguageEntries);
+    connect(loader, &TMXFileGroupLoader::defaultLanguagesSelected, panel, [panel](qsizetype source, qsizetype target) {
+        const QSignalBlocker blocker(panel); // the headers have the languages already
+        panel->setSelectedSourceLanguageIndex(int(source));
+        panel->setSelectedTargetLanguageIndex(int(target));
+    });
+    connect(loader, &TMXFileGroupLoader::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
+    connect(&d->controller, &referenceController::isSearchingChanged, this, [this] {
+        if (!d->controller.isSearching())
+            qCDebug(lcAgent).noquote() << QStringLiteral("look-up \"%1\" in mode %2 gave %3 results")
+                                              .arg(d->controller.termToLookup())
+                                              .arg(d->controller.searchMode())
+                                              .arg(d->controller.resultList()->arrangedObjects().size());
+    });
+}
+
+void Dorrin_AppDelegate::applicationDidFinishLaunching()
+{
+    observeSettings();
+    d->controller.resetSortDescriptor();
+    d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(QStringLiteral("currentTMXFileGroupTag"))));
+    if (Settings::shared().boolValue(QStringLiteral("openTMXPanelOnLaunch")))
+        showPanel();
+}
+
+void Dorrin_AppDelegate::observeSettings()
+{
+    for (const QString &key : highlightKeys() + QStringList{QStringLiteral("tmxFontSize")})
+        Settings::shared().observe(key, this, [this, key](const QVariant &) { settingChanged(key); });
+}
+
+void Dorrin_AppDelegate::settingChanged(const QString &key)
+{
+    if (key == u"fuzzyLanguageCodes") {
+        const bool fuzzy = Settings::shared().boolValue(key);
+        for (TMXModelObject *header : d->store.fetch(d->store.model().header()))
+            static_cast<TMXModelObject_Header *>(header)->setFuzzyLanguageCodes(fuzzy);
+    }
+    if (key == u"tmxFontSize")
+        d->controller.resultList()->announceSelectionChanged(); // the texts are shown again, in the new size
+    else
+        redrawHighlights();
+}
+
+void Dorrin_AppDelegate::redrawHighlights()
+{
+    d->panel.resultsView()->viewport()->update();
+    showSelectedUnit();
+}
+
+void Dorrin_AppDelegate::emptyManagedObjectContext()
+{
+    d->store.reset();
+}
+
+void Dorrin_AppDelegate::showPanel()
+{
+    TMXHudWindow &panel = d->panel;
+    if (Settings::shared().boolValue(QStringLiteral("uncollapseHiddenPanel")) && panel.isCollapsed())
+        panel.uncollapse();
+    panel.bringToFront(Settings::shared().boolValue(QStringLiteral("focusSearchField")));
+    if (!d->placed) { // window managers may put a tool window anywhere: near the top right at first
+        d->placed = true;
+        if (const QScreen *screen = panel.screen()) {
+            const QRect room = screen->availableGeometry();
+            panel.move(room.right() - panel.width() - 40, room.top() + 60);
+        }
+    }
+}
+
+void Dorrin_AppDelegate::showAboutWindow()
+{
+    d->panel.raise();
+    QTimer::singleShot(100, this, [this] {
+        QMessageBox::about(&d->panel, tr("About %1").arg(QApplication::applicationDisplayName()),
+                           tr("<b>%1</b> %2<p>Looks up the selected text in your translation memories.</p>")
+                               .arg(QApplication::applicationDisplayName(), QApplication::applicationVersion()));
+    });
+}
+
+// No preference pane is installed yet.
+void Dorrin_AppDelegate::showPreferences()
+{
+    AlertRequest request;
+    request.message = tr("Preferences are not available for %1.").arg(QApplication::applicationDisplayName());
+    Alert::run(request);
+}
+
+void Dorrin_AppDelegate::quit()
+{
+    d->loader->stopTMXImport();
+    Q_EMIT quitRequested();
+}
+
+void Dorrin_AppDelegate::toggleTargetColumnVisibility(QAction *sender)
+{
+    QTableView *table = d->panel.resultsView();
+    const bool hide = sender->data().toInt() > 0;
+    table->setColumnHidden(TargetColumn, hide);
+    if (!hide) {
+        const int width = table->viewport()->width();
+        table->setColumnWidth(TargetColumn, width / 2 - 1);
+        table->setColumnWidth(SourceColumn, width / 2);
+    }
+    sender->setText(hide ? tr("Show target column") : tr("Hide target column"));
+    sender->setData(hide ? 0 : 1);
+}
+
+QStringList Dorrin_AppDelegate::parentFilePathsOfSelectedTUs() const
+{
+    QStringList paths;
+    for (const TMXModelObject *unit : d->controller.resultList()->selectedRecords()) {
+        const auto *header = static_cast<const TMXModelObject_Header *>(unit->parent());
+        if (header && !header->filePath().isEmpty() && !paths.contains(header->filePath()))
+            paths.append(header->filePath());
+    }
+    return paths;
+}
+
+// Each missing file gets an alert of its own; the others are still handled.
+void Dorrin_AppDelegate::forEachExistingParentFile(const std::function<void(const QString &)> &handle) const
+{
+    for (const QString &path : parentFilePathsOfSelectedTUs()) {
+        if (QFileInfo::exists(path)) {
+            handle(path);
+            continue;
+        }
+        AlertRequest request;
+        request.message = tr("\"%1\" could not be found.").arg(QFileInfo(path).fileName());
+        request.informativeText = tr("The file formerly located at %1 may have been moved or deleted.")
+                                      .arg(pathToDisplayNameTransformer::pathWithDisplayNames(path));
+        Alert::run(request);
+    }
+}
+
+// The file manager opens the file's folder.
+void Dorrin_AppDelegate::revealParentFileOfSelectedTUs()
+{
+    forEachExistingParentFile([](const QString &path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    });
+}
+
+void Dorrin_AppDelegate::openParentFileOfSelectedTUs()
+{
+    forEachExistingParentFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+}
+
+void Dorrin_AppDelegate::toggleAdvancedTMXSectionCollapse()
+{
+    d->panel.toggleVariantViewCollapse();
+}
+
+void Dorrin_AppDelegate::preferencesWindowWillClose()
+{
+    d->loader->resetTMXFileGroupPopupButton();
+    d->panel.resetCloseBtnTooltip();
+}
+
+void Dorrin_AppDelegate::applicationWillTerminate()
+{
+    Settings::shared().setValue(QStringLiteral("sourceLangSelectionIndex"), d->panel.selectedSourceLanguageIndex());
+    Settings::shared().setValue(QStringLiteral("targetLangSelectionIndex"), d->panel.selectedTargetLanguageIndex());
+}

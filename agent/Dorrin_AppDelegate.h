@@ -1,0 +1,79 @@
+#pragma once
+
+#include <agent/agent_export.h>
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class RecordStore;
+class StatusItem;
+class TMXFileGroupLoader;
+class TMXHudWindow;
+class referenceController;
+
+/*
+ * The look-up agent: owns the store that the current file group is read into, the lookup
+ * controller and its panel, the status item and the file-group loader, and wires them
+ * together. The start-up sequence runs in `applicationDidFinishLaunching`; the commands of the
+ * status menu and the panel come here. One per process; main thread only.
+ */
+class TARVEL_AGENT_EXPORT Dorrin_AppDelegate final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Dorrin_AppDelegate)
+public:
+    explicit Dorrin_AppDelegate(QObject *parent = nullptr);
+    ~Dorrin_AppDelegate() override;
+
+    // The first agent made and still alive; none before.
+    static Dorrin_AppDelegate *sharedInstance();
+
+    // The folder of the agent's data, made when missing.
+    static QString applicationSupportFolder();
+    RecordStore *managedObjectContext() const;
+    referenceController *lookupController() const;
+    TMXHudWindow *panel() const;
+    StatusItem *statusItem() const;
+    TMXFileGroupLoader *fileGroupLoader() const;
+
+    // The rest of the start: observers, the result ordering, the current group's load, and the
+    // panel when "openTMXPanelOnLaunch" is on.
+    void applicationDidFinishLaunching();
+    void emptyManagedObjectContext();
+    void showPanel();
+    void showAboutWindow();
+    void showPreferences();
+    // Discards the store's records, then ends the program.
+    void quit();
+    // The action's tag says the target column's state: above 0 it is shown and gets hidden.
+    void toggleTargetColumnVisibility(QAction *sender);
+    // The files the selected results were read from, each once.
+    QStringList parentFilePathsOfSelectedTUs() const;
+    void revealParentFileOfSelectedTUs();
+    void openParentFileOfSelectedTUs();
+    void toggleAdvancedTMXSectionCollapse();
+    // Re-applies what the preference panes change.
+    void preferencesWindowWillClose();
+    void applicationWillTerminate();
+
+Q_SIGNALS:
+    void quitRequested();
+
+private:
+    void buildResultsTable();
+    void buildMenus();
+    void connectPanel();
+    void observeSettings();
+    void settingChanged(const QString &key);
+    void showSelectedUnit();
+    void followResultSelection();
+    void redrawHighlights();
+    void forEachExistingParentFile(const std::function<void(const QString &)> &handle) const;
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
