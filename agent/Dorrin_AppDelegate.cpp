@@ -79,6 +79,7 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
     buildResultsTable();
     buildMenus();
     connectPanel();
+    observeSettings();
 }
 
 Dorrin_AppDelegate::~Dorrin_AppDelegate()
@@ -258,7 +259,6 @@ void Dorrin_AppDelegate::connectPanel()
 
 void Dorrin_AppDelegate::applicationDidFinishLaunching()
 {
-    observeSettings();
     d->controller.resetSortDescriptor();
     d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(QStringLiteral("currentTMXFileGroupTag"))));
     if (Settings::shared().boolValue(QStringLiteral("openTMXPanelOnLaunch")))
@@ -338,12 +338,7 @@ void Dorrin_AppDelegate::toggleTargetColumnVisibility(QAction *sender)
 {
     QTableView *table = d->panel.resultsView();
     const bool hide = sender->data().toInt() > 0;
-    table->setColumnHidden(TargetColumn, hide);
-    if (!hide) {
-        const int width = table->viewport()->width();
-        table->setColumnWidth(TargetColumn, width / 2 - 1);
-        table->setColumnWidth(SourceColumn, width / 2);
-    }
+    table->setColumnHidden(TargetColumn, hide); // the columns stretch: shown, each takes half the table
     sender->setText(hide ? tr("Show target column") : tr("Hide target column"));
     sender->setData(hide ? 0 : 1);
 }

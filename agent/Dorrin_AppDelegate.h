@@ -40,8 +40,8 @@ public:
     StatusItem *statusItem() const;
     TMXFileGroupLoader *fileGroupLoader() const;
 
-    // The rest of the start: observers, the result ordering, the current group's load, and the
-    // panel when "openTMXPanelOnLaunch" is on.
+    // The rest of the start: the result ordering, the current group's load, and the panel when
+    // "openTMXPanelOnLaunch" is on.
     void applicationDidFinishLaunching();
     void emptyManagedObjectContext();
     void showPanel();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+std::unique_ptr<QObject> makeDorrin_AppDelegateTest();
 std::unique_ptr<QObject> makeStatusItemTest();
 std::unique_ptr<QObject> makeTMXFileGroupLoaderTest();
 std::unique_ptr<QObject> makeTMXFileGroupPopupButtonTest();
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     return runTests(argc, argv, {
+        {QStringLiteral("Dorrin_AppDelegate"), makeDorrin_AppDelegateTest},
         {QStringLiteral("StatusItem"), makeStatusItemTest},
         {QStringLiteral("TMXFileGroupLoader"), makeTMXFileGroupLoaderTest},
         {QStringLiteral("TMXFileGroupPopupButton"), makeTMXFileGroupPopupButtonTest},

@@ -1,0 +1,138 @@
+#include "GroupFixtures.h"
+
+#include <agent/Dorrin_AppDelegate.h>
+#include <agent/TMXFileGroupLoader.h>
+#include <agent/TMXHudWindow.h>
+#include <lookup/referenceController.h>
+#include <store/RecordListController.h>
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_Header.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace GroupFixtures;
+
+class tst_Dorrin_AppDelegate : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Dorrin_AppDelegate> m_agent;
+
+    QString tmx(const QString &name, const TmxFile &file = {}) { return writeTmx(m_dir.filePath(name), file); }
+
+    bool loadGroupOf(const QStringList &paths)
+    {
+        setGroups({group(QStringLiteral("Test"), paths)});
+        m_agent->fileGroupLoader()->loadTMXFileGroup(0);
+        return QTest::qWaitFor([this] { return !m_agent->fileGroupLoader()->isLoadingGroup(); }, 30000);
+    }
+
+    void selectAllResults()
+    {
+        RecordListController *results = m_agent->lookupController()->resultList();
+        QList<qsizetype> all;
+        for (qsizetype i = 0; i < results->arrangedObjects().size(); ++i)
+            all.append(i);
+        results->setSelectionIndexes(all);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_agent = std::make_unique<Dorrin_AppDelegate>();
+    }
+
+    void cleanup()
+    {
+        m_agent.reset();
+        resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), QStringLiteral("fuzzyLanguageCodes")});
+    }
+
+    void isTheSharedInstance()
+    {
+        QCOMPARE(Dorrin_AppDelegate::sharedInstance(), m_agent.get());
+        QCOMPARE(referenceController::sharedInstance(), m_agent->lookupController());
+    }
+
+    // Hidden, then shown again: the two columns share the table's width in halves.
+    void targetColumnToggles()
+    {
+        QTableView *table = m_agent->panel()->resultsView();
+        m_agent->panel()->resize(600, 600);
+        m_agent->panel()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_agent->panel()));
+        QAction action;
+        action.setData(1);
+        m_agent->toggleTargetColumnVisibility(&action);
+        QVERIFY(table->isColumnHidden(1));
+        QCOMPARE(action.text(), QStringLiteral("Show target column"));
+        QCOMPARE(action.data().toInt(), 0);
+
+        m_agent->toggleTargetColumnVisibility(&action);
+        QVERIFY(!table->isColumnHidden(1));
+        QCOMPARE(action.text(), QStringLiteral("Hide target column"));
+        QCOMPARE(action.data().toInt(), 1);
+        QCOMPARE(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
+        QVERIFY(std::abs(table->columnWidth(0) - table->columnWidth(1)) <= 1);
+    }
+
+    // Units from two files, all selected: each file once, in the order of the results; a file
+    // gone since gets its alert.
+    void parentFilesOfTheSelection()
+    {
+        const QString first = tmx(QStringLiteral("first.tmx"), {3});
+        const QString second = tmx(QStringLiteral("second.tmx"), {2});
+        QVERIFY(loadGroupOf({first, second}));
+        selectAllResults();
+        QCOMPARE(m_agent->lookupController()->resultList()->selectedObjects().size(), 5);
+        QCOMPARE(m_agent->parentFilePathsOfSelectedTUs(), (QStringList{first, second}));
+
+        QVERIFY(QFile::remove(second));
+        AlertRecorder alerts;
+        m_agent->openParentFileOfSelectedTUs();
+        QCOMPARE(alerts.requests.size(), 1);
+        QCOMPARE(alerts.requests.first().message, QStringLiteral("\"second.tmx\" could not be found."));
+        QVERIFY(alerts.requests.first().informativeText.contains(QStringLiteral("may have been moved or deleted")));
+    }
+
+    // After a load the panel lists the languages, the results show every unit and a typed
+    // term narrows them.
+    void loadFillsThePanel()
+    {
+        QVERIFY(loadGroupOf({tmx(QStringLiteral("memory.tmx"), {4})}));
+        QCOMPARE(m_agent->panel()->sourceLanguagePopUp()->count(), 2);
+        QCOMPARE(m_agent->panel()->resultsView()->model()->rowCount(), 4);
+        QCOMPARE(m_agent->panel()->windowTitle(), QStringLiteral("Tarvel | Test"));
+        referenceController *controller = m_agent->lookupController();
+        controller->setTermToLookup(QStringLiteral("unit 2"));
+        controller->doLookup();
+        QCOMPARE(m_agent->panel()->resultsView()->model()->rowCount(), 1);
+    }
+
+    void fuzzyLanguageCodesReachEveryHeader()
+    {
+        QVERIFY(loadGroupOf({tmx(QStringLiteral("a.tmx")), tmx(QStringLiteral("b.tmx"))}));
+        RecordStore *store = m_agent->managedObjectContext();
+        for (const bool fuzzy : {true, false}) {
+            Settings::shared().setValue(QStringLiteral("fuzzyLanguageCodes"), fuzzy);
+            const auto headers = store->fetch(store->model().header());
+            QCOMPARE(headers.size(), 2);
+            for (TMXModelObject *header : headers)
+                QCOMPARE(static_cast<TMXModelObject_Header *>(header)->fuzzyLanguageCodes(), fuzzy);
+        }
+    }
+};
+
+std::unique_ptr<QObject> makeDorrin_AppDelegateTest()
+{
+    return std::make_unique<tst_Dorrin_AppDelegate>();
+}
+
+#include "tst_Dorrin_AppDelegate.moc"
