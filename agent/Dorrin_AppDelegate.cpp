@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -64,6 +65,11 @@ struct Dorrin_AppDelegate::Private
     QAction *targetColumnAction = nullptr;
     bool followingSelection = false; // the view and the result list tell each other; once
     bool placed = false;
+    // How long a load takes, and the longest the panel waited for the event loop meanwhile.
+    QElapsedTimer loadTime;
+    QElapsedTimer sinceProbe;
+    QTimer probe;
+    qint64 longestWait = 0;
 };
 
 Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
@@ -248,6 +254,11 @@ void Dorrin_AppDelegate::connectPanel()
         panel->setSelectedTargetLanguageIndex(int(target));
     });
     connect(loader, &TMXFileGroupLoader::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
+    d->probe.setInterval(10);
+    connect(&d->probe, &QTimer::timeout, this, [this] {
+        d->longestWait = std::max(d->longestWait, d->sinceProbe.restart() - d->probe.interval());
+    });
+    connect(&d->controller, &referenceController::isLoadingTMXChanged, this, &Dorrin_AppDelegate::timeLoad);
     connect(&d->controller, &referenceController::isSearchingChanged, this, [this] {
         if (!d->controller.isSearching())
             qCDebug(lcAgent).noquote() << QStringLiteral("look-up \"%1\" in mode %2 gave %3 results")
@@ -255,6 +266,22 @@ void Dorrin_AppDelegate::connectPanel()
                                               .arg(d->controller.searchMode())
                                               .arg(d->controller.resultList()->arrangedObjects().size());
     });
+}
+
+void Dorrin_AppDelegate::timeLoad()
+{
+    if (d->controller.isLoadingTMX()) {
+        d->loadTime.start();
+        d->sinceProbe.start();
+        d->longestWait = 0;
+        d->probe.start();
+        return;
+    }
+    d->probe.stop();
+    qCDebug(lcAgent).noquote() << QStringLiteral("load of %1 units ended after %2 ms; the longest wait for the event loop was %3 ms")
+                                      .arg(d->store.count(d->store.model().tu()))
+                                      .arg(d->loadTime.elapsed())
+                                      .arg(d->longestWait);
 }
 
 void Dorrin_AppDelegate::applicationDidFinishLaunching()

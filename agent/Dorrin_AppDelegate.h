@@ -72,6 +72,7 @@ private:
     void showSelectedUnit();
     void followResultSelection();
     void redrawHighlights();
+    void timeLoad();
     void forEachExistingParentFile(const std::function<void(const QString &)> &handle) const;
 
     struct Private;

@@ -12,6 +12,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -73,6 +75,37 @@ private:
 };
 } // namespace
 
+// The texts of every group read in place, and what the thread makes of them.
+struct TMXPreparedSearch::Preparation
+{
+    TextCompare::Options options;
+    std::vector<std::vector<QStringView>> textsOfGroup;
+    std::vector<bool> folding;  // per group: fold its texts
+    std::vector<bool> indexing; // per group: index its words
+    std::vector<std::optional<FoldedTexts>> folds;
+    std::vector<std::unique_ptr<TMXWordIndex>> words;
+    std::atomic<bool> cancelled{false};
+    std::thread worker;
+
+    void run()
+    {
+        for (size_t g = 0; g < textsOfGroup.size() && !cancelled; ++g) {
+            if (folding[g]) {
+                folds[g].emplace(options);
+                for (size_t t = 0; t < textsOfGroup[g].size() && !cancelled; ++t)
+                    folds[g]->append(textsOfGroup[g][t]);
+                folds[g]->squeeze();
+            }
+            if (indexing[g]) {
+                words[g] = std::make_unique<TMXWordIndex>();
+                for (size_t t = 0; t < textsOfGroup[g].size() && !cancelled; ++t)
+                    words[g]->append(textsOfGroup[g][t]);
+                words[g]->finish();
+            }
+        }
+    }
+};
+
 TMXPreparedSearch::Group::Group() = default;
 TMXPreparedSearch::Group::Group(Group &&) noexcept = default;
 TMXPreparedSearch::Group::~Group() = default;
@@ -82,11 +115,78 @@ TMXPreparedSearch::TMXPreparedSearch(RecordStore *store, QObject *parent)
     , m_store(store)
 {
     connect(store, &RecordStore::recordDidChange, this, &TMXPreparedSearch::recordChanged);
+    // The thread reads texts in place: it stops before any of them can change or go.
+    connect(store, &RecordStore::recordWillChange, this, [this](TMXModelObject *record) {
+        if (&record->entity() != &record->store()->model().header())
+            cancelPreparation();
+    });
+    connect(store, &RecordStore::willReset, this, &TMXPreparedSearch::cancelPreparation);
     connect(store, &RecordStore::objectsDidChange, this, &TMXPreparedSearch::drop);
     connect(store, &RecordStore::didReset, this, &TMXPreparedSearch::drop);
 }
 
-TMXPreparedSearch::~TMXPreparedSearch() = default;
+TMXPreparedSearch::~TMXPreparedSearch()
+{
+    cancelPreparation();
+}
+
+void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
+{
+    if (m_preparation)
+        return;
+    ensureRoles();
+    auto work = std::make_unique<Preparation>();
+    work->options = options;
+    work->textsOfGroup.resize(m_groups.size());
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        work->textsOfGroup[g].reserve(m_groups[g].unitOfText.size());
+        work->folding.push_back(!m_groups[g].folds.count(options));
+        work->indexing.push_back((m_groups[g].rolesHeld & SourceRole) && !m_groups[g].words);
+    }
+    if (std::find(work->folding.begin(), work->folding.end(), true) == work->folding.end()
+        && std::find(work->indexing.begin(), work->indexing.end(), true) == work->indexing.end())
+        return;
+    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+        work->textsOfGroup[group].push_back(tuv.segView());
+    });
+    work->folds.resize(m_groups.size());
+    work->words.resize(m_groups.size());
+    Preparation *job = work.get();
+    work->worker = std::thread([this, job] {
+        job->run();
+        QMetaObject::invokeMethod(this, [this, job] {
+            if (m_preparation.get() == job)
+                finishPreparation();
+        }, Qt::QueuedConnection);
+    });
+    m_preparation = std::move(work);
+}
+
+// Waits for the thread, and takes what it made.
+void TMXPreparedSearch::finishPreparation()
+{
+    if (!m_preparation)
+        return;
+    const std::unique_ptr<Preparation> work = std::move(m_preparation);
+    work->worker.join();
+    if (work->cancelled)
+        return;
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        if (work->folds[g])
+            m_groups[g].folds.try_emplace(work->options, std::move(*work->folds[g]));
+        if (work->words[g] && !m_groups[g].words)
+            m_groups[g].words = std::move(work->words[g]);
+    }
+}
+
+void TMXPreparedSearch::cancelPreparation()
+{
+    if (!m_preparation)
+        return;
+    m_preparation->cancelled = true;
+    m_preparation->worker.join();
+    m_preparation.reset();
+}
 
 void TMXPreparedSearch::recordChanged(TMXModelObject *record, const QString &key)
 {
@@ -109,6 +209,7 @@ void TMXPreparedSearch::dropRoles()
 
 void TMXPreparedSearch::drop()
 {
+    cancelPreparation();
     dropRoles();
     m_groups.clear();
     m_groups.shrink_to_fit();
@@ -188,6 +289,7 @@ void TMXPreparedSearch::ensureGroups()
 
 void TMXPreparedSearch::ensureFolds(TextCompare::Options options)
 {
+    finishPreparation();
     ensureGroups();
     if (m_groups.empty() || m_groups.front().folds.count(options))
         return;
@@ -227,6 +329,7 @@ void TMXPreparedSearch::ensureRoles()
 // languages.
 void TMXPreparedSearch::ensureWordIndexes()
 {
+    finishPreparation();
     ensureRoles();
     std::vector<bool> indexing(m_groups.size(), false);
     for (size_t g = 0; g < m_groups.size(); ++g) {

@@ -61,6 +61,13 @@ public:
     // for the term and options, with the minimum word size as it is now; else none.
     const std::vector<Score> *scoresOf(const QList<void *> &units, const QString &term, TextCompare::Options options) const;
 
+    // Folds the texts under the options and indexes the source texts' words on a thread of its
+    // own, so the first look-ups after a load need not wait for them. Only for a store that
+    // changes by a reset or its header's languages alone, as the agent's: a change of a record
+    // stops the work, and a look-up that needs it meanwhile waits for it.
+    void prepareInBackground(TextCompare::Options options);
+    bool isPreparingInBackground() const { return m_preparation != nullptr; }
+
     // What is prepared now, in bytes.
     qsizetype memoryBytes() const;
     void drop();
@@ -89,6 +96,9 @@ private:
         QList<void *> units;
         std::vector<Score> scores;
     };
+    struct Preparation;
+    void finishPreparation();
+    void cancelPreparation();
     bool adopt(const QList<void *> &among);
     void ensureUnits();
     void ensureGroups();
@@ -109,6 +119,7 @@ private:
     std::vector<const TMXModelObject *> m_units; // live units, in the store's order
     bool m_haveUnits = false;
     std::vector<Group> m_groups;
+    std::unique_ptr<Preparation> m_preparation; // the work on its thread, none when idle
     bool m_haveGroups = false;
     bool m_haveRoles = false;
     // For the look-up under way, per unit: a found bit, and the relevance counts.

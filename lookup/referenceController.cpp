@@ -133,7 +133,13 @@ void referenceController::setIsLoadingTMX(bool loading)
     if (loading == m_isLoadingTMX)
         return;
     m_isLoadingTMX = loading;
+    if (loading)
+        m_prepared->drop();
+    else if (m_store)
+        m_store->processPendingChanges(); // the last batch announced now, not after the preparing starts
     m_results->setFollowsStore(!loading);
+    if (!loading) // the texts of the current mode's options, and the words, for the next look-ups
+        m_prepared->prepareInBackground(rowOfMode(m_searchMode).value_or(SearchModeRow{Where::Source, TextCompare::CaseInsensitive}).options);
     Q_EMIT isLoadingTMXChanged();
     if (!loading && m_lookupAfterLoad) {
         m_lookupAfterLoad = false;

@@ -197,6 +197,33 @@ private Q_SLOTS:
         Settings::shared().resetToFactoryValue(QStringLiteral("minimumRelevanceWordSize"));
     }
 
+    // Prepared on a thread, the answers are the same; a change meanwhile stops the work, and
+    // the answer follows the change.
+    void preparedInTheBackground()
+    {
+        referenceController controller(m_store.get());
+        TMXPreparedSearch *prepared = controller.preparedSearch();
+        prepared->prepareInBackground(TextCompare::CaseInsensitive);
+        QVERIFY(prepared->isPreparingInBackground());
+        QTRY_VERIFY(!prepared->isPreparingInBackground());
+        QVERIFY(prepared->memoryBytes() > 0);
+        compareEveryTextMode({QStringLiteral("haus"), QStringLiteral("strasse"), QStringLiteral("ﬁle")});
+
+        prepared->drop();
+        prepared->prepareInBackground(TextCompare::CaseInsensitive);
+        TMXModelObject_TU *first = nullptr;
+        for (TMXModelObject *record : m_store->fetch(m_store->model().tu())) {
+            first = static_cast<TMXModelObject_TU *>(record);
+            if (!first->tuvs().isEmpty())
+                break;
+        }
+        first->tuvs().first()->setValue(u"segValue", QStringLiteral("zebra"));
+        QVERIFY(!prepared->isPreparingInBackground());
+        const auto zebras = prepared->unitsContaining(TMXPreparedSearch::Field::AnyVariantText, QStringLiteral("ZEBRA"),
+                                                      TextCompare::CaseInsensitive);
+        QCOMPARE(zebras, std::vector<const TMXModelObject *>{first});
+    }
+
     // A filter made before a change answers from the texts after it.
     void filterFollowsLanguageChanges()
     {
