@@ -11,6 +11,8 @@
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
 
 #include <QGuiApplication>
 
@@ -103,6 +105,18 @@ int main(int argc, char **argv)
         std::printf("prepared texts %s: %.0f ms, %.1f MB in all\n", name, ms,
                     controller.preparedSearch()->memoryBytes() / 1e6);
     }
+    start = Clock::now();
+    controller.preparedSearch()->relevantUnits(QStringLiteral("x"), TextCompare::CaseInsensitive, false);
+    const double indexing = millisecondsSince(start);
+    preparing += indexing;
+    std::printf("word index of the source texts: %.0f ms, %.1f MB in all\n", indexing,
+                controller.preparedSearch()->memoryBytes() / 1e6);
+    qint64 textBytes = 0;
+    for (const TMXModelObject *tu : store.fetch(store.model().tu())) {
+        for (const TMXModelObject_TUV *tuv : static_cast<const TMXModelObject_TU *>(tu)->tuvs())
+            textBytes += tuv->segView().size() * qint64(sizeof(char16_t));
+    }
+    std::printf("the texts themselves: %.1f MB (UTF-16)\n", textBytes / 1e6);
     std::printf("prepared in all: %.0f ms, %.1f MB\n\n", preparing, controller.preparedSearch()->memoryBytes() / 1e6);
 
     std::printf("%-4s", "mode");
