@@ -116,6 +116,15 @@ private Q_SLOTS:
         QCOMPARE(m_agent->panel()->resultsView()->model()->rowCount(), 1);
     }
 
+    // Files dropped on the panel are read into the store: a plain drop adds them.
+    void dropsOnThePanelLoad()
+    {
+        QVERIFY(loadGroupOf({tmx(QStringLiteral("loaded.tmx"), {2})}));
+        Q_EMIT m_agent->panel()->tmxFilesDropped({tmx(QStringLiteral("dropped.tmx"), {3})}, false);
+        QVERIFY(QTest::qWaitFor([this] { return !m_agent->fileGroupLoader()->isLoadingGroup(); }, 30000));
+        QCOMPARE(m_agent->lookupController()->resultList()->arrangedObjects().size(), 5);
+    }
+
     void fuzzyLanguageCodesReachEveryHeader()
     {
         QVERIFY(loadGroupOf({tmx(QStringLiteral("a.tmx")), tmx(QStringLiteral("b.tmx"))}));
