@@ -337,6 +337,13 @@ void Dorrin_AppDelegate::showPanel()
     }
 }
 
+void Dorrin_AppDelegate::serviceLookup(const QString &text)
+{
+    d->controller.setTermToLookup(text);
+    d->controller.searchTimerFired(); // as a press of the search field: now, not after the typing delay
+    showPanel();
+}
+
 void Dorrin_AppDelegate::showAboutWindow()
 {
     d->panel.raise();

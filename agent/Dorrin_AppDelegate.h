@@ -45,6 +45,8 @@ public:
     void applicationDidFinishLaunching();
     void emptyManagedObjectContext();
     void showPanel();
+    // A text another program sent: looked up at once, and the panel shown.
+    void serviceLookup(const QString &text);
     void showAboutWindow();
     void showPreferences();
     // Discards the store's records, then ends the program.

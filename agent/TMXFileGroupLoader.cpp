@@ -212,6 +212,7 @@ void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
 {
     qCDebug(lcAgent) << "loading" << paths.size() << "TMX files";
     m_groupLoad = std::make_unique<TMXGroupLoad>(*this, m_store, paths);
+    m_reference->setIsLoadingTMX(true); // from the request on: a look-up meanwhile waits for the end
     m_groupLoad->start();
 }
 

@@ -3,6 +3,7 @@
 
 #include <agent/Dorrin_AppDelegate.h>
 #include <agent/StatusItem.h>
+#include <agent/TarvelLookupService.h>
 #include <foundation/Settings.h>
 #include <text/TMXLanguageCodeTransformer.h>
 #include <widgets/MessageBoxAlertPresenter.h>
@@ -11,10 +12,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 // Qt aborts with a platform error when there is no display; say what to do instead.
@@ -22,6 +25,21 @@ bool hasDisplay()
 {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// The text of --lookup; "-" reads it from standard input, as a desktop shortcut pipes a
+// selection in.
+std::optional<QString> lookupText(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const QString value = parser.value(option);
+    if (value != QLatin1String("-"))
+        return value;
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(in.readAll());
 }
 } // namespace
 
@@ -45,7 +63,25 @@ int main(int argc, char *argv[])
         "main", "Looks up the selected text in your translation memories."));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption lookupOption(
+        QStringLiteral("lookup"),
+        QApplication::translate("main", "Looks TEXT up in the running Tarvel (started when none runs); "
+                                        "- reads the text from standard input."),
+        QStringLiteral("TEXT"));
+    parser.addOption(lookupOption);
     parser.process(app);
+
+    const std::optional<QString> textToLookUp = lookupText(parser, lookupOption);
+    switch (TarvelLookupService::startOrHandOver(textToLookUp)) {
+    case TarvelLookupService::Start::HandedOver:
+        return EXIT_SUCCESS;
+    case TarvelLookupService::Start::AgentNotAnswering:
+        std::fprintf(stderr, "tarvel: a running Tarvel holds the session bus name but does not answer\n");
+        return EXIT_FAILURE;
+    case TarvelLookupService::Start::Agent:
+    case TarvelLookupService::Start::AgentWithoutBus:
+        break;
+    }
 
     quitEventLoopOnTerminationSignals();
     MessageBoxAlertPresenter::install();
@@ -57,8 +93,12 @@ int main(int argc, char *argv[])
     Dorrin_AppDelegate agent;
     QObject::connect(&agent, &Dorrin_AppDelegate::quitRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Dorrin_AppDelegate::applicationWillTerminate);
+    TarvelLookupService service(&agent);
+    service.publish();
     agent.statusItem()->show();
     agent.applicationDidFinishLaunching();
+    if (textToLookUp)
+        agent.serviceLookup(*textToLookUp);
 
     const int status = QApplication::exec();
     Settings::shared().sync();

@@ -125,6 +125,18 @@ private Q_SLOTS:
         QCOMPARE(m_agent->lookupController()->resultList()->arrangedObjects().size(), 5);
     }
 
+    // A text another program sends while the group is still read is looked up once it is in.
+    void serviceLookupWaitsForTheLoad()
+    {
+        setGroups({group(QStringLiteral("Test"), {tmx(QStringLiteral("memory.tmx"), {40})})});
+        m_agent->fileGroupLoader()->loadTMXFileGroup(0);
+        m_agent->serviceLookup(QStringLiteral("  unit 12 \n"));
+        QVERIFY(QTest::qWaitFor([this] { return !m_agent->fileGroupLoader()->isLoadingGroup(); }, 30000));
+        QCOMPARE(m_agent->lookupController()->termToLookup(), QStringLiteral("unit 12"));
+        QCOMPARE(m_agent->lookupController()->resultList()->arrangedObjects().size(), 1);
+        QVERIFY(m_agent->panel()->isVisible());
+    }
+
     void fuzzyLanguageCodesReachEveryHeader()
     {
         QVERIFY(loadGroupOf({tmx(QStringLiteral("a.tmx")), tmx(QStringLiteral("b.tmx"))}));

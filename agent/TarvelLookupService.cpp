@@ -1,0 +1,94 @@
+#include "TarvelLookupService.h"
+
+#include "AgentLogging.h"
+#include "Dorrin_AppDelegate.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace {
+// A look-up waits for a load to end, so the call may take a while to answer.
+constexpr int kForwardTimeoutMilliseconds = 5000;
+} // namespace
+
+QString TarvelLookupService::serviceName()
+{
+    return QStringLiteral("org.tarvel.Tarvel");
+}
+
+QString TarvelLookupService::objectPath()
+{
+    return QStringLiteral("/org/tarvel/Tarvel");
+}
+
+QString TarvelLookupService::interfaceName()
+{
+    return QStringLiteral("org.tarvel.Tarvel.Lookup");
+}
+
+TarvelLookupService::Claim TarvelLookupService::claimServiceName()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return Claim::NoBus;
+    // Queued claims would make a second agent the owner once the first ends: none are made.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        serviceName(), QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered ? Claim::Claimed
+                                                                                              : Claim::HeldByAnother;
+}
+
+bool TarvelLookupService::forwardToRunningAgent(const std::optional<QString> &text)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(),
+                                                       text ? QStringLiteral("Lookup") : QStringLiteral("ShowPanel"));
+    if (text)
+        call << *text;
+    const QDBusMessage answer = bus.call(call, QDBus::Block, kForwardTimeoutMilliseconds);
+    if (answer.type() == QDBusMessage::ErrorMessage) {
+        qCWarning(lcAgent).noquote() << "the running agent did not answer:" << answer.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+TarvelLookupService::Start TarvelLookupService::startOrHandOver(const std::optional<QString> &text)
+{
+    switch (claimServiceName()) {
+    case Claim::Claimed:
+        return Start::Agent;
+    case Claim::NoBus:
+        qCWarning(lcAgent) << "no session bus: this agent runs alone, and other programs cannot hand it texts";
+        return Start::AgentWithoutBus;
+    case Claim::HeldByAnother:
+        break;
+    }
+    if (forwardToRunningAgent(text))
+        return Start::HandedOver;
+    return Start::AgentNotAnswering;
+}
+
+TarvelLookupService::TarvelLookupService(Dorrin_AppDelegate *agent)
+    : QObject(agent)
+    , m_agent(agent)
+{
+}
+
+bool TarvelLookupService::publish()
+{
+    return QDBusConnection::sessionBus().registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots);
+}
+
+void TarvelLookupService::Lookup(const QString &text)
+{
+    m_agent->serviceLookup(text);
+}
+
+void TarvelLookupService::ShowPanel()
+{
+    m_agent->showPanel();
+}
