@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QDir>
@@ -284,8 +285,27 @@ void Dorrin_AppDelegate::timeLoad()
                                       .arg(d->longestWait);
 }
 
+void Dorrin_AppDelegate::warnForMissingSelectionAccess()
+{
+    if (QGuiApplication::clipboard()->supportsSelection()
+        || !Settings::shared().boolValue(QStringLiteral("warnForMissingAccessibilityAPI")))
+        return;
+    const QString command = QStringLiteral("wl-paste -p | tarvel --lookup -");
+    AlertRequest request;
+    request.message = tr("This desktop does not let %1 read the text selected in other programs.")
+                          .arg(QApplication::applicationDisplayName());
+    request.informativeText =
+        tr("The term hot key will look up the text on the clipboard instead: copy it first.") + QStringLiteral("\n\n")
+        + tr("To look up a selection directly, bind a shortcut in your desktop's keyboard settings to the command: %1")
+              .arg(command);
+    request.buttons = {tr("OK"), tr("Copy the command")};
+    if (Alert::run(request) == 1)
+        QGuiApplication::clipboard()->setText(command);
+}
+
 void Dorrin_AppDelegate::applicationDidFinishLaunching()
 {
+    warnForMissingSelectionAccess();
     d->controller.resetSortDescriptor();
     d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(QStringLiteral("currentTMXFileGroupTag"))));
     if (Settings::shared().boolValue(QStringLiteral("openTMXPanelOnLaunch")))

@@ -43,6 +43,9 @@ public:
     // The rest of the start: the result ordering, the current group's load, and the panel when
     // "openTMXPanelOnLaunch" is on.
     void applicationDidFinishLaunching();
+    // Once at start, when "warnForMissingAccessibilityAPI" is on and this desktop does not let
+    // the agent read other programs' selected text: says what the term hot key does instead.
+    void warnForMissingSelectionAccess();
     void emptyManagedObjectContext();
     void showPanel();
     // A text another program sent: looked up at once, and the panel shown.

@@ -9,6 +9,8 @@
 #include <store/TMXModelObject_Header.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTableView>
@@ -135,6 +137,30 @@ private Q_SLOTS:
         QCOMPARE(m_agent->lookupController()->termToLookup(), QStringLiteral("unit 12"));
         QCOMPARE(m_agent->lookupController()->resultList()->arrangedObjects().size(), 1);
         QVERIFY(m_agent->panel()->isVisible());
+    }
+
+    // The offscreen platform has no selection to read, as a Wayland desktop: one alert, and
+    // its second button puts the shortcut's command on the clipboard.
+    void warnsWhereNoSelectionCanBeRead()
+    {
+        QVERIFY(!QGuiApplication::clipboard()->supportsSelection());
+        const QString key = QStringLiteral("warnForMissingAccessibilityAPI");
+        Settings::shared().setValue(key, true);
+        QList<AlertRequest> asked;
+        const Alert::Presenter previous = Alert::setPresenter([&asked](const AlertRequest &request) {
+            asked.append(request);
+            return 1;
+        });
+        m_agent->warnForMissingSelectionAccess();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().informativeText.contains(QStringLiteral("tarvel --lookup -")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("wl-paste -p | tarvel --lookup -"));
+
+        Settings::shared().setValue(key, false);
+        m_agent->warnForMissingSelectionAccess();
+        QCOMPARE(asked.size(), 1);
+        Alert::setPresenter(previous);
+        Settings::shared().resetToFactoryValue(key);
     }
 
     void fuzzyLanguageCodesReachEveryHeader()
