@@ -5,6 +5,7 @@
 #include "TMXFileGroupLoader.h"
 #include "TMXHudWindow.h"
 #include "TarvelTextView.h"
+#include "WordProcessorSelection.h"
 
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
@@ -32,6 +33,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
@@ -66,6 +68,14 @@ struct Dorrin_AppDelegate::Private
     QAction *targetColumnAction = nullptr;
     bool followingSelection = false; // the view and the result list tell each other; once
     bool placed = false;
+    std::unique_ptr<WordProcessorSelection> wordProcessor = WordProcessorSelection::forThisDesktop();
+    SelectionReader readSelection;
+    // Following the program in front.
+    QString ownIdentity;
+    QString frontIdentity;
+    QString frontApplicationSignatureForPanel;
+    bool hiddenBySwitch = false;
+    bool wasVisible = false;
     // How long a load takes, and the longest the panel waited for the event loop meanwhile.
     QElapsedTimer loadTime;
     QElapsedTimer sinceProbe;
@@ -344,6 +354,8 @@ void Dorrin_AppDelegate::emptyManagedObjectContext()
 
 void Dorrin_AppDelegate::showPanel()
 {
+    updateFrontApplicationSignature();
+    d->hiddenBySwitch = false; // shown again: the next switch away samples it anew
     TMXHudWindow &panel = d->panel;
     if (Settings::shared().boolValue(QStringLiteral("uncollapseHiddenPanel")) && panel.isCollapsed())
         panel.uncollapse();
@@ -354,6 +366,80 @@ void Dorrin_AppDelegate::showPanel()
             const QRect room = screen->availableGeometry();
             panel.move(room.right() - panel.width() - 40, room.top() + 60);
         }
+    }
+}
+
+void Dorrin_AppDelegate::setSelectionReader(SelectionReader reader)
+{
+    d->readSelection = std::move(reader);
+}
+
+std::optional<QString> Dorrin_AppDelegate::selectedTextOfFrontApplication() const
+{
+    std::optional<QString> text;
+    if (d->wordProcessor->isFrontProcess())
+        text = d->wordProcessor->selectedText();
+    else if (d->readSelection)
+        text = d->readSelection();
+    if (!text && Settings::shared().boolValue(QStringLiteral("usePasteboardOnFailure"))) {
+        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+        if (clipboard && clipboard->hasText())
+            text = clipboard->text();
+    }
+    return text;
+}
+
+void Dorrin_AppDelegate::handleHotKey(int id)
+{
+    if (id == TermHotKeyId) {
+        d->controller.setTermToLookup(selectedTextOfFrontApplication().value_or(QString()));
+        d->controller.searchTimerFired(); // as a press of the search field
+        if (Settings::shared().boolValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"))) {
+            if (Settings::shared().boolValue(QStringLiteral("activateOnDisplay")))
+                d->panel.activateWindow();
+            showPanel();
+        }
+    } else if (id == PanelHotKeyId) {
+        if (d->panel.isVisible())
+            d->panel.hide();
+        else
+            showPanel();
+    }
+}
+
+void Dorrin_AppDelegate::setOwnApplicationIdentity(const QString &identity)
+{
+    d->ownIdentity = identity;
+}
+
+void Dorrin_AppDelegate::updateFrontApplicationSignature()
+{
+    d->frontApplicationSignatureForPanel = d->frontIdentity;
+}
+
+const QString &Dorrin_AppDelegate::frontApplicationSignatureForPanel() const
+{
+    return d->frontApplicationSignatureForPanel;
+}
+
+void Dorrin_AppDelegate::frontApplicationSwitch(const QString &identity)
+{
+    const bool back = identity == d->frontApplicationSignatureForPanel;
+    const bool self = identity == d->ownIdentity;
+    if (!self)
+        d->frontIdentity = identity;
+    if (!Settings::shared().boolValue(QStringLiteral("hidePanelOnApplicationSwitch")))
+        return;
+    if (!back && !self && !d->panel.isActiveWindow()) {
+        if (!d->hiddenBySwitch) {
+            d->wasVisible = d->panel.isVisible();
+            d->hiddenBySwitch = true;
+        }
+        d->panel.hide();
+    } else if (back) {
+        if (d->wasVisible)
+            showPanel();
+        d->hiddenBySwitch = false;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class RecordStore;
@@ -47,6 +48,7 @@ public:
     // the agent read other programs' selected text: says what the term hot key does instead.
     void warnForMissingSelectionAccess();
     void emptyManagedObjectContext();
+    // Shows the panel, over the program last known to be in front.
     void showPanel();
     // A text another program sent: looked up at once, and the panel shown.
     void serviceLookup(const QString &text);
@@ -61,6 +63,28 @@ public:
     void revealParentFileOfSelectedTUs();
     void openParentFileOfSelectedTUs();
     void toggleAdvancedTMXSectionCollapse();
+    static constexpr int TermHotKeyId = 666;
+    static constexpr int PanelHotKeyId = 668;
+    // A released hot key: the term hot key looks up the selected text, the panel hot key shows
+    // or hides the panel; any other id does nothing.
+    void handleHotKey(int id);
+    // The front program's selected text: from a word processor's scripting where it is in
+    // front, else the desktop's selection, else (with "usePasteboardOnFailure") the clipboard's
+    // text. An empty text counts as one.
+    std::optional<QString> selectedTextOfFrontApplication() const;
+    // Reads the desktop's selection; none when it cannot be had.
+    using SelectionReader = std::function<std::optional<QString>()>;
+    void setSelectionReader(SelectionReader reader);
+
+    // This program's own name among the desktop's programs.
+    void setOwnApplicationIdentity(const QString &identity);
+    // Records the program last known to be in front as the one the panel is shown over.
+    void updateFrontApplicationSignature();
+    const QString &frontApplicationSignatureForPanel() const;
+    // Another program came to the front: with "hidePanelOnApplicationSwitch" the panel hides
+    // while a program other than the one it was shown over is in front, and comes back with it.
+    void frontApplicationSwitch(const QString &identity);
+
     // Re-applies what the preference panes change.
     void preferencesWindowWillClose();
     void applicationWillTerminate();

@@ -19,6 +19,8 @@
 
 using namespace GroupFixtures;
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 class tst_Dorrin_AppDelegate : public QObject
 {
     Q_OBJECT
@@ -161,6 +163,78 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         Alert::setPresenter(previous);
         Settings::shared().resetToFactoryValue(key);
+    }
+
+    // The term hot key looks up the front program's selection; with none, the clipboard's
+    // text when the setting allows; an empty selection is a selection.
+    void termHotKeyCapture_data()
+    {
+        QTest::addColumn<std::optional<QString>>("selection");
+        QTest::addColumn<bool>("clipboardFallback");
+        QTest::addColumn<QString>("term");
+        QTest::newRow("selection") << std::optional<QString>(QStringLiteral("unit 1")) << true << "unit 1";
+        QTest::newRow("empty selection") << std::optional<QString>(QString()) << true << "";
+        QTest::newRow("clipboard") << std::optional<QString>() << true << "clipboard text";
+        QTest::newRow("nothing") << std::optional<QString>() << false << "";
+    }
+
+    void termHotKeyCapture()
+    {
+        QFETCH(std::optional<QString>, selection);
+        QFETCH(bool, clipboardFallback);
+        QFETCH(QString, term);
+        Settings::shared().setValue(QStringLiteral("usePasteboardOnFailure"), clipboardFallback);
+        Settings::shared().setValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"), true);
+        QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text"));
+        m_agent->setSelectionReader([selection] { return selection; });
+        m_agent->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+        QCOMPARE(m_agent->lookupController()->termToLookup(), term);
+        QVERIFY(m_agent->panel()->isVisible());
+        resetSettings({QStringLiteral("usePasteboardOnFailure"), QStringLiteral("termUpdateHotkeyDisplaysTMXPanel")});
+    }
+
+    void panelHotKeyShowsAndHides()
+    {
+        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        QVERIFY(m_agent->panel()->isVisible());
+        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        QVERIFY(!m_agent->panel()->isVisible());
+        m_agent->handleHotKey(667);
+        QVERIFY(!m_agent->panel()->isVisible());
+    }
+
+    // Shown over A: a switch to B hides the panel, one to the agent itself changes nothing,
+    // and the switch back to A shows it again. Off, switches do nothing.
+    void panelFollowsTheProgramItWasShownFor()
+    {
+        Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
+        m_agent->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
+        TMXHudWindow *panel = m_agent->panel();
+        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->showPanel();
+        QCOMPARE(m_agent->frontApplicationSignatureForPanel(), QStringLiteral("Writer"));
+        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
+        QVERIFY(!panel->isVisible());
+        m_agent->frontApplicationSwitch(QStringLiteral("Tarvel"));
+        QVERIFY(!panel->isVisible());
+        m_agent->frontApplicationSwitch(QStringLiteral("Mail"));
+        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        QVERIFY(panel->isVisible());
+
+        Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), false);
+        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
+        QVERIFY(panel->isVisible());
+        resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
+    }
+
+    // Before the panel was ever shown, the first switch finds it hidden: coming back shows nothing.
+    void aSwitchBeforeTheFirstShowShowsNothing()
+    {
+        Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
+        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
+        m_agent->frontApplicationSwitch(QString());
+        QVERIFY(!m_agent->panel()->isVisible());
+        resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
     }
 
     void fuzzyLanguageCodesReachEveryHeader()
