@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -44,6 +45,20 @@ public:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_set_selection_owner(m_connection, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    // A mapped top-level window whose WM_CLASS is "instance\0windowClass\0".
+    xcb_window_t showWindow(const QByteArray &windowClass)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 10, 10, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray wmClass = windowClass.toLower() + '\0' + windowClass + '\0';
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, quint32(wmClass.size()), wmClass.constData());
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        return window;
     }
 
 private:

@@ -4,6 +4,7 @@
 
 std::unique_ptr<QObject> makeGlobalHotKeysDesktopTest();
 std::unique_ptr<QObject> makeSelectedTextDesktopTest();
+std::unique_ptr<QObject> makeFrontApplicationDesktopTest();
 
 // Runs on a real X server (see tests/desktop/xvfb-session.sh).
 int main(int argc, char *argv[])
@@ -12,5 +13,6 @@ int main(int argc, char *argv[])
     return runTests(argc, argv, {
         {QStringLiteral("GlobalHotKeysDesktop"), makeGlobalHotKeysDesktopTest},
         {QStringLiteral("SelectedTextDesktop"), makeSelectedTextDesktopTest},
+        {QStringLiteral("FrontApplicationDesktop"), makeFrontApplicationDesktopTest},
     });
 }
