@@ -172,10 +172,15 @@ bool GlobalHotKeys::Private::nativeEventFilter(const QByteArray &eventType, void
             return false;
         xcb_refresh_keyboard_mapping(symbols, mapping);
         reloadKeyboardMapping();
-        for (auto &[id, hotKey] : hotKeys) {
-            ungrab(hotKey);
-            if (grab(hotKey) != Status::Success)
-                qCWarning(lcPlatform) << "hot key" << id << "lost after a keyboard mapping change";
+        pressed.clear();
+        for (auto it = hotKeys.begin(); it != hotKeys.end();) {
+            ungrab(it->second);
+            if (grab(it->second) == Status::Success) {
+                ++it;
+                continue;
+            }
+            qCWarning(lcPlatform) << "hot key" << it->first << "lost after a keyboard mapping change";
+            it = hotKeys.erase(it);
         }
         return false; // Qt follows the mapping change too
     }
