@@ -79,22 +79,6 @@ bool hotKeyWindow::acceptsKeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ControlModifier | Qt::MetaModifier) || hotKey::isFunctionKey(key);
 }
 
-bool hotKeyWindow::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Every key is ours while capturing: no shortcut of the application may take it.
-        event->accept();
-        return true;
-    case QEvent::KeyPress:
-        // Straight to the capture, before Tab and Backtab move the focus.
-        keyPressEvent(static_cast<QKeyEvent *>(event));
-        return true;
-    default:
-        return QDialog::event(event);
-    }
-}
-
 void hotKeyWindow::keyPressEvent(QKeyEvent *event)
 {
     event->accept();

@@ -38,7 +38,6 @@ Q_SIGNALS:
     void hotKeyCaptured(const hotKey &captured);
 
 protected:
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
