@@ -9,6 +9,8 @@ std::unique_ptr<QObject> makeTransparentTableViewCell_WithHighlighterTest();
 std::unique_ptr<QObject> makeNSStringWithHighlightedSearchTermTransformerTest();
 std::unique_ptr<QObject> makePathValueTransformersTest();
 std::unique_ptr<QObject> makeListControllerCommandsTest();
+std::unique_ptr<QObject> makehotKeyTest();
+std::unique_ptr<QObject> makehotKeyWindowTest();
 
 int main(int argc, char *argv[])
 {
@@ -23,5 +25,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("NSStringWithHighlightedSearchTermTransformer"), makeNSStringWithHighlightedSearchTermTransformerTest},
         {QStringLiteral("PathValueTransformers"), makePathValueTransformersTest},
         {QStringLiteral("ListControllerCommands"), makeListControllerCommandsTest},
+        {QStringLiteral("hotKey"), makehotKeyTest},
+        {QStringLiteral("hotKeyWindow"), makehotKeyWindowTest},
     });
 }

@@ -1,0 +1,299 @@
+#include <widgets/hotKey.h>
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+constexpr Qt::KeyboardModifiers kNone;
+constexpr Qt::KeyboardModifiers kAll =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+struct ArchiveFields
+{
+    quint32 magic = 0x486B7951;
+    quint8 version = 1;
+    bool keyDown = true;
+    qint32 key = Qt::Key_L;
+    quint32 modifiers = Qt::ControlModifier;
+    QString text = QStringLiteral("l");
+};
+
+QByteArray archiveOf(const ArchiveFields &f)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << f.magic << f.version << f.keyDown << f.key << f.modifiers << f.text;
+    return data;
+}
+} // namespace
+
+class tst_hotKey : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyValueShowsAndGrabsNothing_data()
+    {
+        QTest::addColumn<hotKey>("value");
+        QTest::newRow("default") << hotKey();
+        QTest::newRow("key release") << hotKey(QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, kNone));
+        QTest::newRow("unknown key") << hotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier));
+        QTest::newRow("no key") << hotKey(Qt::Key(0), Qt::ControlModifier);
+        hotKey cleared(Qt::Key_L, Qt::MetaModifier);
+        cleared.clearHotKeyEvent();
+        QTest::newRow("cleared") << cleared;
+    }
+
+    void emptyValueShowsAndGrabsNothing()
+    {
+        QFETCH(hotKey, value);
+        QVERIFY(!value.validHotKey());
+        QCOMPARE(value.keyCode(), Qt::Key(0));
+        QCOMPARE(value.modifiers(), kNone);
+        QCOMPARE(value.keyString(), std::nullopt);
+        QCOMPARE(value.modifierString(), QString());
+        QCOMPARE(value.menuItemString(), std::nullopt);
+        QCOMPARE(value.x11Modifiers(), 0u);
+        QCOMPARE(value.keySym(), 0u);
+        QCOMPARE(value, hotKey());
+    }
+
+    void displayStrings_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("keyString");
+        QTest::addColumn<QString>("modifierString");
+        QTest::addColumn<QString>("menuItemString");
+        auto row = [](const char *name, int key, Qt::KeyboardModifiers mods, const QString &k,
+                      const QString &m) {
+            QTest::newRow(name) << key << mods << k << m << m + k.toUpper();
+        };
+        row("Super-Shift-L", Qt::Key_L, Qt::MetaModifier | Qt::ShiftModifier, u"l"_qs, u"⇧⌘"_qs);
+        row("Super-Alt-Space", Qt::Key_Space, Qt::MetaModifier | Qt::AltModifier, u"␣"_qs, u"⌥⌘"_qs);
+        row("all modifiers in order", Qt::Key_F5, kAll, u"F5"_qs, u"⇧⌃⌥⌘"_qs);
+        row("Ctrl-Alt-P", Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, u"p"_qs, u"⌃⌥"_qs);
+        row("F1", Qt::Key_F1, kNone, u"F1"_qs, QString());
+        row("F10", Qt::Key_F10, kNone, u"F10"_qs, QString());
+        row("F16", Qt::Key_F16, kNone, u"F16"_qs, QString());
+        row("Return", Qt::Key_Return, Qt::ControlModifier, u"↵"_qs, u"⌃"_qs);
+        row("keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, u"⌤"_qs, u"⌃"_qs);
+        row("Tab", Qt::Key_Tab, Qt::ControlModifier, u"⇥"_qs, u"⌃"_qs);
+        row("Shift-Tab as Backtab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, u"⇥"_qs, u"⇧⌃"_qs);
+        row("Backspace", Qt::Key_Backspace, Qt::MetaModifier, u"⌫"_qs, u"⌘"_qs);
+        row("Escape", Qt::Key_Escape, Qt::ControlModifier, u"⎋"_qs, u"⌃"_qs);
+        row("Clear", Qt::Key_Clear, Qt::ControlModifier, u"⌧"_qs, u"⌃"_qs);
+        row("Help", Qt::Key_Help, kNone, u"?"_qs, QString());
+        row("Home", Qt::Key_Home, kNone, u"↖"_qs, QString());
+        row("End", Qt::Key_End, kNone, u"↘"_qs, QString());
+        row("Page Up", Qt::Key_PageUp, kNone, u"⇞"_qs, QString());
+        row("Page Down", Qt::Key_PageDown, kNone, u"⇟"_qs, QString());
+        row("Delete", Qt::Key_Delete, kNone, u"⌦"_qs, QString());
+        row("Left", Qt::Key_Left, kNone, u"←"_qs, QString());
+        row("Right", Qt::Key_Right, kNone, u"→"_qs, QString());
+        row("Down", Qt::Key_Down, kNone, u"↓"_qs, QString());
+        row("Up", Qt::Key_Up, kNone, u"↑"_qs, QString());
+        row("digit", Qt::Key_1, Qt::ControlModifier, u"1"_qs, u"⌃"_qs);
+        row("shifted symbol", Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, u"!"_qs, u"⇧⌃"_qs);
+        row("Latin-1 letter", Qt::Key_Adiaeresis, Qt::MetaModifier, u"ä"_qs, u"⌘"_qs);
+        row("Cyrillic letter", 0x0424, Qt::ControlModifier, u"ф"_qs, u"⌃"_qs);
+        row("keypad flag dropped", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, u"1"_qs, u"⌃"_qs);
+        row("key without text", Qt::Key_Insert, Qt::ControlModifier, QString(QChar(u'\0')), u"⌃"_qs);
+    }
+
+    void displayStrings()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, keyString);
+        QFETCH(QString, modifierString);
+        QFETCH(QString, menuItemString);
+        const hotKey value(Qt::Key(key), modifiers);
+        QVERIFY(value.validHotKey());
+        QCOMPARE(value.keyString(), keyString);
+        QCOMPARE(value.modifierString(), modifierString);
+        QCOMPARE(value.menuItemString(), menuItemString);
+    }
+
+    void keyEventGivesCharactersIgnoringModifiers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("eventText");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("menuItemString");
+        QTest::newRow("Ctrl gives a control character") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier)
+                                                        << u"\x01"_qs << u"a"_qs << u"⇧⌃A"_qs;
+        QTest::newRow("Shift gives upper case") << int(Qt::Key_L) << (Qt::MetaModifier | Qt::ShiftModifier)
+                                                << u"L"_qs << u"l"_qs << u"⇧⌘L"_qs;
+        QTest::newRow("F-key text dropped") << int(Qt::Key_F5) << kNone << u"\x10"_qs << QString() << u"F5"_qs;
+    }
+
+    void keyEventGivesCharactersIgnoringModifiers()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, eventText);
+        QFETCH(QString, text);
+        QFETCH(QString, menuItemString);
+        const hotKey value(QKeyEvent(QEvent::KeyPress, key, modifiers, eventText));
+        QCOMPARE(value.keyCode(), Qt::Key(key));
+        QCOMPARE(value.modifiers(), modifiers);
+        QCOMPARE(value.text(), text);
+        QCOMPARE(value.menuItemString(), menuItemString);
+    }
+
+    void x11ModifierMask_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<quint32>("mask");
+        QTest::newRow("none") << kNone << 0u;
+        QTest::newRow("Shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1u;
+        QTest::newRow("Ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier) << 4u;
+        QTest::newRow("Alt") << Qt::KeyboardModifiers(Qt::AltModifier) << 8u;
+        QTest::newRow("Super") << Qt::KeyboardModifiers(Qt::MetaModifier) << 64u;
+        QTest::newRow("Super-Alt") << (Qt::MetaModifier | Qt::AltModifier) << 72u;
+        QTest::newRow("all") << kAll << 77u;
+        QTest::newRow("keypad and group not passed on")
+            << (Qt::ControlModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier) << 4u;
+    }
+
+    void x11ModifierMask()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(quint32, mask);
+        QCOMPARE(hotKey(Qt::Key_K, modifiers).x11Modifiers(), mask);
+    }
+
+    void keySym_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<quint32>("keySym");
+        QTest::newRow("A") << int(Qt::Key_A) << 0x61u;
+        QTest::newRow("Z") << int(Qt::Key_Z) << 0x7au;
+        QTest::newRow("0") << int(Qt::Key_0) << 0x30u;
+        QTest::newRow("9") << int(Qt::Key_9) << 0x39u;
+        QTest::newRow("comma") << int(Qt::Key_Comma) << 0x2cu;
+        QTest::newRow("a-diaeresis") << int(Qt::Key_Adiaeresis) << 0xe4u;
+        QTest::newRow("multiply is no letter") << int(Qt::Key_multiply) << 0xd7u;
+        QTest::newRow("sharp s") << int(Qt::Key_ssharp) << 0xdfu;
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0xffbeu;
+        QTest::newRow("F12") << int(Qt::Key_F12) << 0xffc9u;
+        QTest::newRow("F16") << int(Qt::Key_F16) << 0xffcdu;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0xff0du;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 0xff8du;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0xff09u;
+        QTest::newRow("Backtab") << int(Qt::Key_Backtab) << 0xff09u;
+        QTest::newRow("space") << int(Qt::Key_Space) << 0x20u;
+        QTest::newRow("BackSpace") << int(Qt::Key_Backspace) << 0xff08u;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0xff1bu;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0xffffu;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0xff50u;
+        QTest::newRow("End") << int(Qt::Key_End) << 0xff57u;
+        QTest::newRow("Prior") << int(Qt::Key_PageUp) << 0xff55u;
+        QTest::newRow("Next") << int(Qt::Key_PageDown) << 0xff56u;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 0xff51u;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0xff52u;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 0xff53u;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0xff54u;
+        QTest::newRow("Help") << int(Qt::Key_Help) << 0xff6au;
+        QTest::newRow("outside the table") << int(Qt::Key_Insert) << 0u;
+        QTest::newRow("beyond Latin-1") << 0x0424 << 0u;
+    }
+
+    void keySym()
+    {
+        QFETCH(int, key);
+        QFETCH(quint32, keySym);
+        QCOMPARE(hotKey(Qt::Key(key), Qt::ControlModifier).keySym(), keySym);
+    }
+
+    void equality_data()
+    {
+        QTest::addColumn<hotKey>("a");
+        QTest::addColumn<hotKey>("b");
+        QTest::addColumn<bool>("equal");
+        const hotKey ctrlK(Qt::Key_K, Qt::ControlModifier);
+        QTest::newRow("same") << ctrlK << hotKey(Qt::Key_K, Qt::ControlModifier) << true;
+        QTest::newRow("from an event") << ctrlK << hotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, u"\x0b"_qs)) << true;
+        QTest::newRow("keypad flag ignored") << ctrlK << hotKey(Qt::Key_K, Qt::ControlModifier | Qt::KeypadModifier) << true;
+        QTest::newRow("other modifiers") << ctrlK << hotKey(Qt::Key_K, Qt::MetaModifier) << false;
+        QTest::newRow("other key") << ctrlK << hotKey(Qt::Key_J, Qt::ControlModifier) << false;
+        QTest::newRow("empty and valid") << hotKey() << ctrlK << false;
+        QTest::newRow("two empty") << hotKey() << hotKey(QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier)) << true;
+    }
+
+    void equality()
+    {
+        QFETCH(hotKey, a);
+        QFETCH(hotKey, b);
+        QFETCH(bool, equal);
+        QCOMPARE(a == b, equal);
+        QCOMPARE(a != b, !equal);
+    }
+
+    void storedFormReadsBack_data()
+    {
+        QTest::addColumn<hotKey>("value");
+        QTest::newRow("empty") << hotKey();
+        QTest::newRow("Super-Alt-Space") << hotKey(Qt::Key_Space, Qt::MetaModifier | Qt::AltModifier);
+        QTest::newRow("all modifiers") << hotKey(Qt::Key_F12, kAll);
+        QTest::newRow("non-Latin letter") << hotKey(Qt::Key(0x0424), Qt::ControlModifier);
+        QTest::newRow("text kept") << hotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier, u"x"_qs));
+    }
+
+    void storedFormReadsBack()
+    {
+        QFETCH(hotKey, value);
+        const hotKey read = hotKey::initWithCoder(value.encodeWithCoder());
+        QCOMPARE(read, value);
+        QCOMPARE(read.validHotKey(), value.validHotKey());
+        QCOMPARE(read.text(), value.text());
+        QCOMPARE(read.menuItemString(), value.menuItemString());
+    }
+
+    void storedFormThatDoesNotReadBackIsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("warns");
+        const QByteArray good = archiveOf({});
+        QTest::newRow("nothing stored") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray("not a hot key") << true;
+        QTest::newRow("one byte") << QByteArray(1, '\x48') << true;
+        QTest::newRow("other magic") << archiveOf({.magic = 0x12345678}) << true;
+        QTest::newRow("other version") << archiveOf({.version = 2}) << true;
+        QTest::newRow("truncated") << good.left(good.size() - 1) << true;
+        QTest::newRow("trailing bytes") << good + QByteArray("xx") << true;
+        QTest::newRow("key-down without a key") << archiveOf({.key = 0}) << true;
+        QTest::newRow("unknown key") << archiveOf({.key = Qt::Key_unknown}) << true;
+        QTest::newRow("foreign modifier bits") << archiveOf({.modifiers = 0x80000000u}) << true;
+        QTest::newRow("stored empty") << archiveOf({.keyDown = false}) << false;
+    }
+
+    void storedFormThatDoesNotReadBackIsEmpty()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, warns);
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"stored hot key"_qs));
+        const hotKey read = hotKey::initWithCoder(data);
+        QVERIFY(!read.validHotKey());
+        QCOMPARE(read, hotKey());
+    }
+
+    void craftedArchiveMatchesTheStoredForm()
+    {
+        // Keeps the helper above honest: a well-formed archive reads as its fields.
+        QCOMPARE(hotKey::initWithCoder(archiveOf({})), hotKey(Qt::Key_L, Qt::ControlModifier));
+    }
+};
+
+std::unique_ptr<QObject> makehotKeyTest()
+{
+    return std::make_unique<tst_hotKey>();
+}
+
+#include "tst_hotKey.moc"

@@ -1,0 +1,289 @@
+#include "hotKey.h"
+
+#include "WidgetsLogging.h"
+#include "hotKeyWindow.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+// The modifiers a combination is made of; Keypad and group switch only tell where a key is.
+constexpr Qt::KeyboardModifiers kCombinationModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+constexpr quint32 kArchiveMagic = 0x486B7951; // 'HkyQ'
+constexpr quint8 kArchiveVersion = 1;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+
+struct SpecialKey
+{
+    Qt::Key key;
+    const char16_t *shown;
+    quint32 keySym;
+    bool function; // a combination on its own, without Ctrl or Super
+};
+
+constexpr std::array kSpecialKeys{
+    SpecialKey{Qt::Key_F1, u"F1", 0xffbe, true},
+    SpecialKey{Qt::Key_F2, u"F2", 0xffbf, true},
+    SpecialKey{Qt::Key_F3, u"F3", 0xffc0, true},
+    SpecialKey{Qt::Key_F4, u"F4", 0xffc1, true},
+    SpecialKey{Qt::Key_F5, u"F5", 0xffc2, true},
+    SpecialKey{Qt::Key_F6, u"F6", 0xffc3, true},
+    SpecialKey{Qt::Key_F7, u"F7", 0xffc4, true},
+    SpecialKey{Qt::Key_F8, u"F8", 0xffc5, true},
+    SpecialKey{Qt::Key_F9, u"F9", 0xffc6, true},
+    SpecialKey{Qt::Key_F10, u"F10", 0xffc7, true},
+    SpecialKey{Qt::Key_F11, u"F11", 0xffc8, true},
+    SpecialKey{Qt::Key_F12, u"F12", 0xffc9, true},
+    SpecialKey{Qt::Key_F13, u"F13", 0xffca, true},
+    SpecialKey{Qt::Key_F14, u"F14", 0xffcb, true},
+    SpecialKey{Qt::Key_F15, u"F15", 0xffcc, true},
+    SpecialKey{Qt::Key_F16, u"F16", 0xffcd, true},
+    SpecialKey{Qt::Key_Return, u"\u21B5", 0xff0d, false},
+    SpecialKey{Qt::Key_Enter, u"\u2324", 0xff8d, false},
+    SpecialKey{Qt::Key_Tab, u"\u21E5", 0xff09, false},
+    // X11 reports Shift-Tab as Backtab; the grab is Tab with the Shift mask.
+    SpecialKey{Qt::Key_Backtab, u"\u21E5", 0xff09, false},
+    SpecialKey{Qt::Key_Space, u"\u2423", 0x0020, false},
+    SpecialKey{Qt::Key_Backspace, u"\u232B", 0xff08, false},
+    SpecialKey{Qt::Key_Escape, u"\u238B", 0xff1b, false},
+    SpecialKey{Qt::Key_Clear, u"\u2327", 0xff0b, false},
+    SpecialKey{Qt::Key_Help, u"?", 0xff6a, true},
+    SpecialKey{Qt::Key_Home, u"\u2196", 0xff50, true},
+    SpecialKey{Qt::Key_PageUp, u"\u21DE", 0xff55, true},
+    SpecialKey{Qt::Key_Delete, u"\u2326", 0xffff, true},
+    SpecialKey{Qt::Key_End, u"\u2198", 0xff57, true},
+    SpecialKey{Qt::Key_PageDown, u"\u21DF", 0xff56, true},
+    SpecialKey{Qt::Key_Left, u"\u2190", 0xff51, true},
+    SpecialKey{Qt::Key_Right, u"\u2192", 0xff53, true},
+    SpecialKey{Qt::Key_Down, u"\u2193", 0xff54, true},
+    SpecialKey{Qt::Key_Up, u"\u2191", 0xff52, true},
+};
+
+const SpecialKey *specialKey(Qt::Key key)
+{
+    for (const SpecialKey &special : kSpecialKeys) {
+        if (special.key == key)
+            return &special;
+    }
+    return nullptr;
+}
+
+// Qt names character keys by their upper-case character; other keys lie above Unicode.
+bool isCharacterKey(int key)
+{
+    return key >= Qt::Key_Space && key < Qt::Key_Escape;
+}
+
+bool isKnownKey(int key)
+{
+    return key != 0 && key != Qt::Key_unknown;
+}
+
+bool isPrintable(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isPrint() || c.isSurrogate();
+    });
+}
+
+QString charactersIgnoringModifiers(Qt::Key key, const QString &text)
+{
+    if (isCharacterKey(key)) {
+        const char32_t character = char32_t(key);
+        return QString::fromUcs4(&character, 1).toLower();
+    }
+    return isPrintable(text) ? text : QString();
+}
+
+// Latin-1 keysyms equal their code points; letters are grabbed by their lower-case keysym.
+quint32 latin1KeySym(int key)
+{
+    const bool asciiUpper = key >= 'A' && key <= 'Z';
+    const bool latin1Upper = key >= 0xc0 && key <= 0xde && key != 0xd7;
+    if (asciiUpper || latin1Upper)
+        return quint32(key) + 0x20;
+    const bool ascii = key >= 0x20 && key <= 0x7e;
+    const bool latin1 = key >= 0xa0 && key <= 0xff;
+    return ascii || latin1 ? quint32(key) : 0;
+}
+} // namespace
+
+hotKey::hotKey(const QKeyEvent &event)
+{
+    if (event.type() == QEvent::KeyPress)
+        *this = hotKey(Qt::Key(event.key()), event.modifiers(), event.text());
+}
+
+hotKey::hotKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    if (!isKnownKey(key))
+        return;
+    m_keyDown = true;
+    m_key = key;
+    m_modifiers = modifiers & kCombinationModifiers;
+    m_text = charactersIgnoringModifiers(key, text);
+}
+
+Qt::Key hotKey::keyCode() const
+{
+    return m_keyDown ? m_key : Qt::Key(0);
+}
+
+Qt::KeyboardModifiers hotKey::modifiers() const
+{
+    return m_keyDown ? m_modifiers : Qt::KeyboardModifiers();
+}
+
+QString hotKey::text() const
+{
+    return m_text;
+}
+
+quint32 hotKey::x11Modifiers() const
+{
+    const Qt::KeyboardModifiers present = modifiers();
+    quint32 mask = 0;
+    if (present & Qt::ShiftModifier)
+        mask |= kShiftMask;
+    if (present & Qt::ControlModifier)
+        mask |= kControlMask;
+    if (present & Qt::AltModifier)
+        mask |= kMod1Mask;
+    if (present & Qt::MetaModifier)
+        mask |= kMod4Mask;
+    return mask;
+}
+
+quint32 hotKey::keySym() const
+{
+    if (!m_keyDown)
+        return 0;
+    if (const SpecialKey *special = specialKey(m_key))
+        return special->keySym;
+    return latin1KeySym(m_key);
+}
+
+std::optional<QString> hotKey::keyString() const
+{
+    if (!m_keyDown)
+        return std::nullopt;
+    if (const SpecialKey *special = specialKey(m_key))
+        return QString::fromUtf16(special->shown);
+    if (m_text.isEmpty())
+        return QString(QChar(u'\0'));
+    return m_text.left(m_text.front().isHighSurrogate() ? 2 : 1);
+}
+
+QString hotKey::modifierString() const
+{
+    return modifierGlyphs(modifiers());
+}
+
+std::optional<QString> hotKey::menuItemString() const
+{
+    const std::optional<QString> key = keyString();
+    if (!key)
+        return std::nullopt;
+    return modifierString() + key->toUpper();
+}
+
+void hotKey::clearHotKeyEvent()
+{
+    *this = hotKey();
+}
+
+bool hotKey::editKeyForActionDescriptor(const QString &prompt, QWidget *parent)
+{
+    const std::optional<hotKey> captured = hotKeyWindow::capture(parent, prompt);
+    if (!captured)
+        return false;
+    *this = *captured;
+    return true;
+}
+
+QByteArray hotKey::encodeWithCoder() const
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out << kArchiveMagic << kArchiveVersion << m_keyDown << qint32(m_key)
+        << quint32(m_modifiers.toInt()) << m_text;
+    return data;
+}
+
+hotKey hotKey::initWithCoder(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {};
+    QDataStream in(data);
+    in.setVersion(kStreamVersion);
+    quint32 magic = 0;
+    quint8 version = 0;
+    bool keyDown = false;
+    qint32 key = 0;
+    quint32 modifiers = 0;
+    QString text;
+    in >> magic >> version;
+    if (magic != kArchiveMagic || version != kArchiveVersion) {
+        qCWarning(lcWidgets) << "stored hot key is not of this version; it is left empty";
+        return {};
+    }
+    in >> keyDown >> key >> modifiers >> text;
+    const bool complete = in.status() == QDataStream::Ok && in.atEnd();
+    const bool plausible = !keyDown || (isKnownKey(key) && (modifiers & ~quint32(kCombinationModifiers.toInt())) == 0);
+    if (!complete || !plausible) {
+        qCWarning(lcWidgets) << "stored hot key is damaged; it is left empty";
+        return {};
+    }
+    if (!keyDown)
+        return {};
+    return hotKey(Qt::Key(key), Qt::KeyboardModifiers::fromInt(int(modifiers)), text);
+}
+
+bool hotKey::isFunctionKey(Qt::Key key)
+{
+    const SpecialKey *special = specialKey(key);
+    return special && special->function;
+}
+
+bool hotKey::isModifierKey(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString hotKey::modifierGlyphs(Qt::KeyboardModifiers modifiers)
+{
+    QString glyphs;
+    if (modifiers & Qt::ShiftModifier)
+        glyphs += QChar(0x21E7);
+    if (modifiers & Qt::ControlModifier)
+        glyphs += QChar(0x2303);
+    if (modifiers & Qt::AltModifier)
+        glyphs += QChar(0x2325);
+    if (modifiers & Qt::MetaModifier)
+        glyphs += QChar(0x2318);
+    return glyphs;
+}
