@@ -315,7 +315,8 @@ void Dorrin_AppDelegate::warnForMissingSelectionAccess()
 
 void Dorrin_AppDelegate::applicationDidFinishLaunching()
 {
-    warnForMissingSelectionAccess();
+    // From the event loop, over the panel: a modal alert before it would outlive a quit.
+    QTimer::singleShot(0, this, &Dorrin_AppDelegate::warnForMissingSelectionAccess);
     d->controller.resetSortDescriptor();
     d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(QStringLiteral("currentTMXFileGroupTag"))));
     if (Settings::shared().boolValue(QStringLiteral("openTMXPanelOnLaunch")))

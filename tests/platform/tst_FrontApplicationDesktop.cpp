@@ -58,19 +58,21 @@ private Q_SLOTS:
         FrontApplication front;
         QSignalSpy changed(&front, &FrontApplication::frontApplicationChanged);
 
+        // The window manager may still be focusing the windows just mapped: wait until the
+        // first is in front for good, then count from there.
         QVERIFY(activate(first));
         QTRY_COMPARE_WITH_TIMEOUT(front.currentIdentity(), QStringLiteral("WinA"), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 3000);
-        QCOMPARE(changed.last().at(0).toString(), QStringLiteral("WinA"));
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty() && changed.last().at(0).toString() == QStringLiteral("WinA"), 3000);
+        changed.clear();
 
         QVERIFY(activate(second));
-        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 3000);
         QCOMPARE(changed.last().at(0).toString(), QStringLiteral("WinB"));
 
         // Another window of the same application is no switch.
         QVERIFY(activate(sibling));
         QVERIFY(activate(first));
-        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 3, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, 3000);
         QCOMPARE(changed.last().at(0).toString(), QStringLiteral("WinA"));
     }
 };
