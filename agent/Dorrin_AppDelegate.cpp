@@ -7,6 +7,11 @@
 #include "TarvelTextView.h"
 #include "WordProcessorSelection.h"
 
+#include <platform/FrontApplication.h>
+#include <platform/GlobalHotKeys.h>
+#include <platform/SelectedText.h>
+#include <widgets/hotKey.h>
+
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -31,6 +36,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -39,6 +45,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+
+#include <tuple>
 
 namespace {
 Dorrin_AppDelegate *s_sharedInstance = nullptr;
@@ -69,6 +77,10 @@ struct Dorrin_AppDelegate::Private
     bool followingSelection = false; // the view and the result list tell each other; once
     bool placed = false;
     std::unique_ptr<WordProcessorSelection> wordProcessor = WordProcessorSelection::forThisDesktop();
+    GlobalHotKeys hotKeys;
+    FrontApplication frontApplication;
+    hotKey termUpdateHotKey;
+    hotKey tmxPanelHotKey;
     SelectionReader readSelection;
     // Following the program in front.
     QString ownIdentity;
@@ -97,6 +109,7 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
     buildMenus();
     connectPanel();
     observeSettings();
+    followTheDesktop();
 }
 
 Dorrin_AppDelegate::~Dorrin_AppDelegate()
@@ -316,7 +329,10 @@ void Dorrin_AppDelegate::warnForMissingSelectionAccess()
 void Dorrin_AppDelegate::applicationDidFinishLaunching()
 {
     // From the event loop, over the panel: a modal alert before it would outlive a quit.
-    QTimer::singleShot(0, this, &Dorrin_AppDelegate::warnForMissingSelectionAccess);
+    QTimer::singleShot(0, this, [this] {
+        warnForMissingSelectionAccess();
+        installApplicationHotKeys();
+    });
     d->controller.resetSortDescriptor();
     d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(QStringLiteral("currentTMXFileGroupTag"))));
     if (Settings::shared().boolValue(QStringLiteral("openTMXPanelOnLaunch")))
@@ -368,6 +384,81 @@ void Dorrin_AppDelegate::showPanel()
             panel.move(room.right() - panel.width() - 40, room.top() + 60);
         }
     }
+}
+
+namespace {
+// A stored hot key: the archive the agent writes, or, written by hand, a key sequence such as
+// "Ctrl+Alt+L".
+hotKey hotKeyFromSetting(const QString &key)
+{
+    const QVariant value = Settings::shared().value(key);
+    if (value.typeId() == QMetaType::QString) {
+        const QKeySequence sequence = QKeySequence::fromString(value.toString(), QKeySequence::PortableText);
+        if (sequence.isEmpty())
+            return {};
+        const QKeyCombination combination = sequence[0];
+        return hotKey(combination.key(), combination.keyboardModifiers());
+    }
+    return hotKey::initWithCoder(value.toByteArray());
+}
+
+} // namespace
+
+// Hot keys, the selection and the program in front, as the desktop offers them.
+void Dorrin_AppDelegate::followTheDesktop()
+{
+    d->termUpdateHotKey = hotKeyFromSetting(QStringLiteral("termUpdateHotKey"));
+    d->tmxPanelHotKey = hotKeyFromSetting(QStringLiteral("tmxPanelHotKey"));
+    connect(&d->hotKeys, &GlobalHotKeys::hotKeyReleased, this, &Dorrin_AppDelegate::handleHotKey);
+    const auto selection = std::make_shared<SelectedText>();
+    if (selection->isAvailable()) {
+        setSelectionReader([selection]() -> std::optional<QString> {
+            const SelectedText::Result result = selection->primary();
+            if (result.outcome != SelectedText::Outcome::Text)
+                return std::nullopt;
+            return result.text;
+        });
+    }
+    QString own = QGuiApplication::applicationName();
+    if (!own.isEmpty())
+        own[0] = own[0].toUpper(); // the class part of WM_CLASS that Qt gives our windows
+    setOwnApplicationIdentity(own);
+    d->frontIdentity = d->frontApplication.currentIdentity();
+    connect(&d->frontApplication, &FrontApplication::frontApplicationChanged, this,
+            &Dorrin_AppDelegate::frontApplicationSwitch);
+}
+
+hotKey &Dorrin_AppDelegate::termUpdateHotKey() const
+{
+    return d->termUpdateHotKey;
+}
+
+hotKey &Dorrin_AppDelegate::tmxPanelHotKey() const
+{
+    return d->tmxPanelHotKey;
+}
+
+void Dorrin_AppDelegate::installApplicationHotKeys()
+{
+    QStringList failures;
+    for (const auto &[value, id, useKey] :
+         {std::tuple{&d->termUpdateHotKey, int(TermHotKeyId), "useTermUpdateHotKey"},
+          std::tuple{&d->tmxPanelHotKey, int(PanelHotKeyId), "useMainPanelHotKey"}}) {
+        // A hot key switched off stops firing now, not only once its value changes.
+        if (!Settings::shared().boolValue(QString::fromLatin1(useKey)) || !value->validHotKey()) {
+            d->hotKeys.unregisterHotKey(id);
+            continue;
+        }
+        const GlobalHotKeys::Status status = d->hotKeys.registerHotKey(id, value->keySym(), quint16(value->x11Modifiers()));
+        if (status != GlobalHotKeys::Status::Success && status != GlobalHotKeys::Status::Unavailable)
+            failures << tr("The trigger hotkey couldn't be installed (error code: %1).").arg(int(status));
+    }
+    if (failures.isEmpty())
+        return;
+    AlertRequest request;
+    request.message = tr("An error occurred while installing global hotkeys.");
+    request.informativeText = failures.join(QLatin1Char('\n'));
+    Alert::run(request);
 }
 
 void Dorrin_AppDelegate::setSelectionReader(SelectionReader reader)
@@ -531,12 +622,15 @@ void Dorrin_AppDelegate::toggleAdvancedTMXSectionCollapse()
 
 void Dorrin_AppDelegate::preferencesWindowWillClose()
 {
+    installApplicationHotKeys();
     d->loader->resetTMXFileGroupPopupButton();
     d->panel.resetCloseBtnTooltip();
 }
 
 void Dorrin_AppDelegate::applicationWillTerminate()
 {
+    Settings::shared().setValue(QStringLiteral("termUpdateHotKey"), d->termUpdateHotKey.encodeWithCoder());
+    Settings::shared().setValue(QStringLiteral("tmxPanelHotKey"), d->tmxPanelHotKey.encodeWithCoder());
     Settings::shared().setValue(QStringLiteral("sourceLangSelectionIndex"), d->panel.selectedSourceLanguageIndex());
     Settings::shared().setValue(QStringLiteral("targetLangSelectionIndex"), d->panel.selectedTargetLanguageIndex());
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class hotKey;
 class RecordStore;
 class StatusItem;
 class TMXFileGroupLoader;
@@ -65,6 +66,13 @@ public:
     void toggleAdvancedTMXSectionCollapse();
     static constexpr int TermHotKeyId = 666;
     static constexpr int PanelHotKeyId = 668;
+    // The two hot keys, edited in place by the preferences; registered by the next
+    // `installApplicationHotKeys`.
+    hotKey &termUpdateHotKey() const;
+    hotKey &tmxPanelHotKey() const;
+    // Registers each hot key whose "use…" setting is on and unregisters the others; failures
+    // other than a desktop without global hot keys are told in one alert.
+    void installApplicationHotKeys();
     // A released hot key: the term hot key looks up the selected text, the panel hot key shows
     // or hides the panel; any other id does nothing.
     void handleHotKey(int id);
@@ -102,6 +110,7 @@ private:
     void followResultSelection();
     void redrawHighlights();
     void timeLoad();
+    void followTheDesktop();
     void forEachExistingParentFile(const std::function<void(const QString &)> &handle) const;
 
     struct Private;
