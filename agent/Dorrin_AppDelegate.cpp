@@ -518,11 +518,15 @@ void Dorrin_AppDelegate::frontApplicationSwitch(const QString &identity)
 {
     const bool back = identity == d->frontApplicationSignatureForPanel;
     const bool self = identity == d->ownIdentity;
+    qCDebug(lcAgent).noquote() << QStringLiteral("in front: \"%1\"; the panel was shown over \"%2\"")
+                                      .arg(identity, d->frontApplicationSignatureForPanel);
     if (!self)
         d->frontIdentity = identity;
     if (!Settings::shared().boolValue(QStringLiteral("hidePanelOnApplicationSwitch")))
         return;
-    if (!back && !self && !d->panel.isActiveWindow()) {
+    // Another program in front means this one is not active: the window system's word on
+    // activation can come later than the switch.
+    if (!back && !self) {
         if (!d->hiddenBySwitch) {
             d->wasVisible = d->panel.isVisible();
             d->hiddenBySwitch = true;

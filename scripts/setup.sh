@@ -17,6 +17,8 @@ packages=(
   xvfb xauth openbox trayer xdotool xclip dbus
   # and for screenshots of the translucent panel: a compositor and a capture tool
   xcompmgr imagemagick
+  # and two small programs of other names to switch between
+  x11-utils x11-apps
 )
 
 missing=()
