@@ -11,6 +11,7 @@ std::unique_ptr<QObject> makePathValueTransformersTest();
 std::unique_ptr<QObject> makeListControllerCommandsTest();
 std::unique_ptr<QObject> makehotKeyTest();
 std::unique_ptr<QObject> makehotKeyWindowTest();
+std::unique_ptr<QObject> makeTextWrappingTableTest();
 
 int main(int argc, char *argv[])
 {
@@ -27,5 +28,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("ListControllerCommands"), makeListControllerCommandsTest},
         {QStringLiteral("hotKey"), makehotKeyTest},
         {QStringLiteral("hotKeyWindow"), makehotKeyWindowTest},
+        {QStringLiteral("TextWrappingTable"), makeTextWrappingTableTest},
     });
 }
