@@ -9,6 +9,7 @@ std::unique_ptr<QObject> makeTransparentTableViewCell_WithHighlighterTest();
 std::unique_ptr<QObject> makeNSStringWithHighlightedSearchTermTransformerTest();
 std::unique_ptr<QObject> makePathValueTransformersTest();
 std::unique_ptr<QObject> makeListControllerCommandsTest();
+std::unique_ptr<QObject> makeDroppableFileTableViewTest();
 
 int main(int argc, char *argv[])
 {
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("NSStringWithHighlightedSearchTermTransformer"), makeNSStringWithHighlightedSearchTermTransformerTest},
         {QStringLiteral("PathValueTransformers"), makePathValueTransformersTest},
         {QStringLiteral("ListControllerCommands"), makeListControllerCommandsTest},
+        {QStringLiteral("DroppableFileTableView"), makeDroppableFileTableViewTest},
     });
 }
