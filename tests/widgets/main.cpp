@@ -12,6 +12,7 @@ std::unique_ptr<QObject> makeListControllerCommandsTest();
 std::unique_ptr<QObject> makehotKeyTest();
 std::unique_ptr<QObject> makehotKeyWindowTest();
 std::unique_ptr<QObject> makeTextWrappingTableTest();
+std::unique_ptr<QObject> makeDroppableFileTableViewTest();
 
 int main(int argc, char *argv[])
 {
@@ -29,5 +30,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("hotKey"), makehotKeyTest},
         {QStringLiteral("hotKeyWindow"), makehotKeyWindowTest},
         {QStringLiteral("TextWrappingTable"), makeTextWrappingTableTest},
+        {QStringLiteral("DroppableFileTableView"), makeDroppableFileTableViewTest},
     });
 }
