@@ -1,0 +1,4 @@
+#include "PreferencePane.h"
+
+PreferencePane::~PreferencePane() = default;
+PreferencePanePlugin::~PreferencePanePlugin() = default;
