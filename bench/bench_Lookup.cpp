@@ -92,7 +92,12 @@ int main(int argc, char **argv)
     TMXModelObject::setTargetLanguage(args.value(2, QStringLiteral("de")), &store);
 
     referenceController controller(&store);
+    start = Clock::now();
     controller.resetSortDescriptor(); // as the agent starts: every unit, in the store's order
+    std::printf("every unit arranged in the store's order: %.0f ms\n", millisecondsSince(start));
+    start = Clock::now();
+    controller.resultList()->fetch();
+    std::printf("fetched and arranged again, as at the end of a load: %.0f ms\n", millisecondsSince(start));
     double preparing = 0;
     for (const auto &[options, name] : {std::pair{TextCompare::Options(TextCompare::CaseInsensitive), "ignoring case"},
                                         std::pair{TextCompare::Options(TextCompare::Exact), "exact"},

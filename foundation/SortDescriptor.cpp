@@ -76,15 +76,18 @@ void SortDescriptor::sortObjects(QList<void *> &objects, const QList<SortDescrip
             return d.m_ascending ? ranking(a, b) : -ranking(a, b);
         return d.compare(objects.at(a), objects.at(b), access);
     };
-    std::vector<qsizetype> entries(static_cast<size_t>(n));
-    std::iota(entries.begin(), entries.end(), qsizetype(0));
-    std::stable_sort(entries.begin(), entries.end(), [&](qsizetype a, qsizetype b) {
+    const auto before = [&](qsizetype a, qsizetype b) {
         for (qsizetype i = 0; i < width; ++i) {
             if (const int c = compareAt(i, a, b); c != 0)
                 return c < 0;
         }
         return false;
-    });
+    };
+    std::vector<qsizetype> entries(static_cast<size_t>(n));
+    std::iota(entries.begin(), entries.end(), qsizetype(0));
+    if (std::is_sorted(entries.begin(), entries.end(), before))
+        return; // the usual case of a list kept in its order: one pass instead of a sort
+    std::stable_sort(entries.begin(), entries.end(), before);
     const QList<void *> unsorted = objects;
     for (size_t i = 0; i < entries.size(); ++i)
         objects[qsizetype(i)] = unsorted.at(entries[i]);
