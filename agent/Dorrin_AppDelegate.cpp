@@ -20,7 +20,7 @@
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
 #include <widgets/SearchTermHighlighter.h>
 #include <widgets/TransparentTableViewCell_WithHighlighter.h>
-#include <widgets/pathToDisplayNameTransformer.h>
+#include <widgets/FileActions.h>
 
 #include <foundation/Alert.h>
 #include <foundation/ListTableModel.h>
@@ -590,33 +590,14 @@ QStringList Dorrin_AppDelegate::parentFilePathsOfSelectedTUs() const
     return paths;
 }
 
-// Each missing file gets an alert of its own; the others are still handled.
-void Dorrin_AppDelegate::forEachExistingParentFile(const std::function<void(const QString &)> &handle) const
-{
-    for (const QString &path : parentFilePathsOfSelectedTUs()) {
-        if (QFileInfo::exists(path)) {
-            handle(path);
-            continue;
-        }
-        AlertRequest request;
-        request.message = tr("\"%1\" could not be found.").arg(QFileInfo(path).fileName());
-        request.informativeText = tr("The file formerly located at %1 may have been moved or deleted.")
-                                      .arg(pathToDisplayNameTransformer::pathWithDisplayNames(path));
-        Alert::run(request);
-    }
-}
-
-// The file manager opens the file's folder.
 void Dorrin_AppDelegate::revealParentFileOfSelectedTUs()
 {
-    forEachExistingParentFile([](const QString &path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    });
+    FileActions::revealFiles(parentFilePathsOfSelectedTUs());
 }
 
 void Dorrin_AppDelegate::openParentFileOfSelectedTUs()
 {
-    forEachExistingParentFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    FileActions::openFiles(parentFilePathsOfSelectedTUs());
 }
 
 void Dorrin_AppDelegate::toggleAdvancedTMXSectionCollapse()

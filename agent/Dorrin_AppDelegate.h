@@ -111,7 +111,6 @@ private:
     void redrawHighlights();
     void timeLoad();
     void followTheDesktop();
-    void forEachExistingParentFile(const std::function<void(const QString &)> &handle) const;
 
     struct Private;
     std::unique_ptr<Private> d;

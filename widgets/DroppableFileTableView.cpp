@@ -1,21 +1,17 @@
 #include "DroppableFileTableView.h"
 
+#include "FileActions.h"
+
 #include "DroppableFileTableViewDataSource.h"
 #include "DroppableFileTableViewDelegate.h"
 #include "WidgetsLogging.h"
 #include "existingFilePathColorTransformer.h"
 #include "pathToDisplayNameTransformer.h"
-#include "urlToPathTransformer.h"
 
-#include <foundation/Alert.h>
 #include <foundation/KeyValueAccess.h>
 #include <foundation/ListController.h>
 
 #include <QAbstractTableModel>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -88,52 +84,6 @@ private:
     Reader m_pathAt;
     Reader m_displayNameAt;
 };
-
-void openContainingFolders(const QStringList &paths)
-{
-    QStringList folders;
-    for (const QString &path : paths)
-        folders.append(QFileInfo(path).absolutePath());
-    folders.removeDuplicates();
-    for (const QString &folder : folders)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
-
-// The desktop's file manager shows the files selected; without one on the session bus, their
-// folders open instead.
-void revealInFileManager(const QStringList &paths)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openContainingFolders(paths);
-        return;
-    }
-    QStringList uris;
-    for (const QString &path : paths)
-        uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << uris << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp, [paths](QDBusPendingCallWatcher *finished) {
-        if (finished->isError()) {
-            qCDebug(lcWidgets) << "No file manager shows items:" << finished->error().message();
-            openContainingFolders(paths);
-        }
-        finished->deleteLater();
-    });
-}
-
-void alertMissingFile(const QString &path)
-{
-    AlertRequest request;
-    request.message = DroppableFileTableView::tr("\"%1\" could not be found.").arg(QFileInfo(path).fileName());
-    request.informativeText = DroppableFileTableView::tr("The file formerly located at %1 may have been moved or deleted.")
-                                  .arg(pathToDisplayNameTransformer::pathWithDisplayNames(path));
-    request.buttons = {DroppableFileTableView::tr("OK")};
-    Alert::run(request);
-}
 
 } // namespace
 
@@ -390,25 +340,12 @@ QStringList DroppableFileTableView::selectedBoundPaths(const char *action) const
 
 void DroppableFileTableView::revealSelectedFiles()
 {
-    QStringList existing;
-    for (const QString &path : selectedBoundPaths("reveal")) {
-        if (QFileInfo::exists(path))
-            existing.append(path);
-        else
-            alertMissingFile(path);
-    }
-    if (!existing.isEmpty())
-        revealInFileManager(existing);
+    FileActions::revealFiles(selectedBoundPaths("reveal"));
 }
 
 void DroppableFileTableView::openSelectedFiles()
 {
-    for (const QString &path : selectedBoundPaths("open")) {
-        if (QFileInfo::exists(path))
-            QDesktopServices::openUrl(urlToPathTransformer::filePathToURL(path));
-        else
-            alertMissingFile(path);
-    }
+    FileActions::openFiles(selectedBoundPaths("open"));
 }
 
 void DroppableFileTableView::dragEnterEvent(QDragEnterEvent *event)

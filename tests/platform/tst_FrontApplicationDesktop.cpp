@@ -60,8 +60,7 @@ private Q_SLOTS:
 
         // The window manager may still be focusing the windows just mapped: wait until the
         // first is in front for good, then count from there.
-        QVERIFY(activate(first));
-        QTRY_COMPARE_WITH_TIMEOUT(front.currentIdentity(), QStringLiteral("WinA"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(activate(first) && front.currentIdentity() == QStringLiteral("WinA"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty() && changed.last().at(0).toString() == QStringLiteral("WinA"), 3000);
         changed.clear();
 
