@@ -7,20 +7,21 @@
 #include "TarvelTextView.h"
 #include "WordProcessorSelection.h"
 
+#include <widgets/FileActions.h>
+#include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
+#include <widgets/SearchTermHighlighter.h>
+#include <widgets/TransparentTableViewCell_WithHighlighter.h>
+#include <widgets/hotKey.h>
+
 #include <platform/FrontApplication.h>
 #include <platform/GlobalHotKeys.h>
 #include <platform/SelectedText.h>
-#include <widgets/hotKey.h>
 
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
-#include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
-#include <widgets/SearchTermHighlighter.h>
-#include <widgets/TransparentTableViewCell_WithHighlighter.h>
-#include <widgets/FileActions.h>
 
 #include <foundation/Alert.h>
 #include <foundation/ListTableModel.h>
@@ -29,22 +30,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QDir>
-#include <QFileInfo>
-#include <QHeaderView>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QKeySequence>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
-#include <QUrl>
 
 #include <tuple>
 
