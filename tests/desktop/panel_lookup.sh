@@ -36,14 +36,18 @@ for _ in $(seq 100); do
 done
 [ -n "$panel" ] || fail "the panel did not open at the first start"
 
-xdotool windowactivate --sync "$panel" 2>/dev/null || xdotool windowfocus --sync "$panel"
-xdotool type --delay 40 "file"
-
+# Keys typed before the window manager has given the panel the focus go elsewhere: type again
+# until the panel has them.
 found=
-for _ in $(seq 100); do
-  found=$(grep -o 'look-up "file" in mode 0 gave [0-9]* results' "$home/log" | tail -n 1 || true)
-  [ -n "$found" ] && break
-  sleep 0.1
+for _ in 1 2 3 4 5; do
+  xdotool windowactivate --sync "$panel" 2>/dev/null || xdotool windowfocus --sync "$panel"
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 40 "file"
+  for _ in $(seq 30); do
+    found=$(grep -o 'look-up "file" in mode 0 gave [0-9]* results' "$home/log" | tail -n 1 || true)
+    [ -n "$found" ] && break 2
+    sleep 0.1
+  done
 done
 [ -n "$found" ] || fail "typing \"file\" gave no look-up"
 count=$(echo "$found" | grep -o 'gave [0-9]*' | grep -o '[0-9]*')
