@@ -66,7 +66,7 @@ private:
         return names;
     }
 
-    // The file names of a group in the setting, and its display names after a "|".
+    // The file names of a group in the setting (or the values of another key of its entries).
     QStringList filesOf(int index, const QString &key = QStringLiteral("path")) const
     {
         QStringList names;
