@@ -1,0 +1,3 @@
+#include "TMXFilesPaneLogging.h"
+
+Q_LOGGING_CATEGORY(lcTMXFilesPane, "tarvel.prefs.tmxfiles", QtWarningMsg)

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <widgets/PreferencePane.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class DroppableFileTableView;
+class ListController;
+class QFileDialog;
+class QMimeData;
+class Settings;
+class TMXFileGroupsBinding;
+class TMXFilesPaneView;
+
+/*
+ * The "TMX files" pane: edits the file groups the agent loads from. Groups are added, removed,
+ * duplicated, reordered and renamed; the files of the selected group are added through an open
+ * dialog, by dropping them on the file table or by pasting their paths, and removed, reordered,
+ * revealed, opened, or their paths copied. Every edit goes straight to the setting.
+ */
+class TarvelPreferencePane_TMX final : public QObject, public PreferencePane
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TarvelPreferencePane_TMX)
+public:
+    // Runs the open dialog to its end; the chosen files, none when it was cancelled.
+    using FileDialogRunner = std::function<QStringList(QFileDialog &dialog)>;
+
+    explicit TarvelPreferencePane_TMX(Settings &settings, QObject *parent = nullptr);
+    ~TarvelPreferencePane_TMX() override;
+
+    QWidget *paneView() override;
+    QString paneName() const override;
+    QIcon paneIcon() const override;
+    QString paneToolTip() const override;
+    bool allowsHorizontalResizing() const override;
+    bool allowsVerticalResizing() const override;
+
+    ListController *tmxFileGroupController() const;
+    // The files of the selected group.
+    ListController *tmxFileController() const;
+    // The view's file table; none before the view is made.
+    DroppableFileTableView *referenceTMXTable() const;
+    TMXFilesPaneView *prefsView() const;
+
+    // The dialog `addReferenceTMXFile` runs: several TMX files, no folders.
+    std::unique_ptr<QFileDialog> makeAddFilesDialog(QWidget *parent) const;
+    void setFileDialogRunner(FileDialogRunner runner);
+
+    // A new group, at the end, selected.
+    void addTMXFileGroup();
+    // The selected group goes; its neighbour becomes the selection.
+    void removeSelectedTMXFileGroups();
+    void duplicateSelectedTMXFileGroup();
+    void moveSelectedTMXFileGroupUp();
+    void moveSelectedTMXFileGroupDown();
+
+    // Adds the files chosen in the open dialog to the end of the selected group.
+    void addReferenceTMXFile();
+    // Entries named by their file names without the last extension, at the end of the group.
+    void addTMXFiles(const QStringList &paths);
+    void removeSelectedFiles();
+    void moveSelectedFileUp();
+    void moveSelectedFileDown();
+    // Each selected file in the file manager, or an alert for each that is gone.
+    void revealSelectedFile();
+    // Each selected file in its default application, or an alert for each that is gone.
+    void openSelectedFiles();
+    // The selected paths as text, one a line (separated by a carriage return), and as files.
+    void copyPathsOfSelectedFiles() const;
+    // The existing TMX files among the clipboard's files (or lines of text), before the first
+    // selected file or at the end, selected afterwards.
+    void pastePaths();
+
+    // The TMX files named by clipboard data: its files, or else the lines of its text.
+    static QStringList tmxFilePathsIn(const QMimeData *data);
+
+private:
+    void connectCommands();
+    void updateCommands();
+    void removeSelected(ListController *list);
+    void insertFiles(const QList<QVariantMap> &entries, qsizetype at);
+
+    std::unique_ptr<TMXFileGroupsBinding> m_binding;
+    QPointer<TMXFilesPaneView> mPrefsView;
+    FileDialogRunner m_runFileDialog;
+};
