@@ -2,6 +2,8 @@
 
 #include <widgets/widgets_export.h>
 
+#include <widgets/applicationInstancePath.h>
+
 #include <foundation/ListController.h>
 
 #include <QList>
@@ -9,7 +11,6 @@
 
 #include <memory>
 
-class applicationInstancePath;
 class applicationInstanceArrayControllerDelegate;
 
 /*
