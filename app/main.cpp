@@ -9,6 +9,7 @@
 #include <widgets/MessageBoxAlertPresenter.h>
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
 #include <widgets/PathValueTransformers.h>
+#include <widgets/applicationInstanceArrayController.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     TMXLanguageCodeTransformer::registerTransformer();
     NSStringWithHighlightedSearchTermTransformer::registerTransformer();
     PathValueTransformers::registerAll();
+    applicationInstanceArrayController::registerTransformers();
 
     Dorrin_AppDelegate agent;
     QObject::connect(&agent, &Dorrin_AppDelegate::quitRequested, &app, &QCoreApplication::quit);

@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libicu-dev libexpat1-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev x11proto-dev
   libbenchmark-dev
+  # the desktop's registry of applications by MIME type (GIO)
+  libglib2.0-dev shared-mime-info
   # benchmarks: the text search that the look-up times are set beside
   ripgrep
   # running: a font for Qt to draw with, the X11 and offscreen platform plug-ins

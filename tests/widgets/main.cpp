@@ -13,6 +13,7 @@ std::unique_ptr<QObject> makehotKeyTest();
 std::unique_ptr<QObject> makehotKeyWindowTest();
 std::unique_ptr<QObject> makeTextWrappingTableTest();
 std::unique_ptr<QObject> makeDroppableFileTableViewTest();
+std::unique_ptr<QObject> makeapplicationInstanceArrayControllerTest();
 
 int main(int argc, char *argv[])
 {
@@ -31,5 +32,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("hotKeyWindow"), makehotKeyWindowTest},
         {QStringLiteral("TextWrappingTable"), makeTextWrappingTableTest},
         {QStringLiteral("DroppableFileTableView"), makeDroppableFileTableViewTest},
+        {QStringLiteral("applicationInstanceArrayController"), makeapplicationInstanceArrayControllerTest},
     });
 }

@@ -1,0 +1,9 @@
+#include "applicationInstanceArrayControllerDelegate.h"
+
+applicationInstanceArrayControllerDelegate::~applicationInstanceArrayControllerDelegate() = default;
+
+bool applicationInstanceArrayControllerDelegate::shouldAddApplicationPath(applicationInstanceArrayController *,
+                                                                          const QString &)
+{
+    return true;
+}
