@@ -13,6 +13,6 @@ QVariant applicationInstancePathTransformer::transformedValue(const QVariant &va
         return value;
     if (value.metaType() != QMetaType::fromType<applicationInstancePath>())
         return {};
-    const QString &path = value.value<applicationInstancePath>().path();
+    const QString path = value.value<applicationInstancePath>().path();
     return path.isEmpty() ? QVariant() : QVariant(path);
 }
