@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QDir>
 #include <QJsonObject>
 #include <QMainWindow>

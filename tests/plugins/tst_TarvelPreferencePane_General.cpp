@@ -184,6 +184,9 @@ private Q_SLOTS:
         QCOMPARE(box->value(), 10);
         box->stepBy(1);
         QCOMPARE(Settings::shared().integerValue(key), 11);
+        Settings::shared().setValue(key, 1000); // beyond the box: shown as its most, kept as set
+        QCOMPARE(box->value(), box->maximum());
+        QCOMPARE(Settings::shared().integerValue(key), 1000);
     }
 
     // The capture window shows the hot key's prompt; only a combination it accepts replaces the
