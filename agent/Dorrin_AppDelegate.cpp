@@ -4,12 +4,14 @@
 #include "StatusItem.h"
 #include "TMXFileGroupLoader.h"
 #include "TMXHudWindow.h"
+#include "TarvelPreferencesController.h"
 #include "TarvelTextView.h"
 #include "WordProcessorSelection.h"
 
 #include <widgets/FileActions.h>
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
 #include <widgets/SearchTermHighlighter.h>
+#include <widgets/TarvelPreferencesHost.h>
 #include <widgets/TransparentTableViewCell_WithHighlighter.h>
 #include <widgets/hotKey.h>
 
@@ -57,6 +59,34 @@ QStringList highlightKeys()
     return {QStringLiteral("searchTermColor"), QStringLiteral("exactSearchTermColor"),
             QStringLiteral("boldSearchTerms"), QStringLiteral("fuzzyLanguageCodes")};
 }
+
+// What the preference panes reach of the agent: its own hot-key values.
+class AgentPreferencesHost final : public TarvelPreferencesHost
+{
+public:
+    AgentPreferencesHost(hotKey &term, hotKey &panel, GlobalHotKeys &hotKeys)
+        : m_term(term)
+        , m_panel(panel)
+        , m_hotKeys(hotKeys)
+    {
+    }
+    hotKey &termUpdateHotKey() override { return m_term; }
+    hotKey &tmxPanelHotKey() override { return m_panel; }
+    // An emptied key stops at once; an edited one is registered when the preferences close.
+    void hotKeyChanged(int id) override
+    {
+        if (id != TermHotKeyId && id != PanelHotKeyId)
+            return;
+        const hotKey &value = id == TermHotKeyId ? m_term : m_panel;
+        if (!value.validHotKey())
+            m_hotKeys.unregisterHotKey(id);
+    }
+
+private:
+    hotKey &m_term;
+    hotKey &m_panel;
+    GlobalHotKeys &m_hotKeys;
+};
 } // namespace
 
 struct Dorrin_AppDelegate::Private
@@ -77,6 +107,8 @@ struct Dorrin_AppDelegate::Private
     FrontApplication frontApplication;
     hotKey termUpdateHotKey;
     hotKey tmxPanelHotKey;
+    AgentPreferencesHost preferencesHost{termUpdateHotKey, tmxPanelHotKey, hotKeys};
+    TarvelPreferencesController preferences;
     SelectionReader readSelection;
     // Following the program in front.
     QString ownIdentity;
@@ -97,6 +129,10 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
 {
     if (!s_sharedInstance)
         s_sharedInstance = this;
+    if (!TarvelPreferencesHost::sharedHost())
+        TarvelPreferencesHost::setSharedHost(&d->preferencesHost);
+    connect(&d->preferences, &TarvelPreferencesController::preferencesWindowWillClose, this,
+            &Dorrin_AppDelegate::preferencesWindowWillClose);
     d->store.setUndoManager(nullptr); // a read-only memory: nothing to undo
     QFile::remove(QDir(applicationSupportFolder()).filePath(kScratchStoreFile));
     d->panel.setController(&d->controller);
@@ -552,12 +588,9 @@ void Dorrin_AppDelegate::showAboutWindow()
     });
 }
 
-// No preference pane is installed yet.
 void Dorrin_AppDelegate::showPreferences()
 {
-    AlertRequest request;
-    request.message = tr("Preferences are not available for %1.").arg(QApplication::applicationDisplayName());
-    Alert::run(request);
+    d->preferences.showPreferences();
 }
 
 void Dorrin_AppDelegate::quit()

@@ -8,6 +8,7 @@ std::unique_ptr<QObject> makeTMXFileGroupLoaderTest();
 std::unique_ptr<QObject> makeTMXFileGroupPopupButtonTest();
 std::unique_ptr<QObject> makeTMXHudWindowTest();
 std::unique_ptr<QObject> makeTarvelTextViewTest();
+std::unique_ptr<QObject> makeTarvelPreferencesControllerTest();
 
 int main(int argc, char *argv[])
 {
@@ -19,5 +20,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("TMXFileGroupPopupButton"), makeTMXFileGroupPopupButtonTest},
         {QStringLiteral("TMXHudWindow"), makeTMXHudWindowTest},
         {QStringLiteral("TarvelTextView"), makeTarvelTextViewTest},
+        {QStringLiteral("TarvelPreferencesController"), makeTarvelPreferencesControllerTest},
     });
 }

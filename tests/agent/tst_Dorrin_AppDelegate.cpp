@@ -3,16 +3,21 @@
 #include <agent/Dorrin_AppDelegate.h>
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXHudWindow.h>
+#include <agent/TarvelPreferencesController.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
+#include <widgets/TarvelPreferencesHost.h>
+#include <widgets/hotKey.h>
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,13 +61,42 @@ private Q_SLOTS:
     void cleanup()
     {
         m_agent.reset();
-        resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), QStringLiteral("fuzzyLanguageCodes")});
+        resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), QStringLiteral("fuzzyLanguageCodes"),
+                       TarvelPreferencesController::lastPaneSettingsKey()});
     }
 
     void isTheSharedInstance()
     {
         QCOMPARE(Dorrin_AppDelegate::sharedInstance(), m_agent.get());
         QCOMPARE(referenceController::sharedInstance(), m_agent->lookupController());
+    }
+
+    // The panes edit the agent's own values, not copies.
+    void isThePreferencesHost()
+    {
+        TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
+        QVERIFY(host);
+        QCOMPARE(&host->termUpdateHotKey(), &m_agent->termUpdateHotKey());
+        QCOMPARE(&host->tmxPanelHotKey(), &m_agent->tmxPanelHotKey());
+        m_agent->tmxPanelHotKey() = hotKey(Qt::Key_P, Qt::ControlModifier);
+        host->tmxPanelHotKey().clearHotKeyEvent();
+        host->hotKeyChanged(Dorrin_AppDelegate::PanelHotKeyId);
+        QVERIFY(!m_agent->tmxPanelHotKey().validHotKey());
+        m_agent.reset();
+        QCOMPARE(TarvelPreferencesHost::sharedHost(), nullptr);
+    }
+
+    // The program's own panes, from the pane folder beside it.
+    void preferencesOpenOnTheProgramsPanes()
+    {
+        m_agent->showPreferences();
+        TarvelPreferencesController *preferences = TarvelPreferencesController::sharedInstance();
+        QVERIFY(preferences);
+        QVERIFY(preferences->loadedPaneNames().contains(u"General"_qs));
+        QVERIFY(preferences->window() && preferences->window()->isVisible());
+        QSignalSpy willClose(preferences, &TarvelPreferencesController::preferencesWindowWillClose);
+        preferences->window()->close();
+        QCOMPARE(willClose.size(), 1);
     }
 
     // Hidden, then shown again: the two columns share the table's width in halves.

@@ -1,0 +1,21 @@
+#pragma once
+
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+class QString;
+
+/*
+ * Ties a control to one of the user's settings: the control shows the setting, writes it at
+ * once when the user changes it, and follows it when something else changes it. The tie lasts
+ * as long as the control.
+ */
+class SettingsControlBinding final
+{
+public:
+    SettingsControlBinding() = delete;
+
+    static void bind(QCheckBox *box, const QString &key);
+    static void bind(QLineEdit *field, const QString &key);
+    static void bind(QSpinBox *box, const QString &key);
+};

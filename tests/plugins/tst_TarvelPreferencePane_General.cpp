@@ -1,0 +1,298 @@
+#include "TarvelPreferencePane_General.h"
+
+#include <foundation/Settings.h>
+#include <widgets/TarvelPreferencesHost.h>
+#include <widgets/hotKey.h>
+#include <widgets/hotKeyWindow.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPluginLoader>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+namespace {
+using KeyPress = std::pair<int, Qt::KeyboardModifiers>;
+
+// Stands in for the agent: two hot keys and the notices the pane sends.
+class TestHost final : public TarvelPreferencesHost
+{
+public:
+    hotKey &termUpdateHotKey() override { return term; }
+    hotKey &tmxPanelHotKey() override { return panel; }
+    void hotKeyChanged(int id) override { changed.append(id); }
+
+    hotKey term{Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier};
+    hotKey panel{Qt::Key_T, Qt::ControlModifier};
+    QList<int> changed;
+};
+
+// Presses `keys` in the capture window once it runs modally, and keeps its prompt.
+void pressInCaptureWindow(const QList<KeyPress> &keys, QString *prompt)
+{
+    QTimer::singleShot(0, [keys, prompt] {
+        auto *window = qobject_cast<hotKeyWindow *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        *prompt = window->actionDescriptor();
+        for (const auto &[key, modifiers] : keys)
+            QTest::keyPress(window, Qt::Key(key), modifiers);
+    });
+}
+
+QStringList checkBoxKeys()
+{
+    return {u"searchWhileTyping"_qs, u"selectFirstSearchHit"_qs, u"termUpdateHotkeyDisplaysTMXPanel"_qs,
+            u"hidePanelOnApplicationSwitch"_qs, u"usePasteboardOnFailure"_qs, u"fuzzyLanguageCodes"_qs,
+            u"useTermUpdateHotKey"_qs, u"useMainPanelHotKey"_qs, u"warnForMissingAccessibilityAPI"_qs,
+            u"attemptToSetSourceAndTargetLanguages"_qs, u"boldSearchTerms"_qs};
+}
+
+QStringList otherKeys()
+{
+    return {u"defaultSourceLanguage"_qs, u"defaultTargetLanguage"_qs, u"tmxFontSize"_qs, u"minimumRelevanceWordSize"_qs};
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<KeyPress>)
+
+class tst_TarvelPreferencePane_General : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestHost> m_host;
+    std::unique_ptr<TarvelPreferencePane_General> m_pane;
+    QWidget *m_view = nullptr;
+
+    template<typename Control>
+    Control *control(const QString &name) const
+    {
+        auto *found = m_view->findChild<Control *>(name);
+        if (!found)
+            qWarning("no control %s", qPrintable(name));
+        return found;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_host = std::make_unique<TestHost>();
+        TarvelPreferencesHost::setSharedHost(m_host.get());
+        m_pane = std::make_unique<TarvelPreferencePane_General>();
+        m_view = m_pane->paneView();
+        QVERIFY(m_view);
+    }
+
+    void cleanup()
+    {
+        m_pane.reset();
+        m_host.reset();
+        for (const QString &key : checkBoxKeys() + otherKeys())
+            Settings::shared().resetToFactoryValue(key);
+    }
+
+    void theBuiltModuleIsThePaneGeneral()
+    {
+        QPluginLoader loader(QStringLiteral(GENERAL_PANE_MODULE));
+        QVERIFY(loader.fileName().endsWith(u"/TarvelPrefs_General.tarvelPrefsPane"_qs));
+        QCOMPARE(loader.metaData().value(QLatin1String("className")).toString(), u"TarvelPreferencePane_General"_qs);
+        QCOMPARE(loader.metaData().value(QLatin1String("IID")).toString(), QLatin1String(PreferencePanePlugin_iid));
+        auto *plugin = qobject_cast<PreferencePanePlugin *>(loader.instance());
+        QVERIFY2(plugin, qPrintable(loader.errorString()));
+        const std::vector<std::unique_ptr<PreferencePane>> panes = plugin->preferencePanes();
+        QCOMPARE(panes.size(), 1u);
+        QCOMPARE(panes.front()->paneName(), u"General"_qs);
+    }
+
+    void describesItself()
+    {
+        QCOMPARE(m_pane->paneName(), u"General"_qs);
+        QCOMPARE(m_pane->paneToolTip(), u"General settings for Tarvel."_qs);
+        QVERIFY(!m_pane->allowsHorizontalResizing());
+        QVERIFY(!m_pane->allowsVerticalResizing());
+        QCOMPARE(m_pane->paneView(), m_view);
+        const auto first = m_pane->preferencePanes();
+        const auto second = m_pane->preferencePanes();
+        QCOMPARE(first.size(), 1u);
+        QVERIFY(first.front().get() != second.front().get());
+        QVERIFY(first.front().get() != m_pane.get());
+    }
+
+    void checkBoxWritesAndFollowsItsSetting_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : checkBoxKeys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+
+    void checkBoxWritesAndFollowsItsSetting()
+    {
+        QFETCH(QString, key);
+        auto *box = control<QCheckBox>(key);
+        QVERIFY(box);
+        const bool before = Settings::shared().boolValue(key);
+        QCOMPARE(box->isChecked(), before);
+        box->click();
+        QCOMPARE(Settings::shared().boolValue(key), !before);
+        Settings::shared().setValue(key, before);
+        QCOMPARE(box->isChecked(), before);
+        Settings::shared().setValue(key, !before);
+        Settings::shared().resetToFactoryValue(key);
+        QCOMPARE(box->isChecked(), Settings::shared().boolValue(key));
+    }
+
+    void languageFieldWritesAndFollowsItsSetting_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("source") << u"defaultSourceLanguage"_qs;
+        QTest::newRow("target") << u"defaultTargetLanguage"_qs;
+    }
+
+    void languageFieldWritesAndFollowsItsSetting()
+    {
+        QFETCH(QString, key);
+        auto *field = control<QLineEdit>(key);
+        QVERIFY(field);
+        QCOMPARE(field->text(), Settings::shared().stringValue(key));
+        field->clear();
+        QTest::keyClicks(field, u"de-CH"_qs);
+        QCOMPARE(Settings::shared().stringValue(key), u"de-CH"_qs);
+        Settings::shared().setValue(key, u"fr"_qs);
+        QCOMPARE(field->text(), u"fr"_qs);
+    }
+
+    void numberWritesAndFollowsItsSetting_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("font size") << u"tmxFontSize"_qs;
+        QTest::newRow("relevance word size") << u"minimumRelevanceWordSize"_qs;
+    }
+
+    void numberWritesAndFollowsItsSetting()
+    {
+        QFETCH(QString, key);
+        auto *box = control<QSpinBox>(key);
+        QVERIFY(box);
+        Settings::shared().setValue(key, 10);
+        QCOMPARE(box->value(), 10);
+        box->stepBy(1);
+        QCOMPARE(Settings::shared().integerValue(key), 11);
+        Settings::shared().setValue(key, 1000); // beyond the box: shown as its most, kept as set
+        QCOMPARE(box->value(), box->maximum());
+        QCOMPARE(Settings::shared().integerValue(key), 1000);
+    }
+
+    // The capture window shows the hot key's prompt; only a combination it accepts replaces the
+    // host's own value, and only then is the host told.
+    void editHotKeyInPlace_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QList<KeyPress>>("presses");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("captured");
+
+        const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        const QString termPrompt = u"Press a key combination to update the %1 search term."_qs;
+        const QString panelPrompt = u"Press a key combination to show and hide the %1 TMX panel."_qs;
+        QTest::newRow("panel: Alt-P is not taken, Ctrl-Alt-P is")
+            << 668 << QList<KeyPress>{{Qt::Key_P, Qt::AltModifier}, {Qt::Key_P, ctrlAlt}} << panelPrompt << true;
+        QTest::newRow("term: Ctrl-Alt-P") << 666 << QList<KeyPress>{{Qt::Key_P, ctrlAlt}} << termPrompt << true;
+        QTest::newRow("term: Escape keeps the key") << 666 << QList<KeyPress>{{Qt::Key_Escape, Qt::NoModifier}}
+                                                     << termPrompt << false;
+    }
+
+    void editHotKeyInPlace()
+    {
+        QFETCH(int, tag);
+        QFETCH(QList<KeyPress>, presses);
+        QFETCH(QString, prompt);
+        QFETCH(bool, captured);
+        const bool term = tag == TarvelPreferencesHost::TermHotKeyId;
+        hotKey &edited = term ? m_host->term : m_host->panel;
+        const hotKey before = edited;
+        const hotKey other = term ? m_host->panel : m_host->term;
+
+        QString shownPrompt;
+        pressInCaptureWindow(presses, &shownPrompt);
+        control<QPushButton>(u"editHotKey%1"_qs.arg(tag))->click();
+
+        QCOMPARE(shownPrompt, prompt.arg(QApplication::applicationDisplayName()));
+        const hotKey expected = captured ? hotKey(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier) : before;
+        QCOMPARE(edited.menuItemString(), expected.menuItemString());
+        QCOMPARE(term ? m_host->panel : m_host->term, other);
+        QCOMPARE(m_host->changed, captured ? QList<int>{tag} : QList<int>{});
+        const QString display = term ? u"termUpdateHotKeyDisplay"_qs : u"tmxPanelHotKeyDisplay"_qs;
+        QCOMPARE(control<QLabel>(display)->text(), *expected.menuItemString());
+    }
+
+    void clearHotKeyEmptiesTheHostsValue_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("term") << 666;
+        QTest::newRow("panel") << 668;
+    }
+
+    void clearHotKeyEmptiesTheHostsValue()
+    {
+        QFETCH(int, tag);
+        const bool term = tag == TarvelPreferencesHost::TermHotKeyId;
+        const hotKey other = term ? m_host->panel : m_host->term;
+        control<QPushButton>(u"clearHotKey%1"_qs.arg(tag))->click();
+        QVERIFY(!(term ? m_host->term : m_host->panel).validHotKey());
+        QCOMPARE(term ? m_host->panel : m_host->term, other);
+        QCOMPARE(m_host->changed, QList<int>{tag});
+        QCOMPARE(control<QLabel>(term ? u"termUpdateHotKeyDisplay"_qs : u"tmxPanelHotKeyDisplay"_qs)->text(), u"None"_qs);
+    }
+
+    void showsTheHostsHotKeys()
+    {
+        QCOMPARE(control<QLabel>(u"termUpdateHotKeyDisplay"_qs)->text(), *m_host->term.menuItemString());
+        QCOMPARE(control<QLabel>(u"tmxPanelHotKeyDisplay"_qs)->text(), *m_host->panel.menuItemString());
+    }
+
+    // Another tag, or no agent to ask: no capture window, no change, no notice.
+    void nothingHappens_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("withHost");
+        QTest::newRow("another tag") << 667 << true;
+        QTest::newRow("no host") << 666 << false;
+    }
+
+    void nothingHappens()
+    {
+        QFETCH(int, tag);
+        QFETCH(bool, withHost);
+        if (!withHost)
+            TarvelPreferencesHost::resignSharedHost(m_host.get());
+        const TestHost before;
+        bool windowOpened = false;
+        QTimer::singleShot(0, [&windowOpened] {
+            if (QWidget *window = QApplication::activeModalWidget()) {
+                windowOpened = true;
+                window->close();
+            }
+        });
+        m_pane->editHotKey(tag);
+        m_pane->clearHotKey(tag);
+        QCoreApplication::processEvents();
+        QVERIFY(!windowOpened);
+        QCOMPARE(m_host->term, before.term);
+        QCOMPARE(m_host->panel, before.panel);
+        QVERIFY(m_host->changed.isEmpty());
+    }
+};
+
+std::unique_ptr<QObject> makeTarvelPreferencePane_GeneralTest()
+{
+    return std::make_unique<tst_TarvelPreferencePane_General>();
+}
+
+#include "tst_TarvelPreferencePane_General.moc"
