@@ -40,11 +40,11 @@ tray_icon_exists() { [ -n "$(windows_by_size | head -n 1)" ]; }
 openbox --sm-disable >"$home/openbox.out" 2>&1 &
 pids+=($!)
 
-shoot_pane() { # pane name, settings JSON
+open_preferences() { # settings JSON; leaves the program running as $pid
   mkdir -p "$home/config/Tarvel"
-  echo "$2" >"$home/config/Tarvel/Tarvel.json"
+  echo "$1" >"$home/config/Tarvel/Tarvel.json"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" DBUS_SESSION_BUS_ADDRESS=disabled: \
-    "$tarvel" >"$home/log" 2>&1 &
+    QT_LOGGING_RULES="tarvel.agent.debug=true" "$tarvel" >"$home/log" 2>&1 &
   pid=$!
   wait_for tray_icon_exists || fail "no status item appeared"
   sleep 0.3
@@ -53,19 +53,43 @@ shoot_pane() { # pane name, settings JSON
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   sleep 0.5
   xdotool key Down Down Down Return # show panel, about, preferences
-  local title="Tarvel preferences: $1"
-  wait_for named_window_exists "$title" || fail "the window \"$title\" did not open"
-  sleep 0.5
-  local window
-  window=$(window_named "$title")
-  local file="$shots/preferences-$(echo "$1" | tr ' A-Z' '-a-z').png"
-  import -window "$window" "$file"
-  [ -s "$file" ] || fail "no screenshot of the pane \"$1\""
+}
+
+quit_program() {
   kill -TERM "$pid"
   wait "$pid" || fail "the program did not end cleanly"
   pid=
 }
 
+shoot_pane() { # pane name, settings JSON
+  open_preferences "$2"
+  local title="Tarvel preferences: $1"
+  wait_for named_window_exists "$title" || fail "the window \"$title\" did not open"
+  sleep 0.5
+  local file="$shots/preferences-$(echo "$1" | tr ' A-Z' '-a-z').png"
+  import -window "$(window_named "$title")" "$file"
+  [ -s "$file" ] || fail "no screenshot of the pane \"$1\""
+  quit_program
+}
+
 shoot_pane "General" '{"openTMXPanelOnLaunch": false}'
 shoot_pane "TMX files" '{"openTMXPanelOnLaunch": false, "org.tarvel.Tarvel_Preferences_Last_Pane_Defaults_Key": "TMX files"}'
-echo "preferences: screenshots of both panes are in $shots"
+
+# A term hot key set by pressing it works once the window closes.
+open_preferences '{"openTMXPanelOnLaunch": false}'
+wait_for named_window_exists "Tarvel preferences: General" || fail "the preferences did not open"
+prefs=$(window_named "Tarvel preferences: General")
+xdotool windowactivate --sync "$prefs"
+sleep 0.3
+xdotool key space # the term hot key's "Change..." has the focus first
+wait_for named_window_exists "Enter hotkey" || fail "the capture window did not open"
+xdotool key ctrl+alt+k
+xdotool windowactivate --sync "$prefs"
+xdotool key alt+F4
+sleep 0.5
+echo -n "file" | xclip -selection primary -loops 1
+sleep 0.2
+xdotool key ctrl+alt+k
+wait_for grep -q 'look-up "file" in mode 0 gave [1-9]' "$home/log" || fail "the hot key set in the preferences did not look up"
+quit_program
+echo "preferences: screenshots of both panes are in $shots; a hot key set there works"
