@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # As a new user starts it: the panel opens by itself with the demo group, a term typed into its
 # search field gives results (told by the program's log), and a screenshot of the panel is
-# saved to the path given. Run inside xvfb-session.sh.
+# saved to the path given. Run inside xvfb-session.sh. The panel is the window titled
+# "Tarvel | …"; the status item may be named "Tarvel" too.
 set -euo pipefail
 tarvel=$1
 shot=$2
@@ -30,7 +31,7 @@ pid=$!
 
 panel=
 for _ in $(seq 100); do
-  panel=$(xdotool search --onlyvisible --name '^Tarvel' 2>/dev/null | head -n 1 || true)
+  panel=$(xdotool search --onlyvisible --name '^Tarvel \|' 2>/dev/null | head -n 1 || true)
   [ -n "$panel" ] && break
   sleep 0.1
 done
