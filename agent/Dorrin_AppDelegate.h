@@ -2,6 +2,8 @@
 
 #include <agent/agent_export.h>
 
+#include <widgets/TarvelPreferencesHost.h>
+
 #include <QObject>
 #include <QStringList>
 
@@ -64,8 +66,8 @@ public:
     void revealParentFileOfSelectedTUs();
     void openParentFileOfSelectedTUs();
     void toggleAdvancedTMXSectionCollapse();
-    static constexpr int TermHotKeyId = 666;
-    static constexpr int PanelHotKeyId = 668;
+    static constexpr int TermHotKeyId = TarvelPreferencesHost::TermHotKeyId;
+    static constexpr int PanelHotKeyId = TarvelPreferencesHost::PanelHotKeyId;
     // The two hot keys, edited in place by the preferences; registered by the next
     // `installApplicationHotKeys`.
     hotKey &termUpdateHotKey() const;
