@@ -9,6 +9,7 @@
 #include <widgets/MessageBoxAlertPresenter.h>
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
 #include <widgets/PathValueTransformers.h>
+#include <widgets/TMXRowHeightTransformer.h>
 #include <widgets/applicationInstanceArrayController.h>
 
 #include <QApplication>
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
     NSStringWithHighlightedSearchTermTransformer::registerTransformer();
     PathValueTransformers::registerAll();
     applicationInstanceArrayController::registerTransformers();
+    TMXRowHeightTransformer::registerTransformer();
 
     Dorrin_AppDelegate agent;
     QObject::connect(&agent, &Dorrin_AppDelegate::quitRequested, &app, &QCoreApplication::quit);

@@ -12,6 +12,7 @@ std::unique_ptr<QObject> makeListControllerCommandsTest();
 std::unique_ptr<QObject> makehotKeyTest();
 std::unique_ptr<QObject> makehotKeyWindowTest();
 std::unique_ptr<QObject> makeTextWrappingTableTest();
+std::unique_ptr<QObject> makeTMXRowHeightTransformerTest();
 std::unique_ptr<QObject> makeDroppableFileTableViewTest();
 std::unique_ptr<QObject> makeapplicationInstanceArrayControllerTest();
 
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("hotKey"), makehotKeyTest},
         {QStringLiteral("hotKeyWindow"), makehotKeyWindowTest},
         {QStringLiteral("TextWrappingTable"), makeTextWrappingTableTest},
+        {QStringLiteral("TMXRowHeightTransformer"), makeTMXRowHeightTransformerTest},
         {QStringLiteral("DroppableFileTableView"), makeDroppableFileTableViewTest},
         {QStringLiteral("applicationInstanceArrayController"), makeapplicationInstanceArrayControllerTest},
     });
