@@ -445,6 +445,10 @@ void Dorrin_AppDelegate::followTheDesktop()
     const auto selection = std::make_shared<SelectedText>();
     if (selection->isAvailable()) {
         setSelectionReader([selection]() -> std::optional<QString> {
+            // Text selected in this program's own windows: asking over X would wait for an
+            // answer this busy main thread cannot give.
+            if (QGuiApplication::clipboard()->ownsSelection())
+                return QGuiApplication::clipboard()->text(QClipboard::Selection);
             const SelectedText::Result result = selection->primary();
             if (result.outcome != SelectedText::Outcome::Text)
                 return std::nullopt;

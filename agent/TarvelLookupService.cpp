@@ -5,7 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QTimer>
 
 namespace {
 // A look-up waits for a load to end, so the call may take a while to answer.
@@ -80,15 +82,24 @@ TarvelLookupService::TarvelLookupService(Dorrin_AppDelegate *agent)
 
 bool TarvelLookupService::publish()
 {
-    return QDBusConnection::sessionBus().registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    if (bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots))
+        return true;
+    // A name with nothing behind it would make every later start fail to hand over.
+    qCWarning(lcAgent).noquote() << "the look-up service could not be offered:" << bus.lastError().message();
+    bus.unregisterService(serviceName());
+    return false;
 }
 
+// The caller hears back at once; the look-up follows, however long preparing it takes.
 void TarvelLookupService::Lookup(const QString &text)
 {
-    m_agent->serviceLookup(text);
+    QTimer::singleShot(0, m_agent, [agent = m_agent, text] { agent->serviceLookup(text); });
 }
 
 void TarvelLookupService::ShowPanel()
 {
-    m_agent->showPanel();
+    QTimer::singleShot(0, m_agent, [agent = m_agent] { agent->showPanel(); });
 }

@@ -85,6 +85,7 @@ struct TMXPreparedSearch::Preparation
     std::vector<std::optional<FoldedTexts>> folds;
     std::vector<std::unique_ptr<TMXWordIndex>> words;
     std::atomic<bool> cancelled{false};
+    quint64 serial = 0;
     std::thread worker;
 
     void run()
@@ -121,6 +122,7 @@ TMXPreparedSearch::TMXPreparedSearch(RecordStore *store, QObject *parent)
             cancelPreparation();
     });
     connect(store, &RecordStore::willReset, this, &TMXPreparedSearch::cancelPreparation);
+    connect(store, &RecordStore::aboutToBeDestroyed, this, &TMXPreparedSearch::drop); // its units go with it
     connect(store, &RecordStore::objectsDidChange, this, &TMXPreparedSearch::drop);
     connect(store, &RecordStore::didReset, this, &TMXPreparedSearch::drop);
 }
@@ -152,10 +154,12 @@ void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
     work->folds.resize(m_groups.size());
     work->words.resize(m_groups.size());
     Preparation *job = work.get();
-    work->worker = std::thread([this, job] {
+    const quint64 serial = ++m_preparationSerial; // a freed job's address may come back for the next
+    work->serial = serial;
+    work->worker = std::thread([this, job, serial] {
         job->run();
-        QMetaObject::invokeMethod(this, [this, job] {
-            if (m_preparation.get() == job)
+        QMetaObject::invokeMethod(this, [this, serial] {
+            if (m_preparation && m_preparation->serial == serial)
                 finishPreparation();
         }, Qt::QueuedConnection);
     });

@@ -120,6 +120,7 @@ private:
     bool m_haveUnits = false;
     std::vector<Group> m_groups;
     std::unique_ptr<Preparation> m_preparation; // the work on its thread, none when idle
+    quint64 m_preparationSerial = 0;
     bool m_haveGroups = false;
     bool m_haveRoles = false;
     // For the look-up under way, per unit: a found bit, and the relevance counts.

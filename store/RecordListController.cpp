@@ -79,10 +79,10 @@ void RecordListController::recordChanged(TMXModelObject *record, const QString &
     const bool languages = key == u"sourceLanguage" || key == u"targetLanguage" || key == u"fuzzyLanguageCodes";
     if (languages && &record->entity() == &record->store()->model().header() && &m_entity != &record->entity()) {
         // Filters on source or target text see other texts now; an ordering does only if it
-        // reads them (a custom one may).
+        // reads them (a custom one may, and a unit's display name is its texts).
         const QList<SortDescriptor> ordering = sortDescriptors();
         const bool orderingReadsLanguages = std::any_of(ordering.begin(), ordering.end(), [](const SortDescriptor &d) {
-            return d.keyPath().isEmpty() || d.keyPath().contains(u"Language");
+            return d.keyPath().isEmpty() || d.keyPath().contains(u"Language") || d.keyPath().contains(u"displayName");
         });
         if (orderingReadsLanguages)
             rearrangeObjects();

@@ -113,6 +113,7 @@ RecordStore::RecordStore(QObject *parent)
 
 RecordStore::~RecordStore()
 {
+    Q_EMIT aboutToBeDestroyed();
     DeferredCalls::cancelAll(this);
     forgetUndoSteps(); // they point at records about to go
     storesById()[d->id] = nullptr;

@@ -86,6 +86,9 @@ Q_SIGNALS:
     void objectsDidChange(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &updated,
                           const QList<TMXModelObject *> &deleted);
     void willReset();
+    // At the start of the destructor, while every record is still there: for those who read
+    // records on other threads.
+    void aboutToBeDestroyed();
     void didReset();
 
 protected:

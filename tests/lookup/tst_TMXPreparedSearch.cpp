@@ -224,6 +224,19 @@ private Q_SLOTS:
         QCOMPARE(zebras, std::vector<const TMXModelObject *>{first});
     }
 
+    // The thread reads the store's texts in place: a store that goes stops it first.
+    void aStoreThatGoesStopsThePreparation()
+    {
+        TMXPreparedSearch prepared(m_store.get());
+        prepared.prepareInBackground(TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive);
+        QVERIFY(prepared.isPreparingInBackground());
+        m_store.reset();
+        QVERIFY(!prepared.isPreparingInBackground());
+        QVERIFY(prepared.unitsContaining(TMXPreparedSearch::Field::AnyVariantText, QStringLiteral("haus"),
+                                         TextCompare::CaseInsensitive)
+                    .empty());
+    }
+
     // A filter made before a change answers from the texts after it.
     void filterFollowsLanguageChanges()
     {
