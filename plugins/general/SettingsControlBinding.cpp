@@ -3,6 +3,9 @@
 #include <foundation/Settings.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QPixmap>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -39,4 +42,24 @@ void SettingsControlBinding::bind(QSpinBox *box, const QString &key)
         const QSignalBlocker quiet(box);
         box->setValue(int(Settings::shared().integerValue(key)));
     });
+}
+
+void SettingsControlBinding::bind(QPushButton *button, const QString &key, std::function<QColor()> current)
+{
+    const auto show = [button, current] {
+        QPixmap swatch(32, 14);
+        swatch.fill(current());
+        button->setIcon(QIcon(swatch));
+        button->setIconSize(swatch.size());
+        button->setText(current().name());
+    };
+    show();
+    QObject::connect(button, &QPushButton::clicked, button, [button, key, current] {
+        auto *dialog = new QColorDialog(current(), button);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QColorDialog::colorSelected, button,
+                         [key](const QColor &color) { Settings::shared().setValue(key, color.name()); });
+        dialog->open();
+    });
+    Settings::shared().observe(key, button, [show](const QVariant &) { show(); });
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QCheckBox;
+class QColor;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QString;
 
@@ -18,4 +22,7 @@ public:
     static void bind(QCheckBox *box, const QString &key);
     static void bind(QLineEdit *field, const QString &key);
     static void bind(QSpinBox *box, const QString &key);
+    // A button that shows a colour and offers a colour dialog; `current` reads the colour the
+    // program uses now (the setting, or its default).
+    static void bind(QPushButton *button, const QString &key, std::function<QColor()> current);
 };

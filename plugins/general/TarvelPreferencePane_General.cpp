@@ -2,6 +2,8 @@
 
 #include "SettingsControlBinding.h"
 
+#include <lookup/SearchTermHighlightStyle.h>
+
 #include <widgets/TarvelPreferencesHost.h>
 #include <widgets/hotKey.h>
 
@@ -48,6 +50,14 @@ QSpinBox *spinBox(int minimum, int maximum, const QString &key)
     box->setRange(minimum, maximum);
     SettingsControlBinding::bind(box, key);
     return box;
+}
+
+QPushButton *colorButton(const QString &key, QColor (*current)())
+{
+    auto *button = new QPushButton;
+    button->setObjectName(key);
+    SettingsControlBinding::bind(button, key, current);
+    return button;
 }
 
 QLineEdit *lineEdit(const QString &key)
@@ -205,6 +215,9 @@ QWidget *TarvelPreferencePane_General::buildPanel()
                             QStringLiteral("hidePanelOnApplicationSwitch")));
     layout->addRow(checkBox(tr("Show matching words in bold"), QStringLiteral("boldSearchTerms")));
     layout->addRow(tr("Font size:"), spinBox(8, 48, QStringLiteral("tmxFontSize")));
+    layout->addRow(tr("Matching words:"), colorButton(QStringLiteral("searchTermColor"), &SearchTermHighlightStyle::searchTermColor));
+    layout->addRow(tr("The whole term:"),
+                   colorButton(QStringLiteral("exactSearchTermColor"), &SearchTermHighlightStyle::exactSearchTermColor));
     return group(tr("Panel"), layout);
 }
 

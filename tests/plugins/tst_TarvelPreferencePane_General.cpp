@@ -13,6 +13,8 @@
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QColorDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -187,6 +189,36 @@ private Q_SLOTS:
         Settings::shared().setValue(key, 1000); // beyond the box: shown as its most, kept as set
         QCOMPARE(box->value(), box->maximum());
         QCOMPARE(Settings::shared().integerValue(key), 1000);
+    }
+
+    // A colour button shows the colour in use (the default while none is set), follows the
+    // setting, and a colour chosen in its dialog is written.
+    void colorButtonWritesAndFollowsItsSetting_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("defaultName");
+        QTest::newRow("matches") << u"searchTermColor"_qs << u"#ffc83c"_qs;
+        QTest::newRow("whole term") << u"exactSearchTermColor"_qs << u"#ff7a5c"_qs;
+    }
+
+    void colorButtonWritesAndFollowsItsSetting()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, defaultName);
+        auto *button = control<QPushButton>(key);
+        QVERIFY(button);
+        QCOMPARE(button->text(), defaultName);
+        Settings::shared().setValue(key, u"#112233"_qs);
+        QCOMPARE(button->text(), u"#112233"_qs);
+        button->click();
+        auto *dialog = button->findChild<QColorDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->currentColor(), QColor(0x11, 0x22, 0x33));
+        dialog->setCurrentColor(QColor(0x40, 0x80, 0xc0));
+        dialog->accept();
+        QCOMPARE(Settings::shared().stringValue(key), u"#4080c0"_qs);
+        QCOMPARE(button->text(), u"#4080c0"_qs);
+        Settings::shared().resetToFactoryValue(key);
     }
 
     // The capture window shows the hot key's prompt; only a combination it accepts replaces the
