@@ -1,6 +1,8 @@
 #include "TestRunner.h"
 
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QTest>
 
@@ -9,7 +11,11 @@
 
 int runTests(int argc, char *argv[], const std::map<QString, TestFactory> &classes)
 {
-    // Settings and data go to the test locations, never into the user's own files.
+    // Settings and data go to the test locations, never into the user's own files, and each
+    // test process has its own: tests run side by side, and what one leaves must not reach another.
+    const QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     QStandardPaths::setTestModeEnabled(true);
     std::vector<char *> qtestArgs{argv[0]};
     QString only;
