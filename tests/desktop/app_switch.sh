@@ -4,31 +4,13 @@
 set -euo pipefail
 tarvel=$1
 
-home=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done # the agent writes its settings as it ends
-  rm -rf "$home" || true
-}
-trap cleanup EXIT
-
-fail() { echo "app_switch: $*" >&2; cat "$home/agent.log" >&2 || true; exit 1; }
-
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+source "$(dirname "$0")/common.sh"
 panel_visible() { xdotool search --onlyvisible --name '^Tarvel \|' >/dev/null 2>&1; }
 panel_hidden() { ! panel_visible; }
 window_of() { xdotool search --onlyvisible --class "$1" 2>/dev/null | head -n 1; }
 window_exists() { [ -n "$(window_of "$1")" ]; }
 
-openbox --sm-disable >"$home/openbox.out" 2>&1 &
-pids+=($!)
+start_window_manager
 xmessage -geometry +50+50 "a program" >/dev/null 2>&1 &
 pids+=($!)
 xcalc -geometry +400+50 >/dev/null 2>&1 &

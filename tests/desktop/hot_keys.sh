@@ -6,16 +6,7 @@
 set -euo pipefail
 tarvel=$1
 
-home=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done # they write their settings as they end
-  rm -rf "$home" || true
-}
-trap cleanup EXIT
-
-fail() { echo "hot_keys: $*" >&2; cat "$home"/*.log >&2 || true; exit 1; }
+source "$(dirname "$0")/common.sh"
 
 settings() { # folder, JSON
   mkdir -p "$1/config/Tarvel"
@@ -29,19 +20,11 @@ start_agent() { # folder, log
   pids+=($!)
 }
 
-wait_for() { # command...
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 panel_visible() { xdotool search --onlyvisible --name '^Tarvel \|' >/dev/null 2>&1; }
 panel_hidden() { ! panel_visible; }
 
-openbox --sm-disable >"$home/openbox.out" 2>&1 &
-pids+=($!)
+start_window_manager
 
 agent="$home/agent"
 settings "$agent" '{"termUpdateHotKey": "Ctrl+Alt+L", "tmxPanelHotKey": "Ctrl+Alt+P", "openTMXPanelOnLaunch": false}'

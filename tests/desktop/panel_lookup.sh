@@ -7,26 +7,15 @@ set -euo pipefail
 tarvel=$1
 shot=$2
 
-home=$(mktemp -d)
-pids=()
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
-fail() { echo "panel_lookup: $*" >&2; cat "$home/log" >&2 || true; exit 1; }
+source "$(dirname "$0")/common.sh"
 
 # The panel takes the typing focus through the window manager; the compositor blends it.
-openbox --sm-disable >"$home/openbox.log" 2>&1 &
-pids+=($!)
+start_window_manager
 xcompmgr >"$home/xcompmgr.log" 2>&1 &
 pids+=($!)
 
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_LOGGING_RULES="tarvel.agent.debug=true" \
-  "$tarvel" >"$home/log" 2>&1 &
+  "$tarvel" >"$home/agent.log" 2>&1 &
 pid=$!
 
 panel=
@@ -45,7 +34,7 @@ for _ in 1 2 3 4 5; do
   xdotool key ctrl+a BackSpace
   xdotool type --delay 40 "file"
   for _ in $(seq 30); do
-    found=$(grep -o 'look-up "file" in mode 0 gave [0-9]* results' "$home/log" | tail -n 1 || true)
+    found=$(grep -o 'look-up "file" in mode 0 gave [0-9]* results' "$home/agent.log" | tail -n 1 || true)
     [ -n "$found" ] && break 2
     sleep 0.1
   done

@@ -6,25 +6,7 @@ set -euo pipefail
 tarvel=$1
 shots=$2
 
-home=$(mktemp -d)
-pids=()
-pid=
-cleanup() {
-  for p in "${pids[@]}" $pid; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}" $pid; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$home" || true
-}
-trap cleanup EXIT
-
-fail() { echo "preferences: $*" >&2; cat "$home/log" >&2 || true; exit 1; }
-
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+source "$(dirname "$0")/common.sh"
 
 # The program's windows, "id area" each, smallest first: the status item is the smallest.
 windows_by_size() {
@@ -37,14 +19,13 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 
 named_window_exists() { [ -n "$(window_named "$1")" ]; }
 tray_icon_exists() { [ -n "$(windows_by_size | head -n 1)" ]; }
 
-openbox --sm-disable >"$home/openbox.out" 2>&1 &
-pids+=($!)
+start_window_manager
 
 open_preferences() { # settings JSON; leaves the program running as $pid
   mkdir -p "$home/config/Tarvel"
   echo "$1" >"$home/config/Tarvel/Tarvel.json"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" DBUS_SESSION_BUS_ADDRESS=disabled: \
-    QT_LOGGING_RULES="tarvel.agent.debug=true" "$tarvel" >"$home/log" 2>&1 &
+    QT_LOGGING_RULES="tarvel.agent.debug=true" "$tarvel" >"$home/agent.log" 2>&1 &
   pid=$!
   wait_for tray_icon_exists || fail "no status item appeared"
   sleep 0.3
@@ -90,6 +71,6 @@ sleep 0.5
 echo -n "file" | xclip -selection primary -loops 1
 sleep 0.2
 xdotool key ctrl+alt+k
-wait_for grep -q 'look-up "file" in mode 0 gave [1-9]' "$home/log" || fail "the hot key set in the preferences did not look up"
+wait_for grep -q 'look-up "file" in mode 0 gave [1-9]' "$home/agent.log" || fail "the hot key set in the preferences did not look up"
 quit_program
 echo "preferences: screenshots of both panes are in $shots; a hot key set there works"

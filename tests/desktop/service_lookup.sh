@@ -10,32 +10,17 @@ if [ -z "${TARVEL_IN_BUS:-}" ]; then
   TARVEL_IN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-home=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
-fail() { echo "service_lookup: $*" >&2; cat "$home"/*.log >&2 || true; exit 1; }
+source "$(dirname "$0")/common.sh"
 
 run() { # in the background: the process id is the program's own
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_LOGGING_RULES="tarvel.agent.debug=true" exec \
     "$tarvel" "$@"
 }
 
-wait_for_line() { # file pattern
-  for _ in $(seq 100); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 run >"$home/agent.log" 2>&1 &
 pid=$!
-wait_for_line "$home/agent.log" 'loading 1 TMX files' || fail "the agent did not start"
+wait_for grep -q -- 'loading 1 TMX files' "$home/agent.log" || fail "the agent did not start"
 for _ in $(seq 50); do
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
     string:org.tarvel.Tarvel 2>/dev/null | grep -q 'boolean true' && break
@@ -43,9 +28,9 @@ for _ in $(seq 50); do
 done
 
 timeout 10 "$tarvel" --lookup file >"$home/second.log" 2>&1 || fail "tarvel --lookup did not hand the text over"
-wait_for_line "$home/agent.log" 'look-up "file" in mode 0 gave [1-9]' || fail "the running agent did not look \"file\" up"
+wait_for grep -q -- 'look-up "file" in mode 0 gave [1-9]' "$home/agent.log" || fail "the running agent did not look \"file\" up"
 echo "Datei" | timeout 10 "$tarvel" --lookup - >>"$home/second.log" 2>&1 || fail "tarvel --lookup - failed"
-wait_for_line "$home/agent.log" 'look-up "Datei"' || fail "the text from standard input was not looked up"
+wait_for grep -q -- 'look-up "Datei"' "$home/agent.log" || fail "the text from standard input was not looked up"
 timeout 10 "$tarvel" >>"$home/second.log" 2>&1 || fail "a second start did not hand over to the running agent"
 
 kill -TERM "$pid"
@@ -56,8 +41,8 @@ pid=
 
 DBUS_SESSION_BUS_ADDRESS=disabled: run --lookup file >"$home/alone.log" 2>&1 &
 pid=$!
-wait_for_line "$home/alone.log" 'no session bus' || fail "without a bus the agent did not say it runs alone"
-wait_for_line "$home/alone.log" 'look-up "file" in mode 0 gave [1-9]' || fail "without a bus --lookup did not look up"
+wait_for grep -q -- 'no session bus' "$home/alone.log" || fail "without a bus the agent did not say it runs alone"
+wait_for grep -q -- 'look-up "file" in mode 0 gave [1-9]' "$home/alone.log" || fail "without a bus --lookup did not look up"
 kill -TERM "$pid"
 wait "$pid" || true
 pid=

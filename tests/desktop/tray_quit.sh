@@ -4,15 +4,7 @@
 set -euo pipefail
 tarvel=$1
 
-home=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
-fail() { echo "tray_quit: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
 
 # Prints the geometry of the program's windows, one "x y w h" line each.
 windows() {
@@ -23,24 +15,17 @@ windows() {
   done | grep -v '^$' || true
 }
 
-wait_for_windows() {
-  local count=$1
-  for _ in $(seq 100); do
-    [ "$(windows | wc -l)" -ge "$count" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+has_windows() { [ "$(windows | wc -l)" -ge "$1" ]; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$tarvel" >"$home/log" 2>&1 &
+HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$tarvel" >"$home/agent.log" 2>&1 &
 pid=$!
 
-wait_for_windows 1 || fail "no status item appeared in the tray"
+wait_for has_windows 1 || fail "no status item appeared in the tray"
 sleep 0.5 # the panel opens at the first start too: the status item is the smallest window
 read -r x y w h < <(windows | awk '{ print $3 * $4, $0 }' | sort -n | head -n 1 | cut -d' ' -f2-)
 before=$(windows | wc -l)
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
-wait_for_windows $((before + 1)) || fail "the status menu did not open"
+wait_for has_windows $((before + 1)) || fail "the status menu did not open"
 xdotool key Up Return
 
 for _ in $(seq 100); do
@@ -51,5 +36,5 @@ kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
 status=0
 wait "$pid" || status=$?
 pid=
-[ "$status" -eq 0 ] || { cat "$home/log" >&2; fail "the program ended with status $status"; }
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "tray_quit: the status item's Quit ended the program cleanly"

@@ -1,0 +1,32 @@
+# Sourced by each desktop test script: a home of its own for the programs it starts, those
+# processes ended when the script ends, and polling. Failures are prefixed with the script's
+# name and followed by its logs (the *.log files in the home).
+home=$(mktemp -d)
+pids=() # what the script started to stay beside the program: window manager, other programs
+pid=    # the program, while the script has not waited for its end itself
+end_started() {
+  for p in "${pids[@]}" $pid; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}" $pid; do wait "$p" 2>/dev/null || true; done # the program writes its settings as it ends
+  rm -rf "$home" || true
+}
+trap end_started EXIT
+
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  cat "$home"/*.log >&2 2>/dev/null || true
+  exit 1
+}
+
+# Runs the command until it succeeds, for up to 10 s.
+wait_for() {
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+start_window_manager() {
+  openbox --sm-disable >"$home/openbox.out" 2>&1 &
+  pids+=($!)
+}
