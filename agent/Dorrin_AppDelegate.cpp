@@ -324,8 +324,11 @@ void Dorrin_AppDelegate::connectPanel()
     });
 }
 
+// Only for the log: no probe wakes the event loop while nobody reads it.
 void Dorrin_AppDelegate::timeLoad()
 {
+    if (!lcAgent().isDebugEnabled())
+        return;
     if (d->controller.isLoadingTMX()) {
         d->loadTime.start();
         d->sinceProbe.start();
@@ -342,8 +345,7 @@ void Dorrin_AppDelegate::timeLoad()
 
 void Dorrin_AppDelegate::warnForMissingSelectionAccess()
 {
-    if (QGuiApplication::clipboard()->supportsSelection()
-        || !Settings::shared().boolValue(QStringLiteral("warnForMissingAccessibilityAPI")))
+    if (d->readSelection || !Settings::shared().boolValue(QStringLiteral("warnForMissingAccessibilityAPI")))
         return;
     const QString command = QStringLiteral("wl-paste -p | tarvel --lookup -");
     AlertRequest request;
