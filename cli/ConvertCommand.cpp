@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include <foundation/AtomicFileWriter.h>
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
@@ -7,7 +8,6 @@
 #include <store/TMXWriter.h>
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,10 +29,15 @@ QList<TMXModelObject_TU *> unitsInFileOrder(const RecordStore &store)
     return units;
 }
 
+const TMXModelObject_Header &emptyHeader(RecordStore &store)
+{
+    return *static_cast<TMXModelObject_Header *>(store.insertNewRecord(store.model().header()));
+}
+
 bool writeText(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    AtomicFileWriter file(path);
+    if (!file.open() || !file.write(text.toUtf8()) || !file.commit()) {
         *error = Tr::tr("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
@@ -60,8 +65,10 @@ int convert(const QString &input, const QString &output)
         return EXIT_FAILURE;
     }
     const QList<TMXModelObject_TU *> units = unitsInFileOrder(store);
+    // A file without units may lack a header too; TMX needs one, so it gets an empty one.
+    const TMXModelObject_Header &header = result.header ? *result.header : emptyHeader(store);
     QString error;
-    const bool written = toTmx ? TMXWriter::writeFile(output, *result.header, units, &error)
+    const bool written = toTmx ? TMXWriter::writeFile(output, header, units, &error)
                                : writeText(output, TMXModelObject_TU::tabDelimitedStringRepresentationForAllVariants(units, true, false), &error);
     if (!written) {
         err() << "tarvel-cli: " << error << Qt::endl;

@@ -9,8 +9,9 @@
 #include "TMXSegmentMarkup.h"
 #include "TMXXmlOutput.h"
 
+#include <foundation/AtomicFileWriter.h>
+
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -135,21 +136,15 @@ void writeRecord(TMXXmlOutput &writer, const TMXModelObject &record)
 bool writeFile(const QString &path, const TMXModelObject_Header &header, const QList<TMXModelObject_TU *> &units,
                QString *errorMessage)
 {
-    const auto fail = [&](const QString &reason) {
-        if (errorMessage)
-            *errorMessage = Tr::tr("cannot write %1: %2").arg(path, reason);
-        return false;
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    AtomicFileWriter file(path);
     // Units are written to memory and reach the file a few megabytes at a time.
     TMXXmlOutput w;
     const auto flush = [&] {
-        const bool ok = file.write(w.data()) == w.data().size();
+        const bool ok = file.write(w.data());
         w.data().truncate(0);
         return ok;
     };
+    bool ok = file.open();
     w.writeStartDocument();
     w.writeDTD(u"<!DOCTYPE tmx SYSTEM \"tmx13.dtd\">");
     w.writeStartElement(u"tmx");
@@ -157,20 +152,19 @@ bool writeFile(const QString &path, const TMXModelObject_Header &header, const Q
     writeElement(w, header, true);
     w.writeStartElement(u"body");
     constexpr qsizetype flushSize = 4 << 20;
-    bool ok = true;
-    for (const TMXModelObject_TU *unit : units) {
-        writeElement(w, *unit, false);
-        if (w.data().size() >= flushSize && !(ok = flush()))
-            break; // the disk failed; no point in going on
+    for (auto unit = units.cbegin(); ok && unit != units.cend(); ++unit) {
+        writeElement(w, **unit, false);
+        if (w.data().size() >= flushSize)
+            ok = flush(); // on a failure, no point in going on
     }
     w.writeEndElement();
     w.writeEndElement();
     w.data().append('\n');
-    if (!ok || !flush() || file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    if (ok && flush() && file.commit())
+        return true;
+    if (errorMessage)
+        *errorMessage = Tr::tr("cannot write %1: %2").arg(path, file.errorString());
+    return false;
 }
 
 } // namespace TMXWriter

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -238,6 +239,74 @@ private Q_SLOTS:
         QCOMPARE(repeated.out, once.out);
         QVERIFY2(repeated.err.contains(QStringLiteral("3 more: median ")), qPrintable(repeated.err));
         QVERIFY(!once.err.contains(QStringLiteral("median")));
+    }
+
+    void convertOntoAFullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        const QString small = writeEscapeMemory(); // a few hundred bytes: all of it in one write
+        QTest::newRow("small TMX") << small << QStringLiteral("old.tmx");
+        QTest::newRow("TMX of many writes") << QStringLiteral(TARVEL_DEMO_TMX) << QStringLiteral("old.tmx");
+        QTest::newRow("text") << small << QStringLiteral("old.txt");
+        QTest::newRow("onto its input") << QStringLiteral(TARVEL_DEMO_TMX) << QStringLiteral("in.tmx");
+    }
+
+    // A real full file system: a small one mounted in a namespace of the test's own.
+    void convertOntoAFullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QProcess p;
+        p.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral(FULL_DISK_SCRIPT),
+                                            QStringLiteral(TARVEL_CLI_BINARY), input, output});
+        QVERIFY(p.waitForFinished(20000));
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here (unshare -rm): ")
+                             + QString::fromUtf8(p.readAllStandardError())));
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(lines.value(0), QStringLiteral("exit 1"));
+        QCOMPARE(lines.value(1), QStringLiteral("kept"));
+        QVERIFY2(err.contains(QStringLiteral("No space left on device")), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+        QStringList left = lines.mid(2); // no temporary file stays behind
+        QStringList expected{QStringLiteral("before"), QStringLiteral("fill"), QStringLiteral("in.tmx"), output};
+        expected.removeDuplicates();
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    void convertInPlaceKeepsTheUnits()
+    {
+        const QString path = m_home.filePath(QStringLiteral("in place.tmx"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(TARVEL_DEMO_TMX), path));
+        const QString link = m_home.filePath(QStringLiteral("link.tmx"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(path, link));
+        QCOMPARE(run({QStringLiteral("convert"), path, QStringLiteral("-o"), path}).exitCode, 0);
+        QCOMPARE(run({QStringLiteral("convert"), link, QStringLiteral("-o"), link}).exitCode, 0);
+        QVERIFY(QFileInfo(link).isSymLink()); // the file it points at was written
+        const Result before = run({QStringLiteral("stats"), QStringLiteral(TARVEL_DEMO_TMX)});
+        const Result after = run({QStringLiteral("stats"), link});
+        QCOMPARE(after.out.section(u':', 1), before.out.section(u':', 1));
+    }
+
+    void convertFileWithoutHeaderOrUnits()
+    {
+        const QString path = m_home.filePath(QStringLiteral("bare.tmx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"(<tmx version="1.4"><body/></tmx>)");
+        f.close();
+        const QString out = m_home.filePath(QStringLiteral("bare-out.tmx"));
+        const Result r = run({QStringLiteral("convert"), path, QStringLiteral("-o"), out});
+        QCOMPARE(r.exitCode, 0);
+        const Result stats = run({QStringLiteral("stats"), out});
+        QCOMPARE(stats.exitCode, 0);
+        QVERIFY2(stats.out.contains(QStringLiteral(": 0 units")), qPrintable(stats.out));
     }
 
     void errorsExitNonZeroWithAMessage_data()
