@@ -425,7 +425,7 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QStri
     const bool caseUnique = options & TextCompare::CaseInsensitive;
     std::unordered_set<uint64_t> counted; // (text, lower-case form) of texts with case twins
     for (qsizetype w = 0; w < termWords.size(); ++w) {
-        if (termWords.at(w).size() < minimum)
+        if (!TextMunger::meetsMinimumWordLength(termWords.at(w), minimum))
             continue;
         const uint16_t stamp = uint16_t(w + 1);
         for (const Group &group : m_groups) {

@@ -3,6 +3,7 @@
 #include <lookup/lookup_export.h>
 
 #include <foundation/TextCompare.h>
+#include <text/TextMunger.h>
 
 #include <QStringList>
 
@@ -34,12 +35,12 @@ public:
     {
         Match m;
         for (qsizetype i = 0; i < m_words.size(); ++i) {
-            if (m_words.at(i).size() < minimumLength)
+            if (!TextMunger::meetsMinimumWordLength(m_words.at(i), minimumLength))
                 continue;
             const TextCompare::Searcher &searcher = m_searchers[size_t(i)];
             qint64 pairs = 0;
             for (const QString &word : variantWords) {
-                if (word.size() >= minimumLength && searcher.equals(word))
+                if (TextMunger::meetsMinimumWordLength(word, minimumLength) && searcher.equals(word))
                     ++pairs;
             }
             m.pairs += pairs;

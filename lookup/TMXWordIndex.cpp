@@ -97,7 +97,7 @@ void TMXWordIndex::forEachMatch(QStringView word, TextCompare::Options options, 
                                 const std::function<void(uint32_t, uint32_t)> &found) const
 {
     const auto each = [&](uint32_t id) {
-        if (qsizetype(m_words[id].size()) < minimumLength)
+        if (!TextMunger::meetsMinimumWordLength(QStringView(m_words[id].data(), qsizetype(m_words[id].size())), minimumLength))
             return;
         for (uint32_t k = m_firstText[id]; k < m_firstText[id + 1]; ++k)
             found(m_texts[k], id);

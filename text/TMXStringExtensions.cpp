@@ -148,10 +148,20 @@ QStringList TMXStringExtensions::wordsOfString(QStringView text, qsizetype minim
     const CharacterSet &delimiter = wordDelimiterCharacterSet();
     QStringList words;
     words.reserve(kTermWordCapacityHint);
+    const auto take = [&](QStringView word) {
+        if (TextMunger::meetsMinimumWordLength(word, minimumLength))
+            words.append(word.toString());
+    };
     for (qsizetype begin = skip(text, 0, delimiter); begin < text.size();) {
         const qsizetype end = skipUntil(text, begin, delimiter);
-        if (end - begin >= minimumLength)
-            words.append(text.sliced(begin, end - begin).toString());
+        const QStringView run = text.sliced(begin, end - begin);
+        // Chinese and Japanese put no spaces between words: their dictionary words, as in segments.
+        if (TextMunger::hasSyllabicOrIdeographicCharacter(run)) {
+            for (const TextRange &word : TextMunger::wordRanges(run))
+                take(run.sliced(word.location, word.length));
+        } else {
+            take(run);
+        }
         begin = skip(text, end, delimiter);
     }
     return words;
@@ -177,8 +187,10 @@ QList<TextRange> TMXStringExtensions::rangesForWords(const QStringList &words, Q
     QList<TextRange> ranges;
     for (const QString &word : words) {
         const TextCompare::Searcher searcher(word, incompareOptions);
+        const bool wordsTouch = TextMunger::hasSyllabicOrIdeographicCharacter(word); // no spaces between them
         for (const TextRange &match : searcher.findAll(inString)) {
-            if (match.length >= minimumLength && standsAlone(inString, match))
+            if (TextMunger::meetsMinimumWordLength(inString.sliced(match.location, match.length), minimumLength)
+                && (wordsTouch || standsAlone(inString, match)))
                 ranges.append(match);
         }
     }

@@ -37,14 +37,17 @@ public:
     // Everything but letters, marks, numbers, punctuation, spaces and tabs.
     static const CharacterSet &nonAlphanumericCharacterSet();
 
-    // Words of at least `minimumRelevanceWordSize` code units, in text order.
+    // Words of at least `minimumRelevanceWordSize` code units (see
+    // TextMunger::meetsMinimumWordLength), in text order; a run of Chinese or Japanese between
+    // delimiters gives its dictionary words.
     static QStringList wordsOfString(const QString &text);
     static QStringList wordsOfString(QStringView text, qsizetype minimumLength);
     // The first word of each key (lower-cased under CaseInsensitive), in text order.
     static QStringList uniqueWordsOfString(const QString &text, TextCompare::Options compareOptions);
     static QStringList uniqueWordsOfString(QStringView text, TextCompare::Options compareOptions,
                                            qsizetype minimumLength);
-    // Whole-word occurrences of each word at least `minimumLength` long, by location; the
+    // Whole-word occurrences (any occurrence of a Chinese or Japanese word, which no spaces set
+    // apart) of each word at least `minimumLength` long, by location; the
     // same range may come twice from two words.
     static QList<TextRange> rangesForWords(const QStringList &words, QStringView inString,
                                            TextCompare::Options incompareOptions, qsizetype minimumLength);

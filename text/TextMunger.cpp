@@ -12,15 +12,17 @@ namespace {
 
 constexpr qsizetype kWordCapacityHint = 50;
 
-// Plain tokens up to the first marked one; `append` takes each range.
+// Words of letters, kana and ideographs; numbers are passed over. `append` takes each range.
 template<typename Append>
-void forEachLeadingPlainWord(QStringView text, Append append)
+void forEachWord(QStringView text, Append append)
 {
     TextTokenizer &tokenizer = TextTokenizer::threadWordTokenizer();
     tokenizer.setText(text);
-    for (TextTokenizer::Token token = tokenizer.next(); token.kind == TextTokenizer::Kind::Plain;
-         token = tokenizer.next())
-        append(token.range);
+    for (TextTokenizer::Token token = tokenizer.next(); token.kind != TextTokenizer::Kind::None;
+         token = tokenizer.next()) {
+        if (token.kind != TextTokenizer::Kind::Marked)
+            append(token.range);
+    }
 }
 
 QList<TextRange> rangesOf(TextTokenizer &tokenizer, QStringView text)
@@ -92,7 +94,7 @@ QList<TextRange> TextMunger::wordRanges(QStringView text)
 {
     QList<TextRange> ranges;
     ranges.reserve(kWordCapacityHint);
-    forEachLeadingPlainWord(text, [&](const TextRange &range) { ranges.append(range); });
+    forEachWord(text, [&](const TextRange &range) { ranges.append(range); });
     return ranges;
 }
 
@@ -100,7 +102,7 @@ QStringList TextMunger::words(QStringView text)
 {
     QStringList words;
     words.reserve(text.size() / 6 + 1); // about one word in six code units: one allocation for most texts
-    forEachLeadingPlainWord(text, [&](const TextRange &range) { words.append(text.sliced(range.location, range.length).toString()); });
+    forEachWord(text, [&](const TextRange &range) { words.append(text.sliced(range.location, range.length).toString()); });
     return words;
 }
 
@@ -113,6 +115,48 @@ qsizetype TextMunger::wordCount(QStringView text)
          token = tokenizer.next())
         count += token.kind == TextTokenizer::Kind::Plain;
     return count;
+}
+
+namespace {
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    return text[i].unicode();
+}
+
+bool isSyllabicOrIdeographic(char32_t c)
+{
+    if (c < 0x1100) // below Hangul Jamo: none of these scripts
+        return false;
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool TextMunger::meetsMinimumWordLength(QStringView word, qsizetype minimumLength)
+{
+    if (word.size() >= minimumLength)
+        return true;
+    return !word.isEmpty() && isSyllabicOrIdeographic(codePointAt(word, 0));
+}
+
+bool TextMunger::hasSyllabicOrIdeographicCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); i += CharacterSet::widthAt(text, i)) {
+        if (isSyllabicOrIdeographic(codePointAt(text, i)))
+            return true;
+    }
+    return false;
 }
 
 QSet<QString> TextMunger::uniqueWordsInArray(const QStringList &words, TextCompare::Options compareOptions)

@@ -19,9 +19,9 @@ class CharacterSet;
  * operations of the editor's commands. Every operation is a class operation and leaves its
  * input alone; positions count UTF-16 code units. Any thread may call them.
  *
- * Two rules for words differ on purpose: `words` returns the plain words up to the first
- * marked one (a number, a kana or ideographic word), while `wordCount` counts every plain word
- * and passes over marked ones.
+ * Two rules for words differ on purpose: `words` returns the words of letters and the kana
+ * and ideographic words (which ICU's dictionaries find in text without spaces), passing over
+ * numbers, while `wordCount` counts only the words of letters.
  */
 class TARVEL_TEXT_EXPORT TextMunger final
 {
@@ -32,6 +32,12 @@ public:
     static QList<TextRange> wordRanges(QStringView text);
     static QStringList words(QStringView text);
     static qsizetype wordCount(QStringView text);
+    // Whether a word is long enough for relevance matching: `minimumLength` code units, or any
+    // length in scripts whose every character is a syllable or a morpheme (Han, kana, Hangul,
+    // Yi), where a word of two characters says as much as a long word of letters.
+    static bool meetsMinimumWordLength(QStringView word, qsizetype minimumLength);
+    // Whether the text holds a character of those scripts.
+    static bool hasSyllabicOrIdeographicCharacter(QStringView text);
     // A word's key is its lower-cased form under CaseInsensitive, else the word; the first word
     // met with a key stays. Diacritics play no part.
     static QSet<QString> uniqueWordsInArray(const QStringList &words, TextCompare::Options compareOptions);

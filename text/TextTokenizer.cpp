@@ -85,7 +85,10 @@ TextTokenizer::Token TextTokenizer::next()
         const int32_t status = m_iterator->getRuleStatus();
         if (status < UBRK_WORD_NONE_LIMIT)
             continue; // spaces, punctuation, symbols: between words
-        const bool letters = status >= UBRK_WORD_LETTER && status < UBRK_WORD_LETTER_LIMIT;
-        return {letters ? Kind::Plain : Kind::Marked, range};
+        if (status >= UBRK_WORD_LETTER && status < UBRK_WORD_LETTER_LIMIT)
+            return {Kind::Plain, range};
+        if (status >= UBRK_WORD_KANA && status < UBRK_WORD_IDEO_LIMIT)
+            return {Kind::Ideographic, range};
+        return {Kind::Marked, range};
     }
 }

@@ -13,8 +13,9 @@
 /*
  * Words or sentences of a text by ICU's boundary rules (UAX #29), tailored to a locale.
  *
- * A word token is plain when ICU's rule status calls it a word of letters; numbers, kana and
- * ideographic words are marked. Runs of spaces, punctuation and symbols between words are not
+ * A word token is plain when ICU's rule status calls it a word of letters, ideographic for kana
+ * and ideographic words (found by ICU's dictionaries), and marked otherwise (numbers, words
+ * with digits). Runs of spaces, punctuation and symbols between words are not
  * tokens. Every sentence is plain. One thread uses a tokenizer at a time: each thread has its
  * own, made on its first use and then pointed at each new text.
  */
@@ -22,7 +23,7 @@ class TextTokenizer final
 {
 public:
     enum class Unit { Word, Sentence };
-    enum class Kind { None, Plain, Marked };
+    enum class Kind { None, Plain, Ideographic, Marked };
     struct Token
     {
         Kind kind = Kind::None;

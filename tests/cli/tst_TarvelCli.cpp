@@ -185,7 +185,10 @@ private Q_SLOTS:
                               "If the program closes unexpectedly while you are working, it will offer to restore the last "
                               "automatically saved version of each open file the next time you start it.\t"
                               "Wird das Programm während der Arbeit unerwartet beendet, bietet es beim nächsten Start an, "
-                              "die zuletzt automatisch gespeicherte Version jeder geöffneten Datei wiederherzustellen.\n");
+                              "die zuletzt automatisch gespeicherte Version jeder geöffneten Datei wiederherzustellen.\n"
+                              // «File» after inline markup is a word too
+                              "Open the <bpt i=\"1\"><b></bpt>File<ept i=\"1\"></b></ept> menu and choose <bpt i=\"2\"><b></bpt>Export<ept i=\"2\"></b></ept>.\t"
+                              "Öffnen Sie das Menü <bpt i=\"1\"><b></bpt>Datei<ept i=\"1\"></b></ept> und wählen Sie <bpt i=\"2\"><b></bpt>Exportieren<ept i=\"2\"></b></ept>.\n");
     }
 
     void lookupPrintsResultsInOrder()

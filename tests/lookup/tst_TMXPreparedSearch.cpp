@@ -7,11 +7,15 @@
 #include <store/RecordAccess.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
+#include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
+#include <store/TMXModelObject_TU.h>
 
 #include <foundation/Settings.h>
 
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -195,6 +199,99 @@ private Q_SLOTS:
         compareAll();
         QVERIFY(found > 0);
         Settings::shared().resetToFactoryValue(QStringLiteral("minimumRelevanceWordSize"));
+    }
+
+    // Words after a number or inline markup, and the dictionary words of Chinese and Japanese,
+    // are words: every relevance mode finds them, the prepared way and the plain way alike.
+    void relevanceFindsEveryWordOfASegment_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QList<int>>("units"); // positions in the fixture below, in relevance order
+        QTest::addColumn<QList<int>>("unitsWithEveryWord"); // modes 12 and 13
+        QTest::newRow("after a digit") << QStringLiteral("files") << QList<int>{0} << QList<int>{0};
+        QTest::newRow("after a number") << QStringLiteral("delayed minutes") << QList<int>{1} << QList<int>{1};
+        QTest::newRow("after inline markup") << QStringLiteral("keep your changes") << QList<int>{2} << QList<int>{2};
+        QTest::newRow("chinese") << QStringLiteral("文件") << QList<int>{4, 3} << QList<int>{4, 3};
+        QTest::newRow("chinese term without spaces") << QStringLiteral("打开文件") << QList<int>{4, 3} << QList<int>{4};
+        QTest::newRow("japanese") << QStringLiteral("ファイル") << QList<int>{5} << QList<int>{5};
+    }
+
+    void relevanceFindsEveryWordOfASegment()
+    {
+        QFETCH(QString, term);
+        QFETCH(QList<int>, units);
+        QFETCH(QList<int>, unitsWithEveryWord);
+        m_store = std::make_unique<RecordStore>();
+        m_store->setUndoManager(nullptr);
+        m_header = m_store->insertNewHeader();
+        m_header->setPrimitiveValue(u"sourceLanguage", QStringLiteral("en"));
+        m_header->setPrimitiveValue(u"targetLanguage", QStringLiteral("de"));
+        QList<TMXModelObject *> fixture;
+        for (const char16_t *source : {u"Copying 3 files now", u"The train was delayed by about 20 minutes.",
+                                       u"Click <bpt i=\"1\"><b></bpt>Save<ept i=\"1\"></b></ept> to keep your changes.",
+                                       u"复制 3 个文件", u"打开文件", u"ファイルを開く", u"Nothing here"}) {
+            TMXModelObject_TU *tu = addUnit(*m_store, m_header, fixture.size());
+            addVariant(*m_store, tu, QStringLiteral("en"), QString::fromUtf16(source));
+            fixture << tu;
+        }
+        const auto objects = [&](const QList<int> &positions) {
+            ListController::Objects objects;
+            for (int unit : positions)
+                objects << fixture.at(unit);
+            return objects;
+        };
+        referenceController controller(m_store.get());
+        controller.resetSortDescriptor();
+        for (int mode = 9; mode <= referenceController::MaximumSearchMode; ++mode) {
+            controller.setSearchMode(mode);
+            controller.setTermToLookup(term);
+            controller.doLookup();
+            const ListController::Objects expected = objects(mode >= 12 ? unitsWithEveryWord : units);
+            const QString where = QStringLiteral("mode %1").arg(mode);
+            QVERIFY2(controller.resultList()->arrangedObjects() == expected, qPrintable(where));
+            QVERIFY2(objectsOf(plainRelevance(mode, term)) == expected, qPrintable(where));
+        }
+    }
+
+    // On a real memory, against a count of its own: relevance finds at least every unit whose
+    // source holds the word set apart by spaces or punctuation (after a number or a tag too),
+    // and only units that hold it.
+    void relevanceFindsTheWordsOfARealMemory()
+    {
+        const QString path = QStringLiteral(TARVEL_CORPUS_DIR "/real/en-de.tmx");
+        if (!QFileInfo::exists(path))
+            QSKIP(qPrintable(QStringLiteral("the shared corpus is not at %1").arg(QStringLiteral(TARVEL_CORPUS_DIR))));
+        m_store = std::make_unique<RecordStore>();
+        QVERIFY(!TMXLoad::loadFile(*m_store, path, 0, TMXLoad::Reader::Simple).hasError);
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
+        referenceController controller(m_store.get());
+        controller.setSearchMode(9);
+        qsizetype afterANumberOrTag = 0;
+        for (const QString &word : {QStringLiteral("files"), QStringLiteral("minutes"), QStringLiteral("seconds"),
+                                    QStringLiteral("items"), QStringLiteral("bytes")}) {
+            const QRegularExpression apart(QStringLiteral("(?<![\\p{L}\\p{M}\\p{N}_'’.:@/-])%1(?![\\p{L}\\p{M}\\p{N}_'’.:@/-])").arg(word),
+                                           QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpression afterNumberOrTag(QStringLiteral("[\\d>]\\W*%1").arg(word), QRegularExpression::CaseInsensitiveOption);
+            controller.setTermToLookup(word);
+            controller.doLookup();
+            const ListController::Objects found = controller.resultList()->arrangedObjects();
+            const QSet<void *> foundSet(found.begin(), found.end());
+            qsizetype setApart = 0;
+            for (TMXModelObject *record : m_store->fetch(m_store->model().tu())) {
+                const auto *tu = static_cast<TMXModelObject_TU *>(record);
+                const QString source = tu->sourceLanguageText();
+                if (apart.match(source).hasMatch()) {
+                    ++setApart;
+                    QVERIFY2(foundSet.contains(record), qPrintable(source));
+                    afterANumberOrTag += afterNumberOrTag.match(source).hasMatch();
+                } else if (foundSet.contains(record)) {
+                    QVERIFY2(source.contains(word, Qt::CaseInsensitive), qPrintable(source));
+                }
+            }
+            QVERIFY2(setApart > 0, qPrintable(word));
+        }
+        QVERIFY(afterANumberOrTag > 0); // the case that was missed is there
     }
 
     // Prepared on a thread, the answers are the same; a change meanwhile stops the work, and

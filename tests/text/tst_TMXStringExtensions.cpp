@@ -41,7 +41,8 @@ private Q_SLOTS:
         QTest::newRow("only delimiters") << " ,.;\n\t- " << qsizetype(0) << QStringList();
         QTest::newRow("absent text") << QString() << qsizetype(0) << QStringList();
         QTest::newRow("length in code units") << u(u"\U0001D400 ab") << qsizetype(2) << QStringList{u(u"\U0001D400"), "ab"};
-        QTest::newRow("ideographic full stop") << u(u"今日は。明日") << qsizetype(0) << QStringList{u(u"今日は"), u(u"明日")};
+        QTest::newRow("ideographic full stop") << u(u"今日は。明日") << qsizetype(0) << QStringList{u(u"今日"), u(u"は"), u(u"明日")};
+        QTest::newRow("short ideographic words stay") << u(u"打开文件 to open") << qsizetype(3) << QStringList{u(u"打开"), u(u"文件"), "open"};
     }
 
     void wordsOfString()

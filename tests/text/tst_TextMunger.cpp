@@ -20,7 +20,7 @@ class tst_TextMunger : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // `words` stops at the first marked token; `wordCount` passes over marked tokens and goes on.
+    // `words` passes over numbers and takes kana and ideographic words; `wordCount` counts words of letters.
     void wordsAndCount_data()
     {
         QTest::addColumn<QString>("text");
@@ -30,14 +30,16 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QStringList() << qsizetype(0);
         QTest::newRow("punctuation only") << QStringLiteral(" ,.;\n- ") << QStringList() << qsizetype(0);
         QTest::newRow("plain") << QStringLiteral("Hello, world!") << QStringList{"Hello", "world"} << qsizetype(2);
-        QTest::newRow("first token a number") << QStringLiteral("2009 was good") << QStringList() << qsizetype(2);
-        QTest::newRow("number midway") << u(u"Straße über 10€ heute") << QStringList{u(u"Straße"), u(u"über")} << qsizetype(3);
-        QTest::newRow("letters with digits") << QStringLiteral("size A4 paper") << QStringList{"size"} << qsizetype(2);
+        QTest::newRow("first token a number") << QStringLiteral("2009 was good") << QStringList{"was", "good"} << qsizetype(2);
+        QTest::newRow("number midway") << u(u"Straße über 10€ heute") << QStringList{u(u"Straße"), u(u"über"), "heute"} << qsizetype(3);
+        QTest::newRow("letters with digits") << QStringLiteral("size A4 paper") << QStringList{"size", "paper"} << qsizetype(2);
         QTest::newRow("apostrophes inside") << u(u"don't l'homme l\u2019homme") << QStringList{"don't", "l'homme", u(u"l\u2019homme")} << qsizetype(3);
-        QTest::newRow("symbols between words") << QStringLiteral("e-mail x+y $5 now") << QStringList{"e", "mail", "x", "y"} << qsizetype(5);
+        QTest::newRow("symbols between words") << QStringLiteral("e-mail x+y $5 now") << QStringList{"e", "mail", "x", "y", "now"} << qsizetype(5);
         QTest::newRow("emoji between words") << u(u"ok \U0001F600 fine") << QStringList{"ok", "fine"} << qsizetype(2);
-        QTest::newRow("japanese") << u(u"日本語のテキストです。") << QStringList() << qsizetype(0);
-        QTest::newRow("japanese after latin") << u(u"TMX ファイル and more") << QStringList{"TMX"} << qsizetype(3);
+        QTest::newRow("japanese") << u(u"日本語のテキストです。") << QStringList{u(u"日本語"), u(u"の"), u(u"テキスト"), u(u"です")} << qsizetype(0);
+        QTest::newRow("japanese after latin") << u(u"TMX ファイル and more") << QStringList{"TMX", u(u"ファイル"), "and", "more"} << qsizetype(3);
+        QTest::newRow("chinese") << u(u"复制 3 个文件") << QStringList{u(u"复制"), u(u"个"), u(u"文件")} << qsizetype(0);
+        QTest::newRow("words after a number") << QStringLiteral("delayed by about 20 minutes.") << QStringList{"delayed", "by", "about", "minutes"} << qsizetype(4);
         QTest::newRow("supplementary letters") << kMathBoldAB + QStringLiteral(" word") << QStringList{kMathBoldAB, "word"} << qsizetype(2);
     }
 
@@ -54,7 +56,7 @@ private Q_SLOTS:
     {
         const QString text = kMathBoldAB + QStringLiteral(" word, ok");
         QCOMPARE(TextMunger::wordRanges(text), (Ranges{{0, 4}, {5, 4}, {11, 2}}));
-        QCOMPARE(TextMunger::wordRanges(QStringLiteral("42 is it")), Ranges());
+        QCOMPARE(TextMunger::wordRanges(QStringLiteral("42 is it")), (Ranges{{3, 2}, {6, 2}}));
     }
 
     // The search-term rule splits at punctuation and keeps digits and symbols in words; the
@@ -67,9 +69,9 @@ private Q_SLOTS:
 
         QTest::newRow("apostrophe") << QStringLiteral("don't stop") << QStringList{"don", "t", "stop"} << QStringList{"don't", "stop"};
         QTest::newRow("symbols") << QStringLiteral("x+y costs $5") << QStringList{"x+y", "costs", "$5"} << QStringList{"x", "y", "costs"};
-        QTest::newRow("leading year") << QStringLiteral("2009 was good") << QStringList{"2009", "was", "good"} << QStringList();
+        QTest::newRow("leading year") << QStringLiteral("2009 was good") << QStringList{"2009", "was", "good"} << QStringList{"was", "good"};
         QTest::newRow("decimal number") << QStringLiteral("pi is 3.14") << QStringList{"pi", "is", "3", "14"} << QStringList{"pi", "is"};
-        QTest::newRow("japanese") << u(u"日本語 です") << QStringList{u(u"日本語"), u(u"です")} << QStringList();
+        QTest::newRow("japanese without spaces") << u(u"日本語のテキスト") << QStringList{u(u"日本語"), u(u"の"), u(u"テキスト")} << QStringList{u(u"日本語"), u(u"の"), u(u"テキスト")};
     }
 
     void theTwoWordRulesDiffer()
