@@ -315,9 +315,7 @@ void TMXFileGroupLoader::resetUniqueLanguagesInCurrentFileSet()
 
 void TMXFileGroupLoader::resetDefaultSourceAndTargetLanguages()
 {
-    const Settings &settings = Settings::shared();
-    const qsizetype source = DefaultLanguages::choose(m_languages, settings, QStringLiteral("defaultSourceLanguage"));
-    const qsizetype target = DefaultLanguages::choose(m_languages, settings, QStringLiteral("defaultTargetLanguage"));
+    const auto [source, target] = DefaultLanguages::choose(m_languages, Settings::shared());
     TMXModelObject::setSourceLanguage(m_languages.value(source).languageCode, m_store);
     TMXModelObject::setTargetLanguage(m_languages.value(target).languageCode, m_store);
     Q_EMIT defaultLanguagesSelected(source, target);

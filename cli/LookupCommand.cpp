@@ -244,13 +244,11 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
     const qint64 loadTime = clock.nsecsElapsed();
 
     const QList<LanguageEntry> languages = DefaultLanguages::languageListOf(store);
-    const auto chosen = [&languages](const QString &settingKey) {
-        return languages.value(DefaultLanguages::choose(languages, Settings::shared(), settingKey)).languageCode;
-    };
+    const DefaultLanguages::SourceAndTarget chosen = DefaultLanguages::choose(languages, Settings::shared());
     const QString source = parser.isSet(sourceOption()) ? parser.value(sourceOption())
-                                                        : chosen(QStringLiteral("defaultSourceLanguage"));
+                                                        : languages.value(chosen.source).languageCode;
     const QString target = parser.isSet(targetOption()) ? parser.value(targetOption())
-                                                        : chosen(QStringLiteral("defaultTargetLanguage"));
+                                                        : languages.value(chosen.target).languageCode;
     for (TMXModelObject_Header *header : TMXModelObject::headersInMoc(&store))
         header->setFuzzyLanguageCodes(parser.isSet(fuzzyOption()));
     TMXModelObject::setSourceLanguage(source, &store);

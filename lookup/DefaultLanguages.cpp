@@ -5,6 +5,7 @@
 #include <text/TMXLanguageCodeTransformer.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace DefaultLanguages {
 
@@ -21,19 +22,39 @@ QList<LanguageEntry> languageListOf(const RecordStore &store)
     return entries;
 }
 
-qsizetype choose(const QList<LanguageEntry> &list, const Settings &settings, const QString &settingKey)
+namespace {
+std::optional<qsizetype> preferred(const QList<LanguageEntry> &list, const Settings &settings, const QString &settingKey)
 {
-    if (settings.boolValue(QStringLiteral("attemptToSetSourceAndTargetLanguages"))) {
-        const QString preference = settings.stringValue(settingKey).toUpper();
-        if (!preference.isEmpty()) {
-            const auto taken = std::find_if(list.begin(), list.end(), [&preference](const LanguageEntry &e) {
-                return e.languageCode.toUpper().startsWith(preference);
-            });
-            if (taken != list.end())
-                return taken - list.begin();
-        }
-    }
-    return list.isEmpty() ? -1 : 0;
+    if (!settings.boolValue(QStringLiteral("attemptToSetSourceAndTargetLanguages")))
+        return std::nullopt;
+    const QString preference = settings.stringValue(settingKey).toUpper();
+    if (preference.isEmpty())
+        return std::nullopt;
+    const auto taken = std::find_if(list.begin(), list.end(), [&preference](const LanguageEntry &e) {
+        return e.languageCode.toUpper().startsWith(preference);
+    });
+    return taken == list.end() ? std::nullopt : std::optional<qsizetype>(taken - list.begin());
+}
+
+// The first position other than `taken`; `taken` itself when there is no other.
+qsizetype firstOtherThan(const QList<LanguageEntry> &list, qsizetype taken)
+{
+    if (list.isEmpty())
+        return -1;
+    return taken != 0 || list.size() == 1 ? 0 : 1;
+}
+} // namespace
+
+SourceAndTarget choose(const QList<LanguageEntry> &list, const Settings &settings)
+{
+    const std::optional<qsizetype> source = preferred(list, settings, QStringLiteral("defaultSourceLanguage"));
+    const std::optional<qsizetype> target = preferred(list, settings, QStringLiteral("defaultTargetLanguage"));
+    if (source && target)
+        return {*source, *target};
+    if (target)
+        return {firstOtherThan(list, *target), *target};
+    const qsizetype chosenSource = source.value_or(list.isEmpty() ? -1 : 0);
+    return {chosenSource, firstOtherThan(list, chosenSource)};
 }
 
 } // namespace DefaultLanguages

@@ -25,10 +25,17 @@ namespace DefaultLanguages {
 // them: by display name.
 TARVEL_LOOKUP_EXPORT QList<LanguageEntry> languageListOf(const RecordStore &store);
 
-// The position in `list` of the first entry whose code begins with the preference (the setting
-// `settingKey` upper-cased, when "attemptToSetSourceAndTargetLanguages" is on), else of the
-// first entry; -1 for an empty list.
-TARVEL_LOOKUP_EXPORT qsizetype choose(const QList<LanguageEntry> &list, const Settings &settings,
-                                      const QString &settingKey);
+struct SourceAndTarget
+{
+    qsizetype source = -1; // positions in the list; -1 for an empty list
+    qsizetype target = -1;
+};
+
+// Each side takes the first entry whose code begins with its preference (the setting
+// "defaultSourceLanguage" or "defaultTargetLanguage" upper-cased, when
+// "attemptToSetSourceAndTargetLanguages" is on). A side that none matches takes the first entry
+// that is not the other side's, so that source and target differ whenever the list has two
+// entries; with neither matched the source takes the first entry.
+TARVEL_LOOKUP_EXPORT SourceAndTarget choose(const QList<LanguageEntry> &list, const Settings &settings);
 
 } // namespace DefaultLanguages

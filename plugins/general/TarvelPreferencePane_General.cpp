@@ -192,7 +192,7 @@ QWidget *TarvelPreferencePane_General::buildSearching()
     auto *layout = new QFormLayout;
     layout->addRow(checkBox(tr("Search while typing"), QStringLiteral("searchWhileTyping")));
     layout->addRow(checkBox(tr("Select the first hit"), QStringLiteral("selectFirstSearchHit")));
-    layout->addRow(checkBox(tr("Match language codes loosely (\"en\" finds \"en-GB\")"), QStringLiteral("fuzzyLanguageCodes")));
+    layout->addRow(checkBox(tr("Match language codes with a region loosely (\"en-US\" finds \"en-GB\" or \"en\")"), QStringLiteral("fuzzyLanguageCodes")));
     layout->addRow(tr("Shortest word that counts for relevance:"), spinBox(1, 20, QStringLiteral("minimumRelevanceWordSize")));
     return group(tr("Searching"), layout);
 }

@@ -424,10 +424,10 @@ private Q_SLOTS:
                                                               << QStringLiteral("de") << sorted << qsizetype(0) << qsizetype(2);
         QTest::newRow("a whole code") << three << true << QStringLiteral("en-us") << QStringLiteral("DE-DE") << sorted
                                       << qsizetype(1) << qsizetype(2);
-        QTest::newRow("no match takes the first") << three << true << QStringLiteral("fr") << QStringLiteral("")
-                                                  << sorted << qsizetype(0) << qsizetype(0);
-        QTest::newRow("not attempted takes the first") << three << false << QStringLiteral("en-US")
-                                                       << QStringLiteral("de") << sorted << qsizetype(0) << qsizetype(0);
+        QTest::newRow("no match takes the first, the target another") << three << true << QStringLiteral("fr") << QStringLiteral("")
+                                                  << sorted << qsizetype(0) << qsizetype(1);
+        QTest::newRow("not attempted takes the first, the target another") << three << false << QStringLiteral("en-US")
+                                                       << QStringLiteral("de") << sorted << qsizetype(0) << qsizetype(1);
         QTest::newRow("an empty store") << QStringList{} << true << QStringLiteral("en") << QStringLiteral("de")
                                         << QStringList{} << qsizetype(-1) << qsizetype(-1);
     }

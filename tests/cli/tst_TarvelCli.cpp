@@ -209,14 +209,14 @@ private Q_SLOTS:
         QTest::newRow("given languages, escaped")
             << QByteArray("{}") << QStringList{QStringLiteral("-s"), QStringLiteral("en-us"), QStringLiteral("-t"), QStringLiteral("fr")}
             << escaped + QStringLiteral("\tun\n");
-        QTest::newRow("prefix takes the first by display name; no match takes the first")
-            << QByteArray("{}") << QStringList{} << QStringLiteral("gb one\tgb one\n");
+        QTest::newRow("prefix takes the first by display name; no match takes the first that is not the source")
+            << QByteArray("{}") << QStringList{} << QStringLiteral("gb one\t") + escaped + QStringLiteral("\n");
         QTest::newRow("preferences from the settings")
             << QByteArray(R"({"defaultSourceLanguage": "fr", "defaultTargetLanguage": "en-u"})") << QStringList{}
             << QStringLiteral("un\t") + escaped + QStringLiteral("\n");
         QTest::newRow("preferences off")
             << QByteArray(R"({"attemptToSetSourceAndTargetLanguages": false, "defaultSourceLanguage": "fr"})") << QStringList{}
-            << QStringLiteral("gb one\tgb one\n");
+            << QStringLiteral("gb one\t") + escaped + QStringLiteral("\n");
     }
 
     void lookupEscapesTextsAndChoosesDefaultLanguages()

@@ -7,6 +7,7 @@ std::unique_ptr<QObject> makeWordScoreTest();
 std::unique_ptr<QObject> makeHighlightSearchTermHelperTest();
 std::unique_ptr<QObject> makeReferenceControllerTest();
 std::unique_ptr<QObject> makeTMXPreparedSearchTest();
+std::unique_ptr<QObject> makeDefaultLanguagesTest();
 
 int main(int argc, char *argv[])
 {
@@ -19,5 +20,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("HighlightSearchTermHelper"), makeHighlightSearchTermHelperTest},
         {QStringLiteral("referenceController"), makeReferenceControllerTest},
         {QStringLiteral("TMXPreparedSearch"), makeTMXPreparedSearchTest},
+        {QStringLiteral("DefaultLanguages"), makeDefaultLanguagesTest},
     });
 }
