@@ -41,5 +41,19 @@ fi
 
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install (a desktop's updater, a second build) may hold the package manager's locks:
+# wait for it rather than fail. dpkg's lock is waited for by apt itself; the lists lock of an
+# update is not, so the update is tried again while it is busy.
+wait_lock=(-o DPkg::Lock::Timeout=900)
+for attempt in $(seq 1 180); do
+  if errors=$("${sudo[@]}" apt-get "${wait_lock[@]}" update -qq 2>&1 >/dev/null); then
+    break
+  fi
+  if [[ "$errors" != *"Could not get lock"* ]] || [ "$attempt" -eq 180 ]; then
+    echo "$errors" >&2
+    exit 1
+  fi
+  echo "setup: another install holds the package lists; trying again in 5 s" >&2
+  sleep 5
+done
+"${sudo[@]}" apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
