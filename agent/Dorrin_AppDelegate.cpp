@@ -601,7 +601,7 @@ void Dorrin_AppDelegate::showPreferences()
 
 void Dorrin_AppDelegate::quit()
 {
-    d->loader->stopTMXImport();
+    d->loader->releaseTMXImportForQuit();
     Q_EMIT quitRequested();
 }
 

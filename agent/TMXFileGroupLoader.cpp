@@ -208,6 +208,11 @@ void TMXFileGroupLoader::stopTMXImport()
     finishGroupLoad(); // the reader sends no end report after a stop
 }
 
+void TMXFileGroupLoader::releaseTMXImportForQuit()
+{
+    releaseGroupLoad();
+}
+
 void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
 {
     qCDebug(lcAgent) << "loading" << paths.size() << "TMX files";

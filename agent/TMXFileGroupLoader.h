@@ -72,6 +72,9 @@ public:
 
     // Ends the running load where it is; what was read stays, and "[Other]" becomes current.
     void stopTMXImport();
+    // At quit: the reader goes and nothing else changes, so the group chosen is loaded again at
+    // the next start.
+    void releaseTMXImportForQuit();
     // A reader is running (from the request of a load until it ends).
     bool isLoadingGroup() const { return m_groupLoad != nullptr; }
 

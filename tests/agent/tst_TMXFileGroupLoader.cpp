@@ -294,6 +294,26 @@ private Q_SLOTS:
         QCOMPARE(units(), unitsAtStop);
     }
 
+    // Quitting in the middle of a load must not make the next start load "[Other]".
+    void quitWhileLoadingKeepsTheCurrentGroup()
+    {
+        setGroups({group(QStringLiteral("Big"), {file(QStringLiteral("big.tmx"), {.units = 3000})})});
+        TMXFileGroups::setCurrentTMXFileGroupTag(0);
+        TMXFileGroupLoader &loader = makeLoader();
+        bool released = false;
+        const QMetaObject::Connection quitAtFirstBatch = connect(m_store.get(), &RecordStore::objectsDidChange, this, [&] {
+            if (!released && units() > 0) {
+                loader.releaseTMXImportForQuit();
+                released = true;
+            }
+        });
+        loader.loadTMXFileGroup(0);
+        QTRY_VERIFY(released);
+        disconnect(quitAtFirstBatch);
+        QVERIFY(!loader.isLoadingGroup());
+        QCOMPARE(TMXFileGroups::currentTMXFileGroupTag(), 0);
+    }
+
     void aLoadRequestedWhileOneRunsStopsItFirst_data()
     {
         QTest::addColumn<bool>("clear");
