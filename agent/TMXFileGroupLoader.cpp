@@ -14,6 +14,7 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMX_SimpleEventBasedXMLParser.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -89,6 +90,54 @@ private:
     int m_reportDepth = 0;
 };
 
+namespace {
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(TMXFileGroupLoader)
+};
+
+// The files a group's entries name, and what keeps the others from being read.
+struct GroupFiles
+{
+    QStringList existingPaths;
+    QStringList entriesWithoutPath; // one sentence each, naming the entry
+    bool someFilesMissing = false;
+};
+
+QString entryWithoutPath(qsizetype position, const QVariant &entry, TMXFileGroups::PathProblem problem)
+{
+    const QString name = TMXFileGroups::displayNameOf(entry);
+    const bool notText = problem == TMXFileGroups::PathProblem::NotText;
+    if (name.isEmpty())
+        return (notText ? Tr::tr("File %1 of the group has a path that is not text.")
+                        : Tr::tr("File %1 of the group has no path."))
+            .arg(position);
+    return (notText ? Tr::tr("File %1 of the group (\"%2\") has a path that is not text.")
+                    : Tr::tr("File %1 of the group (\"%2\") has no path."))
+        .arg(position)
+        .arg(name);
+}
+
+GroupFiles filesOf(const QVariantList &entries)
+{
+    GroupFiles files;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QVariant &entry = entries[i];
+        const TMXFileGroups::PathProblem problem = TMXFileGroups::pathProblemOf(entry);
+        if (problem != TMXFileGroups::PathProblem::None) {
+            files.entriesWithoutPath.append(entryWithoutPath(i + 1, entry, problem));
+            continue;
+        }
+        const QString path = TMXFileGroups::pathOf(entry);
+        if (QFileInfo::exists(path))
+            files.existingPaths.append(path);
+        else
+            files.someFilesMissing = true;
+    }
+    return files;
+}
+} // namespace
+
 TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *reference, QComboBox *popup,
                                        QObject *parent)
     : QObject(parent)
@@ -146,35 +195,36 @@ TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroupFromSpec(cons
     const bool stoppedRunningLoad = isLoadingGroup();
     releaseGroupLoad();
 
-    const QVariantList files = TMXFileGroups::tmxFilesOf(spec);
-    QStringList paths;
-    for (const QVariant &file : files) {
-        const QString path = TMXFileGroups::pathOf(file);
-        if (QFileInfo::exists(path))
-            paths.append(path);
-    }
-    const LoadStatus status = files.isEmpty()               ? GroupHasNoFiles
-                              : paths.size() != files.size() ? SomeFilesMissing
-                                                             : LoadStarted;
+    const QVariantList entries = TMXFileGroups::tmxFilesOf(spec);
+    const GroupFiles files = filesOf(entries);
+    const QStringList &paths = files.existingPaths;
+    const LoadStatus status = entries.isEmpty()               ? GroupHasNoFiles
+                              : paths.size() != entries.size() ? SomeFilesMissing
+                                                               : LoadStarted;
     if (clearMOC)
         m_store->reset();
     if (!paths.isEmpty())
         startGroupLoad(paths);
     else if (clearMOC || stoppedRunningLoad)
         finishGroupLoad(); // nothing is read, but the lists, the title and the results must follow
-    alertForStatus(status, spec); // behind it, the files that exist are being read
+    // Behind the alert, the files that exist are being read.
+    alertForStatus(status, spec, files.entriesWithoutPath, files.someFilesMissing);
     return status;
 }
 
-void TMXFileGroupLoader::alertForStatus(LoadStatus status, const QVariantMap &spec) const
+void TMXFileGroupLoader::alertForStatus(LoadStatus status, const QVariantMap &spec,
+                                        const QStringList &entriesWithoutPath, bool someFilesMissing) const
 {
     const QString name = TMXFileGroups::shownNameOf(spec);
-    if (status == SomeFilesMissing)
-        Alert::run(tr("Some TMX files in the file group \"%1\" were not loaded.").arg(name),
-                   tr("The files may have been deleted in the file manager."));
-    else if (status == GroupHasNoFiles)
+    if (status == SomeFilesMissing) {
+        QStringList why = entriesWithoutPath;
+        if (someFilesMissing)
+            why.append(tr("The files may have been deleted in the file manager."));
+        Alert::run(tr("Some TMX files in the file group \"%1\" were not loaded.").arg(name), why.join(u'\n'));
+    } else if (status == GroupHasNoFiles) {
         Alert::run(tr("The file group \"%1\" didn't contain any files.").arg(name),
                    tr("Add files to the file group in the Preferences."));
+    }
 }
 
 bool TMXFileGroupLoader::loadDroppedTMXFiles(const QStringList &paths, bool replace)

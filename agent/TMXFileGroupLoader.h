@@ -109,7 +109,8 @@ private:
     void finishGroupLoad();
     void releaseGroupLoad();
     void disposeEndedLoadsLater();
-    void alertForStatus(LoadStatus status, const QVariantMap &spec) const;
+    void alertForStatus(LoadStatus status, const QVariantMap &spec, const QStringList &entriesWithoutPath,
+                        bool someFilesMissing) const;
 
     RecordStore *m_store;
     referenceController *m_reference;

@@ -74,3 +74,19 @@ QString TMXFileGroups::pathOf(const QVariant &fileEntry)
 {
     return fileEntry.toMap().value(kPath).toString();
 }
+
+TMXFileGroups::PathProblem TMXFileGroups::pathProblemOf(const QVariant &fileEntry)
+{
+    const QVariant path = fileEntry.toMap().value(kPath);
+    if (!path.isValid() || path.isNull())
+        return PathProblem::NoPath;
+    if (path.typeId() != QMetaType::QString)
+        return PathProblem::NotText;
+    return path.toString().isEmpty() ? PathProblem::NoPath : PathProblem::None;
+}
+
+QString TMXFileGroups::displayNameOf(const QVariant &fileEntry)
+{
+    const QVariant name = fileEntry.toMap().value(kDisplayName);
+    return name.typeId() == QMetaType::QString ? name.toString() : QString();
+}

@@ -41,4 +41,9 @@ public:
     // A load request without a name, as dropped files make.
     static QVariantMap groupOfFiles(const QVariantList &tmxFiles);
     static QString pathOf(const QVariant &fileEntry);
+    // Whether a file entry names a file at all: a "path" that is a non-empty text.
+    enum class PathProblem { None, NoPath, NotText };
+    static PathProblem pathProblemOf(const QVariant &fileEntry);
+    // Empty when the entry has none, or one that is not text.
+    static QString displayNameOf(const QVariant &fileEntry);
 };

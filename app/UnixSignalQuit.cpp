@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -28,7 +29,13 @@ void quitEventLoopOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char byte;
         [[maybe_unused]] const auto read = ::read(s_signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        // Not quit(): it asks the windows to close first, and an open alert either refuses or
+        // closes as if its other button had been chosen. exit() ends every event loop, the
+        // alert's own too, and answers nothing.
+        QCoreApplication::exit(0);
+        // An alert of the start, shown before the main loop runs, is all that ends then: the
+        // main loop ends as soon as it has begun.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -5,6 +5,7 @@
 #include <agent/StatusItem.h>
 #include <agent/TarvelLookupService.h>
 #include <foundation/Settings.h>
+#include <lookup/referenceController.h>
 #include <text/TMXLanguageCodeTransformer.h>
 #include <widgets/MessageBoxAlertPresenter.h>
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
@@ -29,6 +30,32 @@ bool hasDisplay()
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// Enough UTF-8 for the longest term, whatever its characters (at most 3 bytes per UTF-16 unit).
+constexpr qint64 kLookupInputLimit = 3 * referenceController::MaximumTermLength;
+
+// Standard input up to the limit: an endless stream is not waited for to its end.
+QString lookupTextFromStandardInput()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return QString();
+    QByteArray text;
+    char buffer[4096];
+    qint64 read = 0;
+    while (text.size() <= kLookupInputLimit && (read = in.read(buffer, sizeof buffer)) > 0)
+        text.append(buffer, read);
+    if (text.size() > kLookupInputLimit) {
+        std::fprintf(stderr, "tarvel: standard input goes on past %lld bytes; only its beginning is looked up\n",
+                     static_cast<long long>(kLookupInputLimit));
+        text.truncate(kLookupInputLimit);
+        in.close();
+        // The writer learns that nothing more is read instead of waiting as long as the agent
+        // runs; standard input stays open, on nothing, so no file opened later takes its place.
+        std::freopen("/dev/null", "r", stdin);
+    }
+    return QString::fromUtf8(text);
+}
+
 // The text of --lookup; "-" reads it from standard input, as a desktop shortcut pipes a
 // selection in.
 std::optional<QString> lookupText(const QCommandLineParser &parser, const QCommandLineOption &option)
@@ -38,10 +65,7 @@ std::optional<QString> lookupText(const QCommandLineParser &parser, const QComma
     const QString value = parser.value(option);
     if (value != QLatin1String("-"))
         return value;
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(in.readAll());
+    return lookupTextFromStandardInput();
 }
 } // namespace
 

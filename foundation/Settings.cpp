@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,10 +114,17 @@ QSettings::Format jsonFormat()
 }
 
 // A settings file that does not parse would be overwritten by the next write; keep it aside.
-void setAsideIfUnreadable(const QString &filePath)
+// A folder in its place can be neither read nor replaced: say what that means for this run.
+void checkUserFile(const QString &filePath)
 {
-    if (!QFile::exists(filePath))
+    const QFileInfo file(filePath);
+    if (!file.exists())
         return;
+    if (file.isDir()) {
+        qCWarning(lcFoundation).noquote() << "settings file" << filePath
+                                          << "is a folder, not a file: the factory settings are used, and changes will not be saved";
+        return;
+    }
     QSettings probe(filePath, jsonFormat());
     if (probe.status() != QSettings::FormatError)
         return;
@@ -130,7 +138,7 @@ void setAsideIfUnreadable(const QString &filePath)
 struct Settings::Private
 {
     explicit Private(const QString &filePath)
-        : user((setAsideIfUnreadable(filePath), filePath), jsonFormat())
+        : user((checkUserFile(filePath), filePath), jsonFormat())
     {
     }
 

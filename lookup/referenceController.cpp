@@ -71,6 +71,23 @@ bool searchWhileTyping()
 {
     return Settings::shared().boolValue(QStringLiteral("searchWhileTyping"));
 }
+
+QString trimmedTerm(const QString &term)
+{
+    return TMXStringExtensions::stringByTrimmingWhitespace(term.trimmed());
+}
+
+// The beginning of a term too long to look up, ending on a whole character.
+QString boundedTerm(const QString &term)
+{
+    const QString trimmed = trimmedTerm(term);
+    if (trimmed.size() <= referenceController::MaximumTermLength)
+        return trimmed;
+    qsizetype length = referenceController::MaximumTermLength;
+    if (trimmed.at(length - 1).isHighSurrogate())
+        --length;
+    return trimmedTerm(trimmed.first(length));
+}
 } // namespace
 
 referenceController::referenceController(RecordStore *store, QObject *parent)
@@ -109,9 +126,9 @@ void referenceController::setView(LookupView *view)
 
 void referenceController::setTermToLookup(const QString &term)
 {
-    const QString trimmed = term.isNull() ? QString() : TMXStringExtensions::stringByTrimmingWhitespace(term.trimmed());
-    if (trimmed != m_termToLookup) {
-        m_termToLookup = trimmed;
+    const QString bounded = term.isNull() ? QString() : boundedTerm(term);
+    if (bounded != m_termToLookup) {
+        m_termToLookup = bounded;
         Q_EMIT termToLookupChanged();
     }
     if (searchWhileTyping())

@@ -38,6 +38,9 @@ class TARVEL_LOOKUP_EXPORT referenceController final : public QObject
     Q_PROPERTY(bool isLoadingTMX READ isLoadingTMX WRITE setIsLoadingTMX NOTIFY isLoadingTMXChanged)
 public:
     static constexpr int MaximumSearchMode = 13;
+    // The longest term looked up, in UTF-16 units: a selection beyond a few paragraphs is no
+    // term, and a look-up's cost grows with the term's length while the main thread waits.
+    static constexpr qsizetype MaximumTermLength = 4096;
 
     // The result list holds the units of `store` (not null).
     explicit referenceController(RecordStore *store, QObject *parent = nullptr);
@@ -52,7 +55,9 @@ public:
     void setView(LookupView *view);
 
     const QString &termToLookup() const { return m_termToLookup; }
-    // Trimmed of white space and line ends; starts the delay when "searchWhileTyping" is on.
+    // Trimmed of white space and line ends and cut to `MaximumTermLength` (never inside a
+    // surrogate pair); starts the delay when "searchWhileTyping" is on. Every way a term comes
+    // in (the search field, the hot key, other programs) ends here.
     void setTermToLookup(const QString &term);
     int searchMode() const { return m_searchMode; }
     void setSearchMode(int mode);

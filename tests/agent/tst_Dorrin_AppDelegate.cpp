@@ -3,6 +3,7 @@
 #include <agent/Dorrin_AppDelegate.h>
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXHudWindow.h>
+#include <agent/TarvelLookupService.h>
 #include <agent/TarvelPreferencesController.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTableView>
@@ -173,6 +175,41 @@ private Q_SLOTS:
         QCOMPARE(m_agent->lookupController()->termToLookup(), QStringLiteral("unit 12"));
         QCOMPARE(m_agent->lookupController()->resultList()->arrangedObjects().size(), 1);
         QVERIFY(m_agent->panel()->isVisible());
+    }
+
+    // However a text comes in, what is looked up is no longer than the bound: a megabyte
+    // selection or bus call must not hold the panel for its whole length.
+    void everyWayInBoundsTheTerm_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"bus", "command line", "hot key selection", "hot key clipboard", "search field"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+
+    void everyWayInBoundsTheTerm()
+    {
+        QFETCH(QString, way);
+        const QString text = QStringLiteral("unit ").repeated(200'000);
+        referenceController *controller = m_agent->lookupController();
+        Settings::shared().setValue(QStringLiteral("usePasteboardOnFailure"), true);
+        if (way == u"bus") {
+            auto *service = new TarvelLookupService(m_agent.get());
+            service->Lookup(text);
+            QVERIFY(QTest::qWaitFor([controller] { return !controller->termToLookup().isEmpty(); }));
+        } else if (way == u"command line") {
+            m_agent->serviceLookup(text);
+        } else if (way.startsWith(u"hot key")) {
+            const bool selected = way.endsWith(u"selection");
+            QGuiApplication::clipboard()->setText(selected ? QString() : text);
+            m_agent->setSelectionReader([selected, text]() -> std::optional<QString> {
+                return selected ? std::optional(text) : std::nullopt;
+            });
+            m_agent->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+        } else {
+            m_agent->panel()->searchField()->insert(text.left(20'000));
+        }
+        QCOMPARE(controller->termToLookup(), text.left(referenceController::MaximumTermLength).trimmed());
+        resetSettings({QStringLiteral("usePasteboardOnFailure")});
     }
 
     // The offscreen platform has no selection to read, as a Wayland desktop: one alert, and

@@ -169,6 +169,57 @@ private Q_SLOTS:
         QTEST(int(units()), "units");
     }
 
+    // Entries that name no file (hand-edited settings): the alert says which and what is
+    // wrong, and the group's other files are read.
+    void entriesWithoutAPathAreNamed_data()
+    {
+        QTest::addColumn<QVariantMap>("entry");
+        QTest::addColumn<QString>("why");
+        const auto entry = [](const QVariant &path, const QVariant &name = QStringLiteral("Glossary")) {
+            QVariantMap map{{QStringLiteral("displayName"), name}};
+            if (path.isValid())
+                map.insert(QStringLiteral("path"), path);
+            return map;
+        };
+        QTest::newRow("empty path") << entry(QString()) << "File 2 of the group (\"Glossary\") has no path.";
+        QTest::newRow("no path") << entry(QVariant()) << "File 2 of the group (\"Glossary\") has no path.";
+        QTest::newRow("a number") << entry(42) << "File 2 of the group (\"Glossary\") has a path that is not text.";
+        QTest::newRow("a list") << entry(QVariantList{QStringLiteral("/a.tmx")})
+                                << "File 2 of the group (\"Glossary\") has a path that is not text.";
+        QTest::newRow("nor a name") << entry(QString(), QVariant()) << "File 2 of the group has no path.";
+        QTest::newRow("a name that is no text") << entry(QString(), 7) << "File 2 of the group has no path.";
+    }
+
+    void entriesWithoutAPathAreNamed()
+    {
+        QFETCH(QVariantMap, entry);
+        QFETCH(QString, why);
+        QVariantMap legal = group(QStringLiteral("Legal"), {file(QStringLiteral("a.tmx"), {.units = 2})});
+        legal.insert(QStringLiteral("tmxFiles"), TMXFileGroups::tmxFilesOf(legal) << entry);
+        setGroups({legal});
+        AlertRecorder alerts;
+        TMXFileGroupLoader &loader = makeLoader();
+
+        QCOMPARE(loader.loadTMXFileGroup(0), TMXFileGroupLoader::SomeFilesMissing);
+        QCOMPARE(messages(alerts),
+                 QStringList{QStringLiteral("Some TMX files in the file group \"Legal\" were not loaded.|") + why});
+        QVERIFY(waitForTheLoadToEnd());
+        QCOMPARE(units(), 2);
+    }
+
+    // Both kinds of trouble in one group: each is told.
+    void entriesWithoutAPathAndMissingFiles()
+    {
+        QVariantMap legal = group(QStringLiteral("Legal"), {missingFile(QStringLiteral("gone.tmx"))});
+        legal.insert(QStringLiteral("tmxFiles"), TMXFileGroups::tmxFilesOf(legal) << QVariantMap{{QStringLiteral("path"), QString()}});
+        setGroups({legal});
+        AlertRecorder alerts;
+        QCOMPARE(makeLoader().loadTMXFileGroup(0), TMXFileGroupLoader::SomeFilesMissing);
+        QCOMPARE(messages(alerts), QStringList{QStringLiteral("Some TMX files in the file group \"Legal\" were not loaded.|"
+                                                              "File 2 of the group has no path.\n"
+                                                              "The files may have been deleted in the file manager.")});
+    }
+
     void aGroupOutsideTheListChangesNothing()
     {
         setGroups({group(QStringLiteral("Legal"), {file(QStringLiteral("a.tmx"))})});

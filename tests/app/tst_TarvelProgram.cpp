@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +37,35 @@ private Q_SLOTS:
         ::kill(pid_t(tarvel.processId()), SIGTERM);
         QVERIFY(tarvel.waitForFinished(10000));
         QCOMPARE(tarvel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvel.exitCode(), 0);
+    }
+
+    // A stream that does not end (as `yes | tarvel --lookup -`): its beginning is looked up,
+    // and the agent runs on instead of reading for ever.
+    void lookupFromAnEndlessStandardInput()
+    {
+        QProcess tarvel;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarvel.agent.debug=true"));
+        tarvel.setProcessEnvironment(env);
+        tarvel.start(QStringLiteral(TARVEL_BINARY), {QStringLiteral("--lookup"), QStringLiteral("-")});
+        QVERIFY2(tarvel.waitForStarted(), qPrintable(tarvel.errorString()));
+        tarvel.write(QByteArray("file ").repeated(200'000)); // and the stream stays open
+        const QRegularExpression lookedUp(QStringLiteral("look-up \"(file[ a-z]*)\" in mode 0 gave"));
+        QString log;
+        QRegularExpressionMatch match;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     log += QString::fromUtf8(tarvel.readAllStandardError());
+                     match = lookedUp.match(log);
+                     return match.hasMatch();
+                 }, 20000),
+                 qPrintable(log.right(2000)));
+        QVERIFY(match.captured(1).size() <= 4096);
+        QVERIFY(match.captured(1).size() > 4000);
+        QVERIFY2(log.contains(QStringLiteral("only its beginning is looked up")), qPrintable(log.left(2000)));
+        ::kill(pid_t(tarvel.processId()), SIGTERM);
+        QVERIFY(tarvel.waitForFinished(10000));
         QCOMPARE(tarvel.exitCode(), 0);
     }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Other programs hand the running agent texts over the session bus: `tarvel --lookup TEXT`,
-# `tarvel --lookup -` reading standard input, and a second `tarvel` only brings the panel
-# forward. Without a bus the agent runs alone and says so. Run inside xvfb-session.sh; it starts
-# a session bus of its own.
+# `tarvel --lookup -` reading standard input, a call with far more text than a term (made by
+# the helper given second), and a second `tarvel` only brings the panel forward. Without a bus
+# the agent runs alone and says so. Run inside xvfb-session.sh; it starts a session bus of its
+# own.
 set -euo pipefail
 tarvel=$1
+bus_lookup=$2
 
 if [ -z "${TARVEL_IN_BUS:-}" ]; then
   TARVEL_IN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
@@ -31,6 +33,13 @@ timeout 10 "$tarvel" --lookup file >"$home/second.log" 2>&1 || fail "tarvel --lo
 wait_for grep -q -- 'look-up "file" in mode 0 gave [1-9]' "$home/agent.log" || fail "the running agent did not look \"file\" up"
 echo "Datei" | timeout 10 "$tarvel" --lookup - >>"$home/second.log" 2>&1 || fail "tarvel --lookup - failed"
 wait_for grep -q -- 'look-up "Datei"' "$home/agent.log" || fail "the text from standard input was not looked up"
+# 50 MB of text: the beginning is looked up, and the agent goes on answering the bus.
+timeout 60 "$bus_lookup" 25000000 >>"$home/second.log" 2>&1 || fail "the agent did not take a call with 50 MB of text"
+gdbus call --session --dest org.tarvel.Tarvel --object-path / --method org.freedesktop.DBus.Peer.Ping --timeout 5 \
+  >/dev/null || fail "the agent stopped answering after a call with 50 MB of text"
+wait_for grep -q -- 'look-up "file name open' "$home/agent.log" || fail "the 50 MB text was not looked up"
+term=$(grep -o -- 'look-up "file name open[^"]*"' "$home/agent.log" | tail -n 1)
+[ "${#term}" -le 4200 ] || fail "the whole 50 MB text was looked up (${#term} characters logged)"
 timeout 10 "$tarvel" >>"$home/second.log" 2>&1 || fail "a second start did not hand over to the running agent"
 
 kill -TERM "$pid"

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,23 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("{ this is not json"));
         QCOMPARE(Settings(m_file).boolValue(QStringLiteral("fresh")), true);
+    }
+
+    // A folder where the file should be: said at once, the factory values read, the folder
+    // left as it is.
+    void folderInPlaceOfTheFileIsReported()
+    {
+        QVERIFY(QDir().mkpath(m_file));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^settings file .*/Tarvel\\.json is a folder, not a file: "
+                                                               "the factory settings are used, and changes will not be saved$")));
+        Settings s(m_file);
+        s.registerFactoryValues({{QStringLiteral("k"), 7}});
+        QCOMPARE(s.integerValue(QStringLiteral("k")), 7);
+        s.setValue(QStringLiteral("k"), 3);
+        QVERIFY(!s.sync());
+        QVERIFY(QFileInfo(m_file).isDir());
+        QVERIFY(QDir(m_file).isEmpty());
     }
 
     void unwritableFileIsReported()

@@ -153,6 +153,41 @@ private Q_SLOTS:
         QCOMPARE(announced, stored.isEmpty() ? 0 : 1); // an empty term is no change from none
     }
 
+    // A text longer than the bound keeps its beginning, ending on a whole character and
+    // trimmed again where the cut left blanks.
+    void termIsBounded_data()
+    {
+        constexpr qsizetype bound = referenceController::MaximumTermLength;
+        const QString cat = QStringLiteral("cat ");
+        const QString emoji = u(u"\U0001F408"); // a surrogate pair
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("stored");
+
+        const QString fits = cat.repeated(bound / 4).trimmed();
+        QTest::newRow("up to the bound") << fits << fits;
+        const QString exact = QString(bound, QLatin1Char('x'));
+        QTest::newRow("exactly the bound") << exact << exact;
+        QTest::newRow("longer") << QString(bound + 1, QLatin1Char('x')) << exact;
+        QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('x')) << exact;
+        QTest::newRow("blanks around do not count") << QStringLiteral("  \n") + exact + QStringLiteral(" \n ")
+                                                   << exact;
+        const QString pairAcrossTheBound = QString(bound - 1, QLatin1Char('x')) + emoji + QStringLiteral("tail");
+        QTest::newRow("a pair across the bound") << pairAcrossTheBound << QString(bound - 1, QLatin1Char('x'));
+        const QString pairsUpToTheBound = emoji.repeated(bound / 2);
+        QTest::newRow("pairs up to the bound") << pairsUpToTheBound + emoji << pairsUpToTheBound;
+        QTest::newRow("a blank at the cut") << QString(bound - 1, QLatin1Char('x')) + QStringLiteral(" cat")
+                                            << QString(bound - 1, QLatin1Char('x'));
+    }
+
+    void termIsBounded()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, stored);
+        m_controller->setTermToLookup(given);
+        QCOMPARE(m_controller->termToLookup().size(), stored.size());
+        QCOMPARE(m_controller->termToLookup(), stored);
+    }
+
     void filterAndOrdering_data()
     {
         QTest::addColumn<int>("mode");
