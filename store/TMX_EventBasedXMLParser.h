@@ -64,11 +64,12 @@ public:
      * a larger text is no translation but a fault or an attack, and costs every look-up that
      * reads it.
      *
-     * Markup: one tag, comment, processing instruction or declaration, in bytes as in the file.
-     * Expat 2.5 scans an incomplete piece of markup again from its start with every buffer it
-     * is given, so a piece n buffers long costs n times its length: bounding it keeps reading
-     * linear. 8 MiB holds a tag with an attribute at the text bound (in UTF-8; in UTF-16 such a
-     * tag meets this bound first).
+     * Markup: one tag, comment, processing instruction or declaration, in bytes as in the file,
+     * measured where each buffer of 1 MiB ends, so that a piece may pass the bound by less than
+     * a buffer. Expat 2.5 scans an incomplete piece of markup again from its start with every
+     * buffer it is given, so a piece n buffers long costs n times its length: bounding it keeps
+     * reading linear. 8 MiB holds a tag with an attribute at the text bound (in UTF-8; in
+     * UTF-16 such a tag meets this bound first).
      */
     static constexpr qint64 MaxTextSize = qint64(4) << 20;
     static constexpr qint64 MaxMarkupSize = qint64(8) << 20;
