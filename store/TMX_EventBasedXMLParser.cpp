@@ -119,7 +119,12 @@ QString openRegularFile(QFile &file, const QString &path)
     if (fd < 0)
         return qt_error_string(errno);
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        const QString error = qt_error_string(errno);
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(status.st_mode)) {
         const QString kind = S_ISDIR(status.st_mode)    ? Tr::tr("a folder")
                              : S_ISFIFO(status.st_mode) ? Tr::tr("a named pipe")
                              : S_ISSOCK(status.st_mode) ? Tr::tr("a socket")
