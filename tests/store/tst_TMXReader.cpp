@@ -287,7 +287,7 @@ private Q_SLOTS:
     void piecesAtTheBoundsAreRead_data()
     {
         QTest::addColumn<QByteArray>("piece");
-        QTest::addColumn<QString>("keyPath"); // of the fourth unit
+        QTest::addColumn<QString>("keyPath"); // of the unit after the first three
         QTest::addColumn<qsizetype>("length");
         QTest::newRow("segment text") << unitWithSegment(QByteArray(TextBound, 'x')) << "tuvs.segValue" << TextBound;
         QTest::newRow("attribute value") << "<tu tuid=\"" + QByteArray(TextBound, 'a') + "\"/>" << "tuid" << TextBound;
@@ -303,10 +303,9 @@ private Q_SLOTS:
         run(owner, {write(QStringLiteral("bounds.tmx"), tmx(units(3) + piece))});
         QVERIFY2(owner.errors.isEmpty(), qPrintable(owner.errors.value(0).description()));
         QVERIFY(owner.ended);
-        QList<TMXModelObject *> fourth;
-        for (TMXModelObject *r : owner.store.fetch(owner.store.model().tu(), {}, {SortDescriptor(QStringLiteral("index"))}))
-            fourth = {r};
-        const QVariant value = fourth.first()->valueForKeyPath(keyPath);
+        const auto tus = owner.store.fetch(owner.store.model().tu(), {}, {SortDescriptor(QStringLiteral("index"))});
+        QCOMPARE(tus.size(), 4);
+        const QVariant value = tus.last()->valueForKeyPath(keyPath);
         const QString text = value.typeId() == QMetaType::QVariantList ? value.toList().first().toString() : value.toString();
         QCOMPARE(text.size(), length);
     }
