@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Tarvel need.
 # Quick when everything is present: it asks dpkg first and touches apt only for what is missing.
+#
+#     scripts/setup.sh [--fuzz]
+#
+# --fuzz also installs what the fuzz targets of fuzz/ need (clang with libFuzzer and the
+# sanitizer runtimes).
 set -euo pipefail
+
+fuzz=false
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) fuzz=true ;;
+    *) echo "usage: scripts/setup.sh [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   # build
@@ -22,6 +35,9 @@ packages=(
   # and two small programs of other names to switch between
   x11-utils x11-apps
 )
+if $fuzz; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

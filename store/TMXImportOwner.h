@@ -11,6 +11,10 @@ class TMXModelObject_Header;
 struct TARVEL_STORE_EXPORT TMXParseError
 {
     static constexpr int FileError = -1; // the file could not be opened or read
+    // Codes of the reader's own; expat's are positive.
+    static constexpr int NotTMX = -2; // well-formed XML whose root element is not tmx
+    static constexpr int UnsupportedEncoding = -3;
+    static constexpr int TooLarge = -4; // a text or a piece of markup beyond the reader's bounds
 
     int code = 0;
     QString filePath;

@@ -21,11 +21,18 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <expat.h>
 
@@ -74,10 +81,13 @@ enum State { Outside = 0, InTmx = 1, InHeader = 2, InUde = 3, InMap = 4, InBody 
              InNote = 9, InProp = 10, AfterNoteOrProp = -1 };
 
 // windows-1252, which expat does not know, for files that declare it.
-int XMLCALL unknownEncoding(void *, const XML_Char *name, XML_Encoding *info)
+bool isWindows1252(const char *name)
 {
-    if (qstricmp(name, "windows-1252") != 0 && qstricmp(name, "cp1252") != 0)
-        return XML_STATUS_ERROR;
+    return qstricmp(name, "windows-1252") == 0 || qstricmp(name, "cp1252") == 0;
+}
+
+void describeWindows1252(XML_Encoding *info)
+{
     static constexpr int high[32] = {0x20AC, -1, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
                                      0x0160, 0x2039, 0x0152, -1, 0x017D, -1, -1, 0x2018, 0x2019, 0x201C, 0x201D,
                                      0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, -1, 0x017E, 0x0178};
@@ -86,8 +96,70 @@ int XMLCALL unknownEncoding(void *, const XML_Char *name, XML_Encoding *info)
     info->data = nullptr;
     info->convert = nullptr;
     info->release = nullptr;
-    return XML_STATUS_OK;
 }
+
+// Expat would take a UTF-32 file for UTF-16 and stop at its first zero byte as an invalid
+// token. Known by its byte order mark, or by "<" as its first character.
+const char *utf32EncodingOf(QByteArrayView start)
+{
+    using namespace Qt::StringLiterals;
+    if (start.startsWith("\0\0\xFE\xFF"_ba) || start.startsWith("\0\0\0<"_ba))
+        return "UTF-32BE";
+    if (start.startsWith("\xFF\xFE\0\0"_ba) || start.startsWith("<\0\0\0"_ba))
+        return "UTF-32LE";
+    return nullptr;
+}
+
+// Opens the file without waiting: opening a named pipe that has no writer blocks until one
+// comes, so the file is opened non-blocking (which means nothing to a regular file) and must
+// then be a regular file, or a link to one. The reason it cannot be read, or nothing.
+QString openRegularFile(QFile &file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        const QString error = qt_error_string(errno);
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        const QString kind = S_ISDIR(status.st_mode)    ? Tr::tr("a folder")
+                             : S_ISFIFO(status.st_mode) ? Tr::tr("a named pipe")
+                             : S_ISSOCK(status.st_mode) ? Tr::tr("a socket")
+                                                        : Tr::tr("a device");
+        ::close(fd);
+        return Tr::tr("%1, not a regular file").arg(kind);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return {};
+}
+
+// The bytes of a document: its file, read a buffer at a time, or bytes already in memory.
+struct DocumentSource
+{
+    QFile file;
+    std::optional<QByteArrayView> memory;
+    qint64 position = 0;
+
+    int nextReadSize() const
+    {
+        return memory ? int(std::min<qint64>(memory->size() - position, kReadBufferSize)) : kReadBufferSize;
+    }
+    // Bytes read into `to`, 0 at the end, -1 on an error.
+    qint64 read(char *to, int size)
+    {
+        if (!memory)
+            return file.read(to, size);
+        std::memcpy(to, memory->data() + position, size_t(size));
+        position += size;
+        return size;
+    }
+};
 } // namespace
 
 using Kind = TMXElementBatch::Kind;
@@ -131,7 +203,11 @@ struct TMX_EventBasedXMLParser::Private
     } shapes[5];
     std::array<bool, size_t(Element::Other)> processedElements{}; // reader thread, per file
     XML_Parser parser = nullptr;
-    bool aborted = false;
+    bool aborted = false; // by the reader, for its owner: nothing to report
+    // Of the current file:
+    bool rootSeen = false;
+    bool warnedOfEntities = false;
+    std::optional<TMXParseError> refusal; // why the reader stopped the parser, to report
     std::unique_ptr<QThread> thread;
     std::atomic<bool> finished{false};
     std::atomic<bool> stopping{false}; // the reader is being deleted: no more records, no reports
@@ -160,6 +236,16 @@ struct TMXReaderCallbacks
     static void XMLCALL start(void *data, const XML_Char *name, const XML_Char **atts);
     static void XMLCALL end(void *data, const XML_Char *name);
     static void XMLCALL characters(void *data, const XML_Char *s, int len);
+    static int XMLCALL unknownEncoding(void *data, const XML_Char *name, XML_Encoding *info);
+    static int XMLCALL externalEntity(XML_Parser parser, const XML_Char *context, const XML_Char *base,
+                                      const XML_Char *systemId, const XML_Char *publicId);
+    static void XMLCALL skippedEntity(void *data, const XML_Char *name, int isParameterEntity);
+    static void warnOfUnresolvedEntity(TMX_EventBasedXMLParser::Private &d, const QString &what);
+    static bool acceptsRoot(TMX_EventBasedXMLParser::Private &d, Element element, const char *name);
+    static bool attributesWithinBounds(TMX_EventBasedXMLParser::Private &d, const char **atts);
+    static void checkTextSize(TMX_EventBasedXMLParser::Private &d, size_t adding = 0);
+    static bool markupWithinBounds(TMX_EventBasedXMLParser::Private &d, qint64 bytesGiven);
+    static void refuse(TMX_EventBasedXMLParser::Private &d, int code, const QString &reason);
     static void startElement(TMX_EventBasedXMLParser *reader, Element element, const char *name, const char **atts);
     static void endElement(TMX_EventBasedXMLParser *reader, Element element, const char *name);
     static bool processed(const TMX_EventBasedXMLParser *reader, Element element, const char *name);
@@ -183,7 +269,10 @@ struct TMXReaderCallbacks
                                               Kind kind);
     static const PropertyDescription *propertyFor(TMX_EventBasedXMLParser::Private &d, const EntityDescription &entity,
                                                   const TMXElementBatch &batch, uint32_t name);
-    static bool parseFile(TMX_EventBasedXMLParser *reader);
+    static void readFiles(TMX_EventBasedXMLParser *reader, const QByteArrayView *firstBytes);
+    static bool parseFile(TMX_EventBasedXMLParser *reader, const QByteArrayView *bytes);
+    static bool parseDocument(TMX_EventBasedXMLParser *reader, DocumentSource &source);
+    static XML_Parser createParser(TMX_EventBasedXMLParser *reader);
     static void reportError(TMX_EventBasedXMLParser *reader, TMXParseError error);
 };
 
@@ -207,11 +296,11 @@ TMX_EventBasedXMLParser::TMX_EventBasedXMLParser(TMXImportOwner *owner, const QS
 
 TMX_EventBasedXMLParser::~TMX_EventBasedXMLParser()
 {
+    *d->gone = true; // what it queued does nothing now, even if it runs in the wait below
     if (!d->thread)
         return;
     // The thread may be waiting for the main thread, which is here: let it through, doing nothing.
     d->stopping = true;
-    *d->gone = true; // what it queued does nothing now, even if it runs in the wait below
     while (!d->thread->wait(20))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -291,16 +380,27 @@ void TMX_EventBasedXMLParser::setAttribute(const PropertyDescription &property, 
 
 void TMX_EventBasedXMLParser::parse()
 {
-    while (TMXReaderCallbacks::parseFile(this)) {
-        // The next file: the same thread, the same batch size.
-        d->filePath = d->filePaths.takeFirst();
-        d->currentTuIndex = 0;
-    }
-    d->finished = true;
+    TMXReaderCallbacks::readFiles(this, nullptr);
 }
 
-// Reads `filePath`; true when another file follows.
-bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader)
+void TMX_EventBasedXMLParser::parseBytes(QByteArrayView bytes)
+{
+    TMXReaderCallbacks::readFiles(this, &bytes);
+}
+
+void TMXReaderCallbacks::readFiles(TMX_EventBasedXMLParser *reader, const QByteArrayView *firstBytes)
+{
+    auto &d = *reader->d;
+    for (const QByteArrayView *bytes = firstBytes; parseFile(reader, bytes); bytes = nullptr) {
+        // The next file: the same thread, the same batch size.
+        d.filePath = d.filePaths.takeFirst();
+        d.currentTuIndex = 0;
+    }
+    d.finished = true;
+}
+
+// Reads `filePath`, or `bytes` in its place; true when another file follows.
+bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader, const QByteArrayView *bytes)
 {
     auto &d = *reader->d;
     d.setStatus(Tr::tr("Preparing XML parser..."));
@@ -310,43 +410,15 @@ bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader)
     for (const auto &[name, element] : knownElements)
         d.processedElements[size_t(element)] = reader->processElement(QString::fromLatin1(name));
 
-    QFile file(d.filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    DocumentSource source;
+    if (bytes) {
+        source.memory = *bytes;
+    } else if (const QString error = openRegularFile(source.file, d.filePath); !error.isEmpty()) {
         reportError(reader, {TMXParseError::FileError, d.filePath, 0, 0,
-                             Tr::tr("cannot open %1: %2").arg(d.filePath, file.errorString())});
+                             Tr::tr("cannot open %1: %2").arg(d.filePath, error)});
         return false;
     }
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    d.parser = parser;
-    d.aborted = false;
-    XML_SetUserData(parser, reader);
-    XML_SetElementHandler(parser, &TMXReaderCallbacks::start, &TMXReaderCallbacks::end);
-    XML_SetCharacterDataHandler(parser, &TMXReaderCallbacks::characters);
-    XML_SetUnknownEncodingHandler(parser, unknownEncoding, nullptr);
-    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER); // no external DTD, no external entities
-    d.totalTuIndex = 0;
-
-    bool ok = true;
-    for (bool last = false; ok && !last;) {
-        void *buffer = XML_GetBuffer(parser, kReadBufferSize);
-        const qint64 read = buffer ? file.read(static_cast<char *>(buffer), kReadBufferSize) : -1;
-        if (read < 0) {
-            reportError(reader, {TMXParseError::FileError, d.filePath, 0, 0,
-                                 Tr::tr("cannot read %1: %2").arg(d.filePath, file.errorString())});
-            ok = false;
-            break;
-        }
-        last = read == 0;
-        ok = XML_ParseBuffer(parser, int(read), last) == XML_STATUS_OK;
-    }
-    if (!ok && !d.aborted && XML_GetErrorCode(parser) != XML_ERROR_NONE) {
-        reportError(reader, {int(XML_GetErrorCode(parser)), d.filePath, qint64(XML_GetCurrentLineNumber(parser)),
-                             qint64(XML_GetCurrentColumnNumber(parser)) + 1,
-                             QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser)))});
-    }
-    d.parser = nullptr;
-    XML_ParserFree(parser);
-    if (!ok)
+    if (!parseDocument(reader, source))
         return false; // an error or a stop ends the run: no end reports, no further files
 
     // End of the document.
@@ -366,36 +438,214 @@ bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader)
     return false;
 }
 
+XML_Parser TMXReaderCallbacks::createParser(TMX_EventBasedXMLParser *reader)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, reader);
+    XML_SetElementHandler(parser, &TMXReaderCallbacks::start, &TMXReaderCallbacks::end);
+    XML_SetCharacterDataHandler(parser, &TMXReaderCallbacks::characters);
+    XML_SetUnknownEncodingHandler(parser, &TMXReaderCallbacks::unknownEncoding, reader->d.get());
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER); // no external DTD, no external entities
+    // Both only tell that an entity's text is left out; nothing is ever fetched.
+    XML_SetExternalEntityRefHandler(parser, &TMXReaderCallbacks::externalEntity);
+    XML_SetSkippedEntityHandler(parser, &TMXReaderCallbacks::skippedEntity);
+    return parser;
+}
+
+// Runs a new event parser over the document; false when it ended early, with an error that
+// has been reported, or stopped by the reader.
+bool TMXReaderCallbacks::parseDocument(TMX_EventBasedXMLParser *reader, DocumentSource &source)
+{
+    auto &d = *reader->d;
+    XML_Parser parser = createParser(reader);
+    d.parser = parser;
+    d.aborted = false;
+    d.rootSeen = false;
+    d.warnedOfEntities = false;
+    d.refusal.reset();
+    d.totalTuIndex = 0;
+
+    bool ok = true;
+    qint64 given = 0; // bytes handed to the parser
+    for (bool last = false; ok && !last;) {
+        const int size = source.nextReadSize();
+        void *buffer = size > 0 ? XML_GetBuffer(parser, size) : nullptr;
+        if (size > 0 && !buffer) {
+            ok = false; // out of memory, or the parser's own error
+            break;
+        }
+        const qint64 read = size > 0 ? source.read(static_cast<char *>(buffer), size) : 0;
+        if (read < 0) {
+            d.refusal = {TMXParseError::FileError, d.filePath, 0, 0,
+                         Tr::tr("cannot read %1: %2").arg(d.filePath, source.file.errorString())};
+            ok = false;
+            break;
+        }
+        if (given == 0 && read > 0) {
+            if (const char *encoding = utf32EncodingOf(QByteArrayView(static_cast<const char *>(buffer), read))) {
+                refuse(d, TMXParseError::UnsupportedEncoding, Tr::tr("unsupported encoding %1").arg(QLatin1String(encoding)));
+                ok = false;
+                break;
+            }
+        }
+        given += read;
+        last = read == 0;
+        ok = XML_ParseBuffer(parser, int(read), last) == XML_STATUS_OK && (last || markupWithinBounds(d, given));
+    }
+    if (!ok && !d.aborted) {
+        if (d.refusal) {
+            reportError(reader, *d.refusal);
+        } else if (const XML_Error code = XML_GetErrorCode(parser); code != XML_ERROR_NONE) {
+            reportError(reader, {int(code), d.filePath, qint64(XML_GetCurrentLineNumber(parser)),
+                                 qint64(XML_GetCurrentColumnNumber(parser)) + 1, QString::fromUtf8(XML_ErrorString(code))});
+        }
+    }
+    d.parser = nullptr;
+    XML_ParserFree(parser);
+    return ok;
+}
+
+// Expat keeps the piece of markup that a buffer ended in, and scans it again from its start
+// with the next buffer: the bytes given since that start must stay within the bound.
+bool TMXReaderCallbacks::markupWithinBounds(TMX_EventBasedXMLParser::Private &d, qint64 bytesGiven)
+{
+    const XML_Index pieceStart = XML_GetCurrentByteIndex(d.parser);
+    if (pieceStart < 0 || bytesGiven - pieceStart <= TMX_EventBasedXMLParser::MaxMarkupSize)
+        return true;
+    refuse(d, TMXParseError::TooLarge,
+           Tr::tr("a tag, comment or declaration longer than %1 MiB").arg(TMX_EventBasedXMLParser::MaxMarkupSize >> 20));
+    return false;
+}
+
+// Stops the parser with an error of the reader's own at the parser's position.
+void TMXReaderCallbacks::refuse(TMX_EventBasedXMLParser::Private &d, int code, const QString &reason)
+{
+    if (d.refusal)
+        return;
+    d.refusal = TMXParseError{code, d.filePath, qint64(XML_GetCurrentLineNumber(d.parser)),
+                              qint64(XML_GetCurrentColumnNumber(d.parser)) + 1, reason};
+    XML_StopParser(d.parser, XML_FALSE);
+}
+
+int XMLCALL TMXReaderCallbacks::unknownEncoding(void *data, const XML_Char *name, XML_Encoding *info)
+{
+    if (isWindows1252(name)) {
+        describeWindows1252(info);
+        return XML_STATUS_OK;
+    }
+    refuse(*static_cast<TMX_EventBasedXMLParser::Private *>(data), TMXParseError::UnsupportedEncoding,
+           Tr::tr("unsupported encoding %1").arg(QString::fromUtf8(name)));
+    return XML_STATUS_ERROR;
+}
+
+int XMLCALL TMXReaderCallbacks::externalEntity(XML_Parser parser, const XML_Char *, const XML_Char *,
+                                               const XML_Char *systemId, const XML_Char *)
+{
+    auto &d = *static_cast<TMX_EventBasedXMLParser *>(XML_GetUserData(parser))->d;
+    warnOfUnresolvedEntity(d, QStringLiteral("the external entity \"%1\" is not read").arg(QString::fromUtf8(systemId)));
+    return XML_STATUS_OK;
+}
+
+// An entity that is declared nowhere in the document, which has a DTD outside it that is not read.
+void XMLCALL TMXReaderCallbacks::skippedEntity(void *data, const XML_Char *name, int isParameterEntity)
+{
+    if (isParameterEntity)
+        return; // what its declarations would have defined shows up where it is used
+    auto &d = *static_cast<TMX_EventBasedXMLParser *>(data)->d;
+    warnOfUnresolvedEntity(d, QStringLiteral("the entity &%1; is not declared in the file, and its DTD is not read")
+                                  .arg(QString::fromUtf8(name)));
+}
+
+// Once a file: its text is lost, which the user should hear of, but a file may hold thousands.
+void TMXReaderCallbacks::warnOfUnresolvedEntity(TMX_EventBasedXMLParser::Private &d, const QString &what)
+{
+    if (std::exchange(d.warnedOfEntities, true))
+        return;
+    qCWarning(lcStore).noquote() << QStringLiteral("%1:%2: %3: its text is left out, as is that of any further such entity")
+                                        .arg(d.filePath)
+                                        .arg(XML_GetCurrentLineNumber(d.parser))
+                                        .arg(what);
+}
+
+// Only a tmx document is read: other XML would read as a memory without units.
+bool TMXReaderCallbacks::acceptsRoot(TMX_EventBasedXMLParser::Private &d, Element element, const char *name)
+{
+    d.rootSeen = true;
+    if (element == Element::Tmx)
+        return true;
+    refuse(d, TMXParseError::NotTMX,
+           Tr::tr("not a TMX document: its root element is <%1>, not <tmx>").arg(QString::fromUtf8(name)));
+    return false;
+}
+
+bool TMXReaderCallbacks::attributesWithinBounds(TMX_EventBasedXMLParser::Private &d, const char **atts)
+{
+    for (const char **a = atts; *a; a += 2) {
+        if (qint64(std::strlen(a[1])) > TMX_EventBasedXMLParser::MaxTextSize) {
+            refuse(d, TMXParseError::TooLarge,
+                   Tr::tr("the value of the attribute %1 is longer than %2 MiB")
+                       .arg(QString::fromUtf8(a[0]))
+                       .arg(TMX_EventBasedXMLParser::MaxTextSize >> 20));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text being collected, with `adding` bytes more, must stay within the bound.
+void TMXReaderCallbacks::checkTextSize(TMX_EventBasedXMLParser::Private &d, size_t adding)
+{
+    if (qint64(d.accumulatingText.size() + adding) <= TMX_EventBasedXMLParser::MaxTextSize)
+        return;
+    const QString what = d.state == InNote ? Tr::tr("a note") : d.state == InProp ? Tr::tr("a prop") : Tr::tr("a segment");
+    refuse(d, TMXParseError::TooLarge,
+           Tr::tr("the text of %1 is longer than %2 MiB").arg(what).arg(TMX_EventBasedXMLParser::MaxTextSize >> 20));
+}
+
 void TMXReaderCallbacks::reportError(TMX_EventBasedXMLParser *reader, TMXParseError error)
 {
     auto &d = *reader->d;
-    qCWarning(lcStore).noquote() << "got an error" << error.description();
+    // Every owner shows the error itself: as a warning here, it would be told twice.
+    qCInfo(lcStore).noquote() << "got an error" << error.description();
     if (d.owner->cancelImport())
         return;
     handOver(reader, true); // the units read before the error are kept
     d.onMainThread([&d, &error] { d.owner->asyncTMXImportError(error); });
 }
 
+// After a refusal expat may still deliver the rest of the current token's events; they are dropped.
+
 void XMLCALL TMXReaderCallbacks::start(void *data, const XML_Char *name, const XML_Char **atts)
 {
     auto *reader = static_cast<TMX_EventBasedXMLParser *>(data);
+    auto &d = *reader->d;
     const Element element = elementOf(name);
+    if (d.refusal || (!d.rootSeen && !acceptsRoot(d, element, name)) || !attributesWithinBounds(d, atts))
+        return;
     if (processed(reader, element, name))
         startElement(reader, element, name, atts);
+    checkTextSize(d); // an inline tag is text of its segment
 }
 
 void XMLCALL TMXReaderCallbacks::end(void *data, const XML_Char *name)
 {
     auto *reader = static_cast<TMX_EventBasedXMLParser *>(data);
+    auto &d = *reader->d;
+    if (d.refusal)
+        return;
     const Element element = elementOf(name);
     if (processed(reader, element, name))
         endElement(reader, element, name);
+    checkTextSize(d);
 }
 
 void XMLCALL TMXReaderCallbacks::characters(void *data, const XML_Char *s, int len)
 {
     auto &d = *static_cast<TMX_EventBasedXMLParser *>(data)->d;
-    if (d.state == InSeg || d.state == InNote || d.state == InProp)
+    if (d.refusal || (d.state != InSeg && d.state != InNote && d.state != InProp))
+        return;
+    checkTextSize(d, size_t(len));
+    if (!d.refusal)
         d.accumulatingText.append(s, len);
 }
 

@@ -2,6 +2,7 @@
 
 #include <store/store_export.h>
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -20,7 +21,10 @@ struct PropertyDescription;
  * made on the main thread through the primitive path, without undo. It reports the start of
  * each file, each header, parse errors (the units read before the error are kept) and the end
  * to its owner, and asks the owner after every unit whether to stop. External entities are
- * never resolved, and entity expansion that would blow up is refused as an error.
+ * never resolved (the first one of a file that is left out gets a warning), and entity
+ * expansion that would blow up is refused as an error. So is a file that is not a regular
+ * file, a document whose root is not `tmx`, an encoding expat cannot read, and a piece of a
+ * file beyond the bounds below.
  *
  * Start it with `start()`; delete it on the main thread, for instance when the owner hears
  * that the import ended; deleting waits for its thread to finish.
@@ -37,6 +41,11 @@ public:
     void start();
     // Reads the files to their end, or until an error or the owner stops it. Reader thread.
     void parse();
+    // As `parse`, on the calling thread, with `bytes` read in place of the first file's
+    // content (its path still names it in reports). On the main thread the hand-overs the
+    // reader waits for run at once; the last batch and the end reports, which it sends without
+    // waiting, run when the event loop next does.
+    void parseBytes(QByteArrayView bytes);
     bool isFinished() const;
 
     QString statusMessage() const; // any thread
@@ -44,6 +53,26 @@ public:
     int chunkSize() const;
 
     static constexpr qint64 LargeFileSize = 5'000'000; // bytes; larger files hand over 500 units at a time
+
+    /*
+     * Bounds on single pieces of a file; a piece beyond them is refused as a parse error at
+     * its line, and the units before it are kept.
+     *
+     * Texts: a segment's text (inline tags included), a note's or a prop's, and an attribute's
+     * value, in bytes of UTF-8 as read (after entity expansion). The longest in real memories
+     * are some ten thousand bytes (a paragraph unit); 4 MiB is hundreds of times that, while
+     * a larger text is no translation but a fault or an attack, and costs every look-up that
+     * reads it.
+     *
+     * Markup: one tag, comment, processing instruction or declaration, in bytes as in the file,
+     * measured where each buffer of 1 MiB ends, so that a piece may pass the bound by less than
+     * a buffer. Expat 2.5 scans an incomplete piece of markup again from its start with every
+     * buffer it is given, so a piece n buffers long costs n times its length: bounding it keeps
+     * reading linear. 8 MiB holds a tag with an attribute at the text bound (in UTF-8; in
+     * UTF-16 such a tag meets this bound first).
+     */
+    static constexpr qint64 MaxTextSize = qint64(4) << 20;
+    static constexpr qint64 MaxMarkupSize = qint64(8) << 20;
 
 protected:
     // Whether elements of this (lower-case) name are read at all.

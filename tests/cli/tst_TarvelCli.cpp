@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class tst_TarvelCli : public QObject
 {
     Q_OBJECT
@@ -115,17 +117,70 @@ private Q_SLOTS:
         Result r = run({QStringLiteral("stats"), broken});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(broken + QLatin1Char(':')), qPrintable(r.err));
+        QCOMPARE(r.err.count(broken + QLatin1Char(':')), 1); // told once
         QVERIFY2(r.out.contains(QStringLiteral(": 40 units")), qPrintable(r.out)); // the units before the break
 
         r = run({QStringLiteral("lookup"), QStringLiteral("a"), broken});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("lookup: ") + broken + QLatin1Char(':')), qPrintable(r.err));
+        QCOMPARE(r.err.count(broken + QLatin1Char(':')), 1);
         QCOMPARE(r.out, QString()); // no results from half a memory
 
         const QString out = m_home.filePath(QStringLiteral("never.tmx"));
         r = run({QStringLiteral("convert"), broken, QStringLiteral("-o"), out});
         QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.count(broken + QLatin1Char(':')), 1);
         QVERIFY(!QFile::exists(out));
+    }
+
+    // What the reader refuses fails every command that reads, with its reason told once.
+    void refusedInputsFailEveryCommand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not TMX") << QStringLiteral("other.xml") << QStringLiteral("other.xml:1:1: not a TMX document");
+        QTest::newRow("named pipe") << QStringLiteral("pipe.tmx") << QStringLiteral("pipe.tmx: a named pipe, not a regular file");
+        QTest::newRow("UTF-32") << QStringLiteral("utf32.tmx") << QStringLiteral("utf32.tmx:1:1: unsupported encoding UTF-32LE");
+    }
+
+    void refusedInputsFailEveryCommand()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString path = m_home.filePath(name);
+        QFile::remove(path);
+        if (name == u"pipe.tmx") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); // no writer: opening it would wait
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(name == u"other.xml" ? QByteArray("<a/>") : QByteArray("\xFF\xFE\0\0<\0\0\0", 8));
+        }
+        const QString out = m_home.filePath(QStringLiteral("refused-copy.tmx"));
+        for (const QStringList &args : {QStringList{QStringLiteral("stats"), path},
+                                        QStringList{QStringLiteral("convert"), path, QStringLiteral("-o"), out},
+                                        QStringList{QStringLiteral("lookup"), QStringLiteral("a"), path}}) {
+            const Result r = run(args);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.count(reason) == 1, qPrintable(args.first() + QLatin1String(": ") + r.err));
+            QVERIFY(!QFile::exists(out));
+        }
+    }
+
+    void unresolvedEntitiesAreWarnedOfOnce()
+    {
+        const QString path = m_home.filePath(QStringLiteral("entities.tmx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"(<?xml version="1.0"?>
+<!DOCTYPE tmx [<!ENTITY ext SYSTEM "elsewhere.txt">]>
+<tmx version="1.4"><header/><body><tu><tuv xml:lang="en"><seg>a&ext;b&ext;</seg></tuv></tu></body></tmx>
+)");
+        f.close();
+        const Result r = run({QStringLiteral("stats"), path});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.contains(path + QStringLiteral(":3: the external entity \"elsewhere.txt\" is not read")), qPrintable(r.err));
     }
 
     void convertWritesTmxAndText()

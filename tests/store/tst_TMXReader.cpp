@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 QByteArray tmx(const QByteArray &body, const QByteArray &header = "<header srclang=\"en\" creationtool=\"Test\"/>")
@@ -24,6 +27,36 @@ QByteArray units(int count)
         body += "<tu tuid=\"" + QByteArray::number(i) + "\"><tuv xml:lang=\"en\"><seg>unit " + QByteArray::number(i)
             + "</seg></tuv><tuv xml:lang=\"de\"><seg>Einheit</seg></tuv></tu>\n";
     return body;
+}
+
+constexpr qsizetype MiB = 1 << 20;
+constexpr qsizetype TextBound = TMX_EventBasedXMLParser::MaxTextSize;
+constexpr qsizetype MarkupBound = TMX_EventBasedXMLParser::MaxMarkupSize;
+
+QByteArray unitWithSegment(const QByteArray &seg)
+{
+    return "<tu><tuv xml:lang=\"en\"><seg>" + seg + "</seg></tuv></tu>";
+}
+
+// `doctype` goes at the start of the second line, so the lines keep their numbers.
+QByteArray withDoctype(QByteArray document, const QByteArray &doctype)
+{
+    return document.insert(document.indexOf('\n') + 1, doctype);
+}
+
+QByteArray entityDeclaration(const QByteArray &value)
+{
+    return "<!DOCTYPE tmx [<!ENTITY big \"" + value + "\">]>";
+}
+
+QByteArray inUtf32(const QString &text, QSysInfo::Endian order)
+{
+    QByteArray bytes;
+    for (const char32_t c : text.toUcs4()) {
+        for (int i = 0; i < 4; ++i)
+            bytes += char(c >> (order == QSysInfo::BigEndian ? 24 - 8 * i : 8 * i));
+    }
+    return bytes;
 }
 
 QList<TMXModelObject_TU *> unitsOf(RecordStore &store)
@@ -200,6 +233,238 @@ private Q_SLOTS:
         QVERIFY(!owner.ended);
     }
 
+    // A piece of a file beyond the reader's bounds is an error at its line, and the units
+    // before it stay; texts count as read, after entity expansion.
+    void piecesBeyondTheBoundsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("doctype");
+        QTest::addColumn<QByteArray>("piece"); // after three units, on line 5
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("unitsKept");
+        const QString segment = QStringLiteral("the text of a segment is longer than 4 MiB");
+        const QString tuid = QStringLiteral("the value of the attribute tuid is longer than 4 MiB");
+        const QString markup = QStringLiteral("a tag, comment or declaration longer than 8 MiB");
+        const QByteArray fiveEntities = QByteArray("&big;").repeated(5);
+        const QByteArray oneMiBEntity = entityDeclaration(QByteArray(MiB, 'x'));
+        QTest::newRow("segment text") << QByteArray() << unitWithSegment(QByteArray(TextBound + 1, 'x')) << segment << 5 << 3;
+        QTest::newRow("segment text from entities") << oneMiBEntity << unitWithSegment(fiveEntities) << segment << 5 << 3;
+        QTest::newRow("segment of inline tags") << QByteArray() << unitWithSegment(QByteArray("<ph/>").repeated(TextBound / 10 + 1))
+                                                << segment << 5 << 3;
+        QTest::newRow("note") << QByteArray() << "<tu><note>" + QByteArray(TextBound + 1, 'n') + "</note></tu>"
+                              << QStringLiteral("the text of a note is longer than 4 MiB") << 5 << 3;
+        QTest::newRow("prop") << QByteArray() << "<tu><prop type=\"x\">" + QByteArray(TextBound + 1, 'p') + "</prop></tu>"
+                              << QStringLiteral("the text of a prop is longer than 4 MiB") << 5 << 3;
+        QTest::newRow("attribute value") << QByteArray() << "<tu tuid=\"" + QByteArray(TextBound + 1, 'a') + "\"/>" << tuid << 5 << 3;
+        QTest::newRow("attribute value from entities") << oneMiBEntity << "<tu tuid=\"" + fiveEntities + "\"/>" << tuid << 5 << 3;
+        // Markup is measured where a buffer ends: these pass the bound by more than one.
+        QTest::newRow("tag") << QByteArray() << "<tu tuid=\"" + QByteArray(MarkupBound + 2 * MiB, 'a') + "\"/>" << markup << 5 << 3;
+        QTest::newRow("comment") << QByteArray() << "<!--" + QByteArray(MarkupBound + 2 * MiB, 'c') + "-->" << markup << 5 << 3;
+        QTest::newRow("entity declaration") << entityDeclaration(QByteArray(MarkupBound + 2 * MiB, 'e')) << QByteArray()
+                                            << markup << 2 << 0;
+    }
+
+    void piecesBeyondTheBoundsAreRefused()
+    {
+        QFETCH(QByteArray, doctype);
+        QFETCH(QByteArray, piece);
+        QFETCH(QString, reason);
+        QFETCH(int, line);
+        QFETCH(int, unitsKept);
+        ImportOwner owner;
+        run(owner, {write(QStringLiteral("large.tmx"), withDoctype(tmx(units(3) + piece + units(2)), doctype))});
+        QCOMPARE(owner.store.count(owner.store.model().tu()), unitsKept);
+        QCOMPARE(owner.errors.size(), 1);
+        QVERIFY(!owner.ended);
+        const TMXParseError &error = owner.errors.first();
+        QCOMPARE(error.code, TMXParseError::TooLarge);
+        QCOMPARE(error.reason, reason);
+        QCOMPARE(error.line, line);
+        QVERIFY2(error.description().startsWith(m_dir.filePath(QStringLiteral("large.tmx:%1:").arg(line))),
+                 qPrintable(error.description()));
+    }
+
+    void piecesAtTheBoundsAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<QString>("keyPath"); // of the unit after the first three
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("segment text") << unitWithSegment(QByteArray(TextBound, 'x')) << "tuvs.segValue" << TextBound;
+        QTest::newRow("attribute value") << "<tu tuid=\"" + QByteArray(TextBound, 'a') + "\"/>" << "tuid" << TextBound;
+        QTest::newRow("comment") << "<!--" + QByteArray(MarkupBound - 7, 'c') + "--><tu tuid=\"after\"/>" << "tuid" << qsizetype(5);
+    }
+
+    void piecesAtTheBoundsAreRead()
+    {
+        QFETCH(QByteArray, piece);
+        QFETCH(QString, keyPath);
+        QFETCH(qsizetype, length);
+        ImportOwner owner;
+        run(owner, {write(QStringLiteral("bounds.tmx"), tmx(units(3) + piece))});
+        QVERIFY2(owner.errors.isEmpty(), qPrintable(owner.errors.value(0).description()));
+        QVERIFY(owner.ended);
+        const auto tus = owner.store.fetch(owner.store.model().tu(), {}, {SortDescriptor(QStringLiteral("index"))});
+        QCOMPARE(tus.size(), 4);
+        const QVariant value = tus.last()->valueForKeyPath(keyPath);
+        const QString text = value.typeId() == QMetaType::QVariantList ? value.toList().first().toString() : value.toString();
+        QCOMPARE(text.size(), length);
+    }
+
+    // Opening a named pipe waits for a writer; what is no regular file is refused before that.
+    void whatIsNotARegularFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << QStringLiteral("a named pipe");
+        QTest::newRow("folder") << QStringLiteral("a folder");
+    }
+
+    void whatIsNotARegularFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(QStringLiteral("not-a-file.tmx"));
+        QFile::remove(path);
+        QDir().rmdir(path);
+        if (kind == u"a named pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(path));
+        for (const bool simple : {false, true}) {
+            ImportOwner owner;
+            if (simple)
+                run<TMX_SimpleEventBasedXMLParser>(owner, {path});
+            else
+                run(owner, {path});
+            QCOMPARE(owner.errors.size(), 1);
+            QCOMPARE(owner.errors.first().code, TMXParseError::FileError);
+            QCOMPARE(owner.errors.first().description(), QStringLiteral("cannot open %1: %2, not a regular file").arg(path, kind));
+        }
+    }
+
+    void readsThroughALinkToAFile()
+    {
+        const QString target = write(QStringLiteral("target.tmx"), tmx(units(2)));
+        const QString link = m_dir.filePath(QStringLiteral("link.tmx"));
+        QVERIFY(QFile::link(target, link));
+        ImportOwner owner;
+        run(owner, {link});
+        QVERIFY(owner.errors.isEmpty());
+        QCOMPARE(owner.store.count(owner.store.model().tu()), 2);
+    }
+
+    // Well-formed XML of another kind would read as a memory without units.
+    void onlyTmxDocumentsAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<int>("code"); // 0: read without an error
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("line");
+        QTest::newRow("empty element") << QByteArray("<a/>") << TMXParseError::NotTMX
+                                       << QStringLiteral("not a TMX document: its root element is <a>, not <tmx>") << 1;
+        QTest::newRow("units under another root")
+            << "<?xml version=\"1.0\"?>\n<html>" + units(2) + "</html>" << TMXParseError::NotTMX
+            << QStringLiteral("not a TMX document: its root element is <html>, not <tmx>") << 2;
+        QTest::newRow("empty body") << QByteArray("<tmx version=\"1.4\"><body/></tmx>") << 0 << QString() << 0;
+        QTest::newRow("no body, upper case") << QByteArray("<TMX version=\"1.4\"/>") << 0 << QString() << 0;
+    }
+
+    void onlyTmxDocumentsAreRead()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QFETCH(int, line);
+        const QString path = write(QStringLiteral("root.xml"), document);
+        for (const bool simple : {false, true}) {
+            ImportOwner owner;
+            if (simple)
+                run<TMX_SimpleEventBasedXMLParser>(owner, {path});
+            else
+                run(owner, {path});
+            QCOMPARE(owner.store.count(owner.store.model().tu()), 0);
+            if (code == 0) {
+                QVERIFY2(owner.errors.isEmpty(), qPrintable(owner.errors.value(0).description()));
+                QVERIFY(owner.ended);
+                continue;
+            }
+            QCOMPARE(owner.errors.size(), 1);
+            QCOMPARE(owner.errors.first().code, code);
+            QCOMPARE(owner.errors.first().description(), QStringLiteral("%1:%2:1: %3").arg(path).arg(line).arg(reason));
+            QVERIFY(!owner.ended);
+        }
+    }
+
+    // Expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII, and the reader windows-1252.
+    void unsupportedEncodingsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-32\"?>\n<tmx version=\"1.4\"><body/></tmx>");
+        const QString undeclared = QStringLiteral("<tmx version=\"1.4\"><body/></tmx>");
+        const QString mark = QStringLiteral("\uFEFF");
+        QTest::newRow("UTF-32LE with mark") << inUtf32(mark + undeclared, QSysInfo::LittleEndian) << "unsupported encoding UTF-32LE";
+        QTest::newRow("UTF-32BE with mark") << inUtf32(mark + undeclared, QSysInfo::BigEndian) << "unsupported encoding UTF-32BE";
+        QTest::newRow("UTF-32LE declared") << inUtf32(declared, QSysInfo::LittleEndian) << "unsupported encoding UTF-32LE";
+        QTest::newRow("UTF-32BE declared") << inUtf32(declared, QSysInfo::BigEndian) << "unsupported encoding UTF-32BE";
+        QTest::newRow("UTF-32 declared in ASCII") << declared.toLatin1() << "unsupported encoding UTF-32";
+        QTest::newRow("unknown name") << QByteArray("<?xml version=\"1.0\" encoding=\"x-klingon\"?><tmx/>")
+                                      << "unsupported encoding x-klingon";
+    }
+
+    void unsupportedEncodingsAreNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        ImportOwner owner;
+        run(owner, {write(QStringLiteral("encoding.tmx"), bytes)});
+        QCOMPARE(owner.errors.size(), 1);
+        QCOMPARE(owner.errors.first().code, TMXParseError::UnsupportedEncoding);
+        QCOMPARE(owner.errors.first().reason, reason);
+        QVERIFY2(owner.errors.first().description().startsWith(m_dir.filePath(QStringLiteral("encoding.tmx:1:"))),
+                 qPrintable(owner.errors.first().description()));
+    }
+
+    // On the main thread, what the reader waits for runs at once, and what it sends without
+    // waiting when the event loop runs; the owner hears the same as from a file.
+    void readsBytesOnTheCallingThread()
+    {
+        const QByteArray document = tmx(units(30050)); // several buffers
+        QVERIFY(document.size() > 3 * MiB);
+        ImportOwner owner;
+        {
+            TMX_EventBasedXMLParser reader(&owner, {QStringLiteral("memory.tmx")}, 0);
+            reader.parseBytes(document);
+            QVERIFY(reader.isFinished());
+            QCOMPARE(owner.events, (QStringList{"started", "header"}));
+            QCOMPARE(owner.store.count(owner.store.model().tu()), 30000);
+            QCoreApplication::processEvents();
+            QCOMPARE(owner.events, (QStringList{"started", "header", "endedDocument", "ended"}));
+            QCOMPARE(owner.store.count(owner.store.model().tu()), 30050);
+            QCOMPARE(reader.statusMessage(), QStringLiteral("Fetching 30050 units"));
+        }
+        ImportOwner fromFile;
+        run(fromFile, {write(QStringLiteral("file.tmx"), document)});
+        QCOMPARE(unitsOf(owner.store).last()->dictionaryRepresentation(), unitsOf(fromFile.store).last()->dictionaryRepresentation());
+
+        ImportOwner broken;
+        TMX_EventBasedXMLParser reader(&broken, {QStringLiteral("memory.tmx")}, 0);
+        reader.parseBytes(document.first(document.size() / 2));
+        QCOMPARE(broken.events, (QStringList{"started", "header", "error"}));
+        QVERIFY2(broken.errors.first().description().startsWith(QStringLiteral("memory.tmx:")),
+                 qPrintable(broken.errors.first().description()));
+        QVERIFY(broken.store.count(broken.store.model().tu()) > 10000);
+    }
+
+    void deletingAReaderBeforeItsQueuedWorkRunsIsSafe()
+    {
+        ImportOwner owner;
+        auto reader = std::make_unique<TMX_EventBasedXMLParser>(&owner, QStringList{QStringLiteral("memory.tmx")}, 0);
+        reader->parseBytes(tmx(units(150)));
+        reader.reset();
+        QCoreApplication::processEvents(); // the last 50 units and the end reports: dropped
+        QCOMPARE(owner.store.count(owner.store.model().tu()), 100);
+        QCOMPARE(owner.events, (QStringList{"started", "header"}));
+    }
+
     void stopDropsTheRest()
     {
         ImportOwner owner;
@@ -259,10 +524,48 @@ private Q_SLOTS:
         const QByteArray doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE tmx [<!ENTITY ext SYSTEM \"file://" + secret.toUtf8()
             + "\">]>\n<tmx version=\"1.4\"><header/><body><tu><tuv xml:lang=\"en\"><seg>x&ext;y</seg></tuv></tu></body></tmx>";
         ImportOwner owner;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("external entity")));
         run(owner, {write(QStringLiteral("external.tmx"), doc)});
         const auto tus = unitsOf(owner.store);
         if (!tus.isEmpty())
             QVERIFY(!tus.first()->tuvs().first()->segValue().contains(QStringLiteral("SECRET")));
+    }
+
+    // An entity whose text is not read is left out with one warning a file, however many there are.
+    void unresolvedEntitiesAreWarnedOfOnce_data()
+    {
+        QTest::addColumn<QByteArray>("doctype");
+        QTest::addColumn<QByteArray>("seg");
+        QTest::addColumn<QString>("warning"); // none when empty
+        QTest::addColumn<QString>("text");
+        QTest::newRow("external entity")
+            << QByteArray("<!DOCTYPE tmx [<!ENTITY ext SYSTEM \"other.txt\"><!ENTITY ext2 SYSTEM \"more.txt\">]>")
+            << QByteArray("a&ext;b&ext2;c&ext;") << QStringLiteral("entities.tmx:2: the external entity \"other.txt\" is not read")
+            << QStringLiteral("abc");
+        QTest::newRow("entity of a DTD that is not read")
+            << QByteArray("<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">") << QByteArray("a&nbsp;b&nbsp;c")
+            << QStringLiteral("entities.tmx:2: the entity &nbsp; is not declared in the file, and its DTD is not read")
+            << QStringLiteral("abc");
+        QTest::newRow("DTD and no entity") << QByteArray("<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">") << QByteArray("a&amp;b")
+                                           << QString() << QStringLiteral("a&b");
+    }
+
+    void unresolvedEntitiesAreWarnedOfOnce()
+    {
+        QFETCH(QByteArray, doctype);
+        QFETCH(QByteArray, seg);
+        QFETCH(QString, warning);
+        QFETCH(QString, text);
+        // On this thread, where the test framework sees the warnings.
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        ImportOwner owner;
+        TMX_EventBasedXMLParser reader(&owner, {QStringLiteral("entities.tmx")}, 0);
+        reader.parseBytes(withDoctype(tmx(unitWithSegment(seg)), doctype));
+        QCoreApplication::processEvents();
+        QVERIFY(owner.errors.isEmpty());
+        QCOMPARE(unitsOf(owner.store).first()->tuvs().first()->segValue(), text);
     }
 
     void severalFilesEachWithItsHeader()
