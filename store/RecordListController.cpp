@@ -25,6 +25,7 @@ RecordListController::RecordListController(RecordStore *store, const EntityDescr
             [this](const auto &inserted, const auto &, const auto &deleted) { storeChanged(inserted, deleted); });
     connect(store, &RecordStore::didReset, this, &ListController::fetch);
     connect(store, &RecordStore::recordDidChange, this, &RecordListController::recordChanged);
+    connect(store, &RecordStore::recordsRenumbered, this, &RecordListController::recordsRenumbered);
     setContentProvider([this] {
         Objects objects;
         if (m_store) {
@@ -66,6 +67,17 @@ void RecordListController::storeChanged(const QList<TMXModelObject *> &inserted,
         return;
     if (m_followsStore)
         fetch();
+    else
+        m_missedChanges = true;
+}
+
+// Arranged anew once, however many moved: their order and what rows show of it changed.
+void RecordListController::recordsRenumbered(const QList<TMXModelObject *> &records)
+{
+    if (std::none_of(records.begin(), records.end(), [this](const TMXModelObject *r) { return &r->entity() == &m_entity; }))
+        return;
+    if (m_followsStore)
+        rearrangeObjects();
     else
         m_missedChanges = true;
 }

@@ -123,6 +123,8 @@ private:
     TMXModelObject_TUV *tuvForHeaderLanguage(QString (TMXModelObject_Header::*language)() const) const;
     void setFollowsVariants(bool on) { setFlag(WaitsToFollow, !on); }
     void createTuvForDocumentLanguage(QString code, const QString &fallbackKey);
+    // The variant whose code is `code` ignoring case; no loose match.
+    TMXModelObject_TUV *tuvOfCode(const QString &code) const;
     QStringList documentLanguageCodes() const;
     struct SentenceSplit;
     SentenceSplit sentenceSplit();

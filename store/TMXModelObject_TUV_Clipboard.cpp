@@ -50,9 +50,15 @@ void makeRoom(const TMXModelObject_TU &unit, qint64 first, qint64 room)
     }
     std::stable_sort(following.begin(), following.end(),
                      [](const TMXModelObject_TUV *a, const TMXModelObject_TUV *b) { return a->index() < b->index(); });
+    TMXModelObject::RecordList records;
+    QList<qint64> indexes;
     qint64 n = first + room;
-    for (TMXModelObject_TUV *tuv : following)
-        tuv->setIndex(n++);
+    for (TMXModelObject_TUV *tuv : following) {
+        records.append(tuv);
+        indexes.append(n++);
+    }
+    if (RecordStore *store = unit.store())
+        store->renumber(records, indexes);
 }
 
 // The unit's variant that a pasted variant of `code` replaces: one that was there before the

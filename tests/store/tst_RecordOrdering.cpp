@@ -9,6 +9,7 @@
 
 #include <foundation/UndoManager.h>
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -165,7 +166,8 @@ private Q_SLOTS:
         QTest::newRow("the list shows several units") << false;
     }
 
-    // The container is the one unit whose variants the list shows; with several, there is none.
+    // The container is the one unit whose variants the list shows; with several there is none,
+    // and a variant of no unit is refused rather than left in the store.
     void insertVariantWithoutSelection()
     {
         QFETCH(bool, oneUnitShown);
@@ -174,16 +176,32 @@ private Q_SLOTS:
         variant(first, QStringLiteral("en"), 0);
         variant(first, QStringLiteral("fr"), 1);
         variant(second, QStringLiteral("en"), 0);
+        m_store->processPendingChanges();
+        m_store->undoManager()->removeAllActions();
         RecordListController list(m_store.get(), m_store->model().tuv());
         if (oneUnitShown)
             list.setFilterPredicate(Predicate::compare(QStringLiteral("parent.tuid"), Predicate::StringOperator::Equals,
                                                        QStringLiteral("u0")));
+        QCOMPARE(TMXModelObject::canCreateIndexedEntityInArrayController(&list), oneUnitShown);
+        if (!oneUnitShown)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot insert a \"tuv\" here")));
         TMXModelObject *created = TMXModelObject::createIndexedEntityInArrayController(
             &list, true, QStringLiteral("Insert variant"));
-        QCOMPARE(created->index(), 0);
-        QCOMPARE(created->parent(), oneUnitShown ? first : nullptr);
         QCOMPARE(numbering(first), oneUnitShown ? QStringLiteral(":0 en:1 fr:2") : QStringLiteral("en:0 fr:1"));
         QCOMPARE(numbering(second), QStringLiteral("en:0"));
+        if (!oneUnitShown) {
+            QVERIFY(!created);
+            QCOMPARE(m_store->count(m_store->model().tuv()), 3);
+            QVERIFY(!m_store->undoManager()->canUndo());
+            list.setSelectionIndexes({2}); // a variant of the second unit: the new one goes there
+            QVERIFY(TMXModelObject::canCreateIndexedEntityInArrayController(&list));
+            created = TMXModelObject::createIndexedEntityInArrayController(&list, true, QStringLiteral("Insert variant"));
+            QVERIFY(created);
+            QCOMPARE(numbering(second), QStringLiteral(":0 en:1"));
+            return;
+        }
+        QCOMPARE(created->index(), 0);
+        QCOMPARE(created->parent(), first);
     }
 
     void insertDropsTheFilterWhenTheListAsks_data()
