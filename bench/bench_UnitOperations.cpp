@@ -3,7 +3,8 @@
 // Prints the time of the pass and of its undo, and the notifications about units posted.
 // Then the commands that renumber the units after them, in a document of its own: inserting
 // one unit at the top, deleting every tenth unit and pasting units at the top, each undone;
-// prints their times and how many changes the store announced.
+// prints their times and how many changes the store announced, once with a list that shows
+// the units in index order (as the editor's table) and once for the store alone.
 //
 //     bench_UnitOperations [--units N] [--ordered-units N]
 
@@ -22,6 +23,7 @@
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -140,26 +142,44 @@ void timeWithUndo(const char *name, RecordStore &store, Command command)
                 undoSeconds, qlonglong(announced->count), qlonglong(store.count(store.model().tu())));
 }
 
-// Commands that renumber every unit after the ones they insert or delete, in a document of `units`.
-void timeRenumberingCommands(int units)
+// Commands that renumber every unit after the ones they insert or delete, in a document of
+// `units`; with `shown`, a list in index order follows the store as the editor's table does.
+void timeRenumberingCommands(int units, bool shown)
 {
     RecordStore store;
-    store.undoManager()->setGroupsByEvent(false);
+    UndoManager *undo = store.undoManager();
+    undo->setGroupsByEvent(false);
+    store.setUndoManager(nullptr); // made as a reader makes it
     const QList<TMXModelObject_TU *> document = makeDocument(store, units);
-    RecordListController shown(&store, store.model().tu());
-    shown.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+    store.setUndoManager(undo);
+    TMXModelObject_Header *header = TMXModelObject::headersInMoc(&store).first();
+    std::unique_ptr<RecordListController> list;
+    if (shown) {
+        list = std::make_unique<RecordListController>(&store, store.model().tu());
+        list->setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+    }
     settle();
-    std::printf("document: %d units, 2 variants each, shown in index order\n", units);
+    std::printf("document: %d units, 2 variants each, %s\n", units,
+                shown ? "shown by a list in index order" : "the store alone");
 
     timeWithUndo("insert at the top", store, [&] {
-        shown.setSelectionIndexes({0});
-        TMXModelObject::createIndexedEntityInArrayController(&shown, true, QStringLiteral("Insert translation unit"));
+        if (!list) {
+            TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), header, QStringLiteral("tus"), 0, &store);
+            return;
+        }
+        list->setSelectionIndexes({0});
+        TMXModelObject::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
     });
 
     QList<qsizetype> everyTenth;
-    for (qsizetype row = 0; row < shown.arrangedObjects().size() && everyTenth.size() < 100'000; row += 10)
+    for (qsizetype row = 0; row < units && everyTenth.size() < 100'000; row += 10)
         everyTenth.append(row);
-    timeWithUndo("delete 100,000", store, [&] { TMXModelObject::deleteIndexedEntities(everyTenth, &shown); });
+    timeWithUndo("delete 100,000", store, [&] {
+        if (list)
+            TMXModelObject::deleteIndexedEntities(everyTenth, list.get());
+        else
+            TMXModelObject::deleteIndexedEntities(everyTenth, TMXModelObject::RecordList(document.begin(), document.end()));
+    });
 
     QMimeData clipboard;
     const QList<TMXModelObject_TU *> copied = document.mid(units / 2, 10'000);
@@ -210,6 +230,8 @@ int main(int argc, char **argv)
                 qlonglong(undoNotifications.count), double(undoNotifications.count) / units,
                 qlonglong(store.count(store.model().tu())));
 
-    timeRenumberingCommands(intArgument(app.arguments(), QStringLiteral("--ordered-units"), 1'000'000));
+    const int orderedUnits = intArgument(app.arguments(), QStringLiteral("--ordered-units"), 1'000'000);
+    timeRenumberingCommands(orderedUnits, true);
+    timeRenumberingCommands(orderedUnits, false);
     return 0;
 }

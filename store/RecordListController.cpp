@@ -3,9 +3,19 @@
 #include "RecordAccess.h"
 #include "RecordStore.h"
 
+#include <foundation/DeferredCalls.h>
+
+#include <QPointer>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
+DeferredKey renumberedKey(const RecordListController *list)
+{
+    return {list, "arrangeRenumbered", nullptr};
+}
+
 QList<TMXModelObject *> records(const ListController::Objects &objects)
 {
     QList<TMXModelObject *> result;
@@ -23,17 +33,10 @@ RecordListController::RecordListController(RecordStore *store, const EntityDescr
 {
     connect(store, &RecordStore::objectsDidChange, this,
             [this](const auto &inserted, const auto &, const auto &deleted) { storeChanged(inserted, deleted); });
-    connect(store, &RecordStore::didReset, this, &ListController::fetch);
+    connect(store, &RecordStore::didReset, this, &RecordListController::fetchNow);
     connect(store, &RecordStore::recordDidChange, this, &RecordListController::recordChanged);
     connect(store, &RecordStore::recordsRenumbered, this, &RecordListController::recordsRenumbered);
-    setContentProvider([this] {
-        Objects objects;
-        if (m_store) {
-            for (TMXModelObject *r : m_store->fetch(m_entity))
-                objects.append(r);
-        }
-        return objects;
-    });
+    setContentProvider([this] { return fetchedContent(); });
     connect(store, &QObject::destroyed, this, [this] { setContent({}); });
 }
 
@@ -47,6 +50,47 @@ QList<TMXModelObject *> RecordListController::selectedRecords() const
     return records(selectedObjects());
 }
 
+// Ordered by index already when the list is: its stable sort then finds the content in order in
+// one pass instead of sorting a million records by generic values. The order is the same, as
+// records of one index keep the store's order either way.
+ListController::Objects RecordListController::fetchedContent() const
+{
+    Objects objects;
+    if (!m_store)
+        return objects;
+    const QList<TMXModelObject *> records = m_store->fetch(m_entity);
+    objects.reserve(records.size());
+    if (!arrangesByIndex()) {
+        for (TMXModelObject *r : records)
+            objects.append(r);
+        return objects;
+    }
+    // Sorted as (index, position) pairs side by side rather than through the records: the same
+    // order as a stable sort, without a cache miss per comparison.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        order.emplace_back(records.at(i)->index(), i);
+    if (!std::is_sorted(order.begin(), order.end()))
+        std::sort(order.begin(), order.end());
+    for (const auto &[index, position] : order)
+        objects.append(records.at(position));
+    return objects;
+}
+
+bool RecordListController::arrangesByIndex() const
+{
+    const QList<SortDescriptor> ordering = sortDescriptors();
+    return !ordering.isEmpty() && ordering.first().keyPath() == u"index" && ordering.first().ascending();
+}
+
+// A fetch arranges too: an arrangement still waiting is done by it.
+void RecordListController::fetchNow()
+{
+    DeferredCalls::cancel(renumberedKey(this));
+    fetch();
+}
+
 void RecordListController::setFollowsStore(bool on)
 {
     if (on == m_followsStore)
@@ -54,7 +98,7 @@ void RecordListController::setFollowsStore(bool on)
     m_followsStore = on;
     if (on && m_missedChanges) {
         m_missedChanges = false;
-        fetch();
+        fetchNow();
     }
 }
 
@@ -66,20 +110,29 @@ void RecordListController::storeChanged(const QList<TMXModelObject *> &inserted,
     if (!ofEntity(inserted) && !ofEntity(deleted))
         return;
     if (m_followsStore)
-        fetch();
+        fetchNow();
     else
         m_missedChanges = true;
 }
 
-// Arranged anew once, however many moved: their order and what rows show of it changed.
+// Arranged anew once, however many moved. Most renumberings come with an insertion or deletion,
+// after which the list fetches (and arranges) at the store's report in the next turn: the
+// arrangement waits for that turn and is dropped when the fetch came first, since ordering a
+// million records twice would double the cost of the command.
 void RecordListController::recordsRenumbered(const QList<TMXModelObject *> &records)
 {
     if (std::none_of(records.begin(), records.end(), [this](const TMXModelObject *r) { return &r->entity() == &m_entity; }))
         return;
-    if (m_followsStore)
-        rearrangeObjects();
-    else
+    if (!m_followsStore) {
         m_missedChanges = true;
+        return;
+    }
+    DeferredCalls::schedule(renumberedKey(this), [list = QPointer(this)] {
+        if (list && list->arrangesByIndex())
+            list->fetchNow(); // the content in its new order
+        else if (list)
+            list->rearrangeObjects();
+    });
 }
 
 void RecordListController::recordChanged(TMXModelObject *record, const QString &key)

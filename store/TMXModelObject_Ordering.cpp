@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 using RecordList = TMXModelObject::RecordList;
@@ -62,10 +63,22 @@ RecordList siblingsOf(const TMXModelObject &record)
     return orphans;
 }
 
+// Stable: records of one index keep their order. Sorted as (index, position) pairs side by
+// side, which a million units need, rather than through the records.
 void sortByIndex(RecordList &records)
 {
-    std::stable_sort(records.begin(), records.end(),
-                     [](const TMXModelObject *a, const TMXModelObject *b) { return a->index() < b->index(); });
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        order.emplace_back(records.at(i)->index(), i);
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    std::sort(order.begin(), order.end());
+    RecordList sorted;
+    sorted.reserve(records.size());
+    for (const auto &[index, position] : order)
+        sorted.append(records.at(position));
+    records.swap(sorted);
 }
 
 RecordList withIndexAtLeast(RecordList records, qint64 first, const QSet<TMXModelObject *> &leftOut = {})

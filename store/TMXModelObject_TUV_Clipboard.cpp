@@ -5,6 +5,7 @@
 #include "RecordClipboard_p.h"
 #include "RecordListController.h"
 #include "RecordStore.h"
+#include "TabSeparatedText.h"
 #include "TMXModelObject_TU.h"
 
 #include <QClipboard>
@@ -26,18 +27,19 @@ QList<TMXModelObject_TUV *> selectedVariants(const RecordListController *list)
     return variants;
 }
 
-// The texts one a line, or a row of language codes over a row of texts.
+// The texts one a line, or a row of language codes over a row of texts; escaped, so that a
+// text's own line breaks and tabs do not make lines or cells of it.
 QString textOf(const QList<TMXModelObject_TUV *> &variants, bool textOnly)
 {
     QStringList texts;
     QStringList codes;
     for (const TMXModelObject_TUV *tuv : variants) {
-        texts.append(tuv->segValue());
-        codes.append(tuv->xml__lang());
+        texts.append(TabSeparatedText::escaped(tuv->segView()));
+        codes.append(TabSeparatedText::escaped(tuv->xml__lang()));
     }
     if (textOnly)
-        return texts.join(QLatin1Char('\r'));
-    return codes.join(QLatin1Char('\t')) + QLatin1Char('\r') + texts.join(QLatin1Char('\t'));
+        return texts.join(QLatin1Char('\n'));
+    return codes.join(QLatin1Char('\t')) + QLatin1Char('\n') + texts.join(QLatin1Char('\t'));
 }
 
 // Moves the unit's variants from `first` on up by `room`, in their order.

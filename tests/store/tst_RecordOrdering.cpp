@@ -10,6 +10,7 @@
 #include <foundation/UndoManager.h>
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -414,6 +415,60 @@ private Q_SLOTS:
         QCOMPARE(numbering(), expected);
         if (m_store->undoManager()->canUndo())
             undo();
+        QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
+    }
+
+    // The units after an insertion, deletion or paste move as one change: one announcement for
+    // all of them, one undo step that puts them back and one redo step, however many follow.
+    void renumberingIsOneChange_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("renumberedUnits"); // only those whose index changed
+        QTest::newRow("insert at the top") << "insert" << "new:0 u0:1 u1:2 u2:3 u3:4 u4:5" << 5;
+        QTest::newRow("delete the first") << "delete" << "u1:0 u2:1 u3:2 u4:3" << 4;
+        QTest::newRow("move the last to the top") << "move" << "u4:0 u0:1 u1:2 u2:3 u3:4" << 5;
+        QTest::newRow("make room") << "increment" << "u0:0 u1:3 u2:4 u3:5 u4:6" << 4;
+    }
+
+    void renumberingIsOneChange()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        QFETCH(int, renumberedUnits);
+        const auto list = unitList();
+        QSignalSpy renumbered(m_store.get(), &RecordStore::recordsRenumbered);
+        QSignalSpy indexChanges(m_store.get(), &RecordStore::recordDidChange);
+        QSignalSpy rearranged(list.get(), &ListController::arrangedObjectsChanged);
+        m_store->beginUndoGroup(QStringLiteral("Command"));
+        if (command == u"insert")
+            TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), m_header, QStringLiteral("tus"), 0,
+                                                              m_store.get());
+        else if (command == u"delete")
+            TMXModelObject::deleteIndexedEntitiesInArray({m_units.at(0)});
+        else if (command == u"move")
+            TMXModelObject::moveIndexedEntities({4}, m_units, 0);
+        else
+            TMXModelObject_TU::incrementIndexesOfTUsInMoc(m_store.get(), 0, 2);
+        m_store->endUndoGroup();
+        QCOMPARE(numbering(), expected);
+        QCOMPARE(renumbered.size(), 1);
+        const auto moved = renumbered.first().at(0).value<QList<TMXModelObject *>>();
+        QCOMPARE(moved.size(), renumberedUnits);
+        for (const QList<QVariant> &change : std::as_const(indexChanges)) // none of its own per unit moved
+            QVERIFY(change.at(1).toString() != u"index" || !moved.contains(change.at(0).value<TMXModelObject *>()));
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(rearranged.size(), 1); // by its fetch or on its own, once
+        QCOMPARE(list->arrangedRecords(), m_store->fetch(m_store->model().tu(), {}, {SortDescriptor(QStringLiteral("index"))}));
+
+        undo();
+        QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
+        QCOMPARE(renumbered.size(), 2);
+        m_store->undoManager()->redo();
+        QCOMPARE(numbering(), expected);
+        QCOMPARE(renumbered.size(), 3);
+        undo();
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
     }
 
