@@ -1,6 +1,7 @@
 #include "RecordListController.h"
 
 #include "RecordAccess.h"
+#include "RecordOrder_p.h"
 #include "RecordStore.h"
 
 #include <foundation/DeferredCalls.h>
@@ -8,7 +9,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 DeferredKey renumberedKey(const RecordListController *list)
@@ -58,23 +58,12 @@ ListController::Objects RecordListController::fetchedContent() const
     Objects objects;
     if (!m_store)
         return objects;
-    const QList<TMXModelObject *> records = m_store->fetch(m_entity);
+    QList<TMXModelObject *> records = m_store->fetch(m_entity);
+    if (arrangesByIndex())
+        sortRecordsByIndex(records);
     objects.reserve(records.size());
-    if (!arrangesByIndex()) {
-        for (TMXModelObject *r : records)
-            objects.append(r);
-        return objects;
-    }
-    // Sorted as (index, position) pairs side by side rather than through the records: the same
-    // order as a stable sort, without a cache miss per comparison.
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i)
-        order.emplace_back(records.at(i)->index(), i);
-    if (!std::is_sorted(order.begin(), order.end()))
-        std::sort(order.begin(), order.end());
-    for (const auto &[index, position] : order)
-        objects.append(records.at(position));
+    for (TMXModelObject *r : std::as_const(records))
+        objects.append(r);
     return objects;
 }
 

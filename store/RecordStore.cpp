@@ -89,7 +89,7 @@ struct RecordStore::Private
     Pools records;
     std::vector<TMXModelObject *> inserted, updated, deleted;
     bool pendingScheduled = false;
-    bool refusedLanguageCode = false;
+    qint64 refusedLanguageCodes = 0;
     std::atomic<int> listeners{0}; // connections to objectsDidChange
     UnitTracking tracking;
     bool tracksChanges() const { return listeners.load(std::memory_order_relaxed) > 0; }
@@ -439,16 +439,15 @@ void RecordStore::schedulePendingChanges()
     DeferredCalls::schedule({this, "processPendingChanges", nullptr}, [this] { processPendingChanges(); });
 }
 
-bool RecordStore::tooManyLanguageCodes() const
+qint64 RecordStore::refusedLanguageCodes() const
 {
-    return d->refusedLanguageCode;
+    return d->refusedLanguageCodes;
 }
 
 void RecordStore::noteRefusedLanguageCode()
 {
-    if (!d->refusedLanguageCode)
+    if (d->refusedLanguageCodes++ == 0)
         qCWarning(lcStore) << "too many distinct language codes: no more can be kept";
-    d->refusedLanguageCode = true;
 }
 
 void RecordStore::processPendingChanges()
@@ -480,7 +479,7 @@ void RecordStore::reset()
     d->deleted.clear();
     forgetUndoSteps(); // they point at the records
     d->tracking.clear();
-    d->refusedLanguageCode = false;
+    d->refusedLanguageCodes = 0;
     // The records become faults now; their memory goes at the next turn of the event loop,
     // so whoever still holds one in this turn can ask it whether it is a fault.
     auto graveyard = std::make_shared<Pools>();

@@ -61,10 +61,10 @@ public:
     void beginUndoGroup(const QString &actionName);
     void endUndoGroup();
 
-    // Whether a variant was refused a language code since the store was made or reset: the
-    // process already holds as many distinct codes as it can, and the variant kept the code it
-    // had. A reader asks after each batch and refuses the file.
-    bool tooManyLanguageCodes() const;
+    // How often a variant was refused a language code since the store was made or reset: the
+    // process already held as many distinct codes as it can, and the variant kept the code it
+    // had. A reader compares it before and after each batch and refuses the file when it grew.
+    qint64 refusedLanguageCodes() const;
 
     void processPendingChanges();
     // Drops every record: they become faults now and their memory goes at the next turn.

@@ -5,6 +5,7 @@
 
 #include "RecordClipboard_p.h"
 #include "RecordListController.h"
+#include "RecordOrder_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
 #include "TMXDocumentHost.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace {
 using RecordList = TMXModelObject::RecordList;
@@ -63,28 +63,10 @@ RecordList siblingsOf(const TMXModelObject &record)
     return orphans;
 }
 
-// Stable: records of one index keep their order. Sorted as (index, position) pairs side by
-// side, which a million units need, rather than through the records.
-void sortByIndex(RecordList &records)
-{
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i)
-        order.emplace_back(records.at(i)->index(), i);
-    if (std::is_sorted(order.begin(), order.end()))
-        return;
-    std::sort(order.begin(), order.end());
-    RecordList sorted;
-    sorted.reserve(records.size());
-    for (const auto &[index, position] : order)
-        sorted.append(records.at(position));
-    records.swap(sorted);
-}
-
 RecordList withIndexAtLeast(RecordList records, qint64 first, const QSet<TMXModelObject *> &leftOut = {})
 {
     records.removeIf([&](TMXModelObject *r) { return r->index() < first || leftOut.contains(r); });
-    sortByIndex(records);
+    sortRecordsByIndex(records);
     return records;
 }
 
@@ -144,8 +126,6 @@ std::function<void()> selectionStep(RecordListController *list, const RecordList
 // other record into the one container that all records of the list share, if there is one.
 TMXModelObject *containerWithoutSelection(const RecordListController &list)
 {
-    if (!list.store())
-        return nullptr;
     RecordStore *store = list.store();
     if (isUnit(list.entity())) {
         if (TMXDocumentHost *host = TMXDocumentHost::hostOf(store))

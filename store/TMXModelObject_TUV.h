@@ -40,7 +40,7 @@ public:
     bool isFollowed() const { return !hasFlag(Unfollowed); }
 
     // Primitive setters for readers: nothing is announced or recorded. A code is refused (false,
-    // see RecordStore::tooManyLanguageCodes) when the process can keep no more distinct codes.
+    // see RecordStore::refusedLanguageCodes) when the process can keep no more distinct codes.
     bool setPrimitiveLanguage(QStringView code);
     void setPrimitiveSegValue(QStringView text);
 

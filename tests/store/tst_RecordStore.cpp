@@ -406,27 +406,28 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([capacity] { LanguageCodes::setCapacity(capacity); });
 
         QVERIFY(tuv->setPrimitiveLanguage(u"de")); // known codes are still given out
-        QVERIFY(!m_store->tooManyLanguageCodes());
+        QCOMPARE(m_store->refusedLanguageCodes(), 0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too many distinct language codes")));
         QVERIFY(!tuv->setPrimitiveLanguage(fresh));
         QCOMPARE(tuv->xml__lang(), QStringLiteral("de"));
-        QVERIFY(m_store->tooManyLanguageCodes());
+        QCOMPARE(m_store->refusedLanguageCodes(), 1);
 
         RecordStore other; // as a reader sets them, in a store of its own
         TMXModelObject_TUV *read = addVariant(other, other.insertNewTU(), QString(), QStringLiteral("text"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too many distinct language codes")));
         read->setPrimitiveText(*other.model().tuv().attribute(u"xml__lang"), another);
         QCOMPARE(read->xml__lang(), QString());
-        QVERIFY(other.tooManyLanguageCodes());
+        QCOMPARE(other.refusedLanguageCodes(), 1);
         tuv->setValue(u"xml__lang", another); // the observed path keeps the old code too
         QCOMPARE(tuv->xml__lang(), QStringLiteral("de"));
+        QCOMPARE(m_store->refusedLanguageCodes(), 2);
 
         m_store->reset();
-        QVERIFY(!m_store->tooManyLanguageCodes());
+        QCOMPARE(m_store->refusedLanguageCodes(), 0);
         LanguageCodes::setCapacity(capacity);
         TMXModelObject_TUV *later = addVariant(*m_store, m_store->insertNewTU(), fresh, QStringLiteral("text"));
         QCOMPARE(later->xml__lang(), fresh);
-        QVERIFY(!m_store->tooManyLanguageCodes());
+        QCOMPARE(m_store->refusedLanguageCodes(), 0);
     }
 
     void headersShareLanguagesAndOwner()
