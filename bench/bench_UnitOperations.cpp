@@ -1,8 +1,12 @@
 // Cost of the editor's batch commands over a large document: removing tags, trimming blanks
 // and splitting into sentences over every unit inside one undo group, then undoing it all.
 // Prints the time of the pass and of its undo, and the notifications about units posted.
+// Then the commands that renumber the units after them, in a document of its own: inserting
+// one unit at the top, deleting every tenth unit and pasting units at the top, each undone;
+// prints their times and how many changes the store announced, once with a list that shows
+// the units in index order (as the editor's table) and once for the store alone.
 //
-//     bench_UnitOperations [--units N]
+//     bench_UnitOperations [--units N] [--ordered-units N]
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -15,9 +19,11 @@
 #include <foundation/UndoManager.h>
 
 #include <QCoreApplication>
+#include <QMimeData>
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -94,17 +100,99 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-int unitsArgument(const QStringList &args)
+int intArgument(const QStringList &args, const QString &name, int fallback)
 {
-    const qsizetype at = args.indexOf(QStringLiteral("--units"));
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : 100'000;
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+}
+
+// Counts the store's announcements of changed records: one per record and key, one per renumbering.
+struct AnnouncementCount : QObject
+{
+    explicit AnnouncementCount(RecordStore &store)
+    {
+        connect(&store, &RecordStore::recordDidChange, this, [this] { ++count; });
+        connect(&store, &RecordStore::recordsRenumbered, this, [this] { ++count; });
+    }
+    qint64 count = 0;
+};
+
+// Runs `command` as one undo group and undoes it; prints both times and what was announced.
+template<typename Command>
+void timeWithUndo(const char *name, RecordStore &store, Command command)
+{
+    settle();
+    const qsizetype unitsBefore = store.count(store.model().tu());
+    auto announced = std::make_unique<AnnouncementCount>(store);
+    auto start = Clock::now();
+    store.beginUndoGroup(QString::fromLatin1(name));
+    command();
+    store.endUndoGroup();
+    settle();
+    const double seconds = secondsSince(start);
+    const qint64 commandAnnouncements = announced->count;
+    const qsizetype unitsAfter = store.count(store.model().tu());
+    announced = std::make_unique<AnnouncementCount>(store);
+    start = Clock::now();
+    store.undoManager()->undo();
+    settle();
+    const double undoSeconds = secondsSince(start);
+    std::printf("%-22s %.3f s (%lld announcements, %lld -> %lld units); undo %.3f s (%lld announcements, %lld units)\n",
+                name, seconds, qlonglong(commandAnnouncements), qlonglong(unitsBefore), qlonglong(unitsAfter),
+                undoSeconds, qlonglong(announced->count), qlonglong(store.count(store.model().tu())));
+}
+
+// Commands that renumber every unit after the ones they insert or delete, in a document of
+// `units`; with `shown`, a list in index order follows the store as the editor's table does.
+void timeRenumberingCommands(int units, bool shown)
+{
+    RecordStore store;
+    UndoManager *undo = store.undoManager();
+    undo->setGroupsByEvent(false);
+    store.setUndoManager(nullptr); // made as a reader makes it
+    const QList<TMXModelObject_TU *> document = makeDocument(store, units);
+    store.setUndoManager(undo);
+    TMXModelObject_Header *header = TMXModelObject::headersInMoc(&store).first();
+    std::unique_ptr<RecordListController> list;
+    if (shown) {
+        list = std::make_unique<RecordListController>(&store, store.model().tu());
+        list->setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+    }
+    settle();
+    std::printf("document: %d units, 2 variants each, %s\n", units,
+                shown ? "shown by a list in index order" : "the store alone");
+
+    timeWithUndo("insert at the top", store, [&] {
+        if (!list) {
+            TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), header, QStringLiteral("tus"), 0, &store);
+            return;
+        }
+        list->setSelectionIndexes({0});
+        TMXModelObject::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
+    });
+
+    QList<qsizetype> everyTenth;
+    for (qsizetype row = 0; row < units && everyTenth.size() < 100'000; row += 10)
+        everyTenth.append(row);
+    timeWithUndo("delete 100,000", store, [&] {
+        if (list)
+            TMXModelObject::deleteIndexedEntities(everyTenth, list.get());
+        else
+            TMXModelObject::deleteIndexedEntities(everyTenth, TMXModelObject::RecordList(document.begin(), document.end()));
+    });
+
+    QMimeData clipboard;
+    const QList<TMXModelObject_TU *> copied = document.mid(units / 2, 10'000);
+    TMXModelObject_TU::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
+    timeWithUndo("paste 10,000 at the top", store,
+                 [&] { TMXModelObject_TU::pasteTusFromPasteboard(&clipboard, &store, 0); });
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int units = unitsArgument(app.arguments());
+    const int units = intArgument(app.arguments(), QStringLiteral("--units"), 100'000);
     RecordStore store;
     UndoManager *undo = store.undoManager();
     undo->setGroupsByEvent(false);
@@ -141,5 +229,9 @@ int main(int argc, char **argv)
     std::printf("undo:     %.3f s, %lld notifications, %.2f per unit, %lld units in the store\n", undoSeconds,
                 qlonglong(undoNotifications.count), double(undoNotifications.count) / units,
                 qlonglong(store.count(store.model().tu())));
+
+    const int orderedUnits = intArgument(app.arguments(), QStringLiteral("--ordered-units"), 1'000'000);
+    timeRenumberingCommands(orderedUnits, true);
+    timeRenumberingCommands(orderedUnits, false);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
+#include <store/TabSeparatedText.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -101,23 +102,6 @@ public:
 private:
     QString m_source, m_target;
 };
-
-// Keeps one result on one line.
-QString escapedForTsv(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 QString jsonString(const QString &text)
 {
@@ -290,7 +274,7 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
         if (format == QLatin1String("json"))
             out() << jsonLine(controller, sourceText, targetText) << '\n';
         else
-            out() << escapedForTsv(sourceText) << '\t' << escapedForTsv(targetText) << '\n';
+            out() << TabSeparatedText::escaped(sourceText) << '\t' << TabSeparatedText::escaped(targetText) << '\n'; // one result a line
     }
     out().flush();
     return EXIT_SUCCESS;

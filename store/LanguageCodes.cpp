@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -14,11 +15,14 @@ constexpr uint32_t kChunks = 1024; // a million distinct codes: far beyond any r
 
 using Chunk = std::array<QString, kChunkSize>;
 
+constexpr uint32_t kMostCodes = kChunks * kChunkSize - 1; // id 0 is none
+
 struct Table
 {
     QMutex mutex;
     QHash<QString, uint32_t> ids;
     uint32_t next = 1;
+    uint32_t capacity = kMostCodes;
     std::array<std::atomic<Chunk *>, kChunks> chunks{};
 };
 
@@ -60,7 +64,7 @@ struct RecentCodes
 // would cost a call on every look-up.
 __attribute__((tls_model("initial-exec"))) thread_local RecentCodes t_recent;
 
-uint32_t internLocked(QStringView code)
+std::optional<uint32_t> internLocked(QStringView code)
 {
     Table &t = table();
     QMutexLocker locker(&t.mutex);
@@ -68,8 +72,8 @@ uint32_t internLocked(QStringView code)
     if (const auto it = t.ids.constFind(key); it != t.ids.cend())
         return *it;
     const uint32_t id = t.next;
-    if ((id >> kChunkBits) >= kChunks)
-        qFatal("more than a million distinct language codes");
+    if (id > t.capacity)
+        return std::nullopt;
     Chunk *chunk = t.chunks[id >> kChunkBits].load(std::memory_order_relaxed);
     if (!chunk) {
         chunk = new Chunk;
@@ -82,15 +86,30 @@ uint32_t internLocked(QStringView code)
 }
 } // namespace
 
-uint32_t intern(QStringView code)
+std::optional<uint32_t> intern(QStringView code)
 {
     if (code.isEmpty())
         return 0;
     if (const uint32_t id = t_recent.find(code))
         return id;
-    const uint32_t id = internLocked(code);
-    t_recent.remember(LanguageCodes::code(id), id);
+    const std::optional<uint32_t> id = internLocked(code);
+    if (id)
+        t_recent.remember(LanguageCodes::code(*id), *id);
     return id;
+}
+
+uint32_t capacity()
+{
+    Table &t = table();
+    QMutexLocker locker(&t.mutex);
+    return t.capacity;
+}
+
+void setCapacity(uint32_t codes)
+{
+    Table &t = table();
+    QMutexLocker locker(&t.mutex);
+    t.capacity = std::min(codes, kMostCodes);
 }
 
 const QString &code(uint32_t id)

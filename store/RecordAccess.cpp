@@ -24,7 +24,13 @@ std::shared_ptr<const RecordAccess> RecordAccess::shared()
 
 QVariant RecordAccess::valueForKeyPath(const void *object, QStringView keyPath) const
 {
-    return object ? recordOf(object)->valueForKeyPath(keyPath) : QVariant();
+    if (!object)
+        return {};
+    const TMXModelObject *record = recordOf(object);
+    // Lists in display order read it of every record each time they arrange: no name lookup.
+    if (keyPath == u"index")
+        return record->isFault() ? QVariant() : QVariant(record->index());
+    return record->valueForKeyPath(keyPath);
 }
 
 bool RecordAccess::anyString(const void *object, QStringView keyPath, const StringVisitor &visit) const

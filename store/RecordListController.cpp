@@ -1,11 +1,21 @@
 #include "RecordListController.h"
 
 #include "RecordAccess.h"
+#include "RecordOrder_p.h"
 #include "RecordStore.h"
+
+#include <foundation/DeferredCalls.h>
+
+#include <QPointer>
 
 #include <algorithm>
 
 namespace {
+DeferredKey renumberedKey(const RecordListController *list)
+{
+    return {list, "arrangeRenumbered", nullptr};
+}
+
 QList<TMXModelObject *> records(const ListController::Objects &objects)
 {
     QList<TMXModelObject *> result;
@@ -23,16 +33,10 @@ RecordListController::RecordListController(RecordStore *store, const EntityDescr
 {
     connect(store, &RecordStore::objectsDidChange, this,
             [this](const auto &inserted, const auto &, const auto &deleted) { storeChanged(inserted, deleted); });
-    connect(store, &RecordStore::didReset, this, &ListController::fetch);
+    connect(store, &RecordStore::didReset, this, &RecordListController::fetchNow);
     connect(store, &RecordStore::recordDidChange, this, &RecordListController::recordChanged);
-    setContentProvider([this] {
-        Objects objects;
-        if (m_store) {
-            for (TMXModelObject *r : m_store->fetch(m_entity))
-                objects.append(r);
-        }
-        return objects;
-    });
+    connect(store, &RecordStore::recordsRenumbered, this, &RecordListController::recordsRenumbered);
+    setContentProvider([this] { return fetchedContent(); });
     connect(store, &QObject::destroyed, this, [this] { setContent({}); });
 }
 
@@ -46,6 +50,36 @@ QList<TMXModelObject *> RecordListController::selectedRecords() const
     return records(selectedObjects());
 }
 
+// Ordered by index already when the list is: its stable sort then finds the content in order in
+// one pass instead of sorting a million records by generic values. The order is the same, as
+// records of one index keep the store's order either way.
+ListController::Objects RecordListController::fetchedContent() const
+{
+    Objects objects;
+    if (!m_store)
+        return objects;
+    QList<TMXModelObject *> records = m_store->fetch(m_entity);
+    if (arrangesByIndex())
+        sortRecordsByIndex(records);
+    objects.reserve(records.size());
+    for (TMXModelObject *r : std::as_const(records))
+        objects.append(r);
+    return objects;
+}
+
+bool RecordListController::arrangesByIndex() const
+{
+    const QList<SortDescriptor> ordering = sortDescriptors();
+    return !ordering.isEmpty() && ordering.first().keyPath() == u"index" && ordering.first().ascending();
+}
+
+// A fetch arranges too: an arrangement still waiting is done by it.
+void RecordListController::fetchNow()
+{
+    DeferredCalls::cancel(renumberedKey(this));
+    fetch();
+}
+
 void RecordListController::setFollowsStore(bool on)
 {
     if (on == m_followsStore)
@@ -53,7 +87,7 @@ void RecordListController::setFollowsStore(bool on)
     m_followsStore = on;
     if (on && m_missedChanges) {
         m_missedChanges = false;
-        fetch();
+        fetchNow();
     }
 }
 
@@ -65,9 +99,29 @@ void RecordListController::storeChanged(const QList<TMXModelObject *> &inserted,
     if (!ofEntity(inserted) && !ofEntity(deleted))
         return;
     if (m_followsStore)
-        fetch();
+        fetchNow();
     else
         m_missedChanges = true;
+}
+
+// Arranged anew once, however many moved. Most renumberings come with an insertion or deletion,
+// after which the list fetches (and arranges) at the store's report in the next turn: the
+// arrangement waits for that turn and is dropped when the fetch came first, since ordering a
+// million records twice would double the cost of the command.
+void RecordListController::recordsRenumbered(const QList<TMXModelObject *> &records)
+{
+    if (std::none_of(records.begin(), records.end(), [this](const TMXModelObject *r) { return &r->entity() == &m_entity; }))
+        return;
+    if (!m_followsStore) {
+        m_missedChanges = true;
+        return;
+    }
+    DeferredCalls::schedule(renumberedKey(this), [list = QPointer(this)] {
+        if (list && list->arrangesByIndex())
+            list->fetchNow(); // the content in its new order
+        else if (list)
+            list->rearrangeObjects();
+    });
 }
 
 void RecordListController::recordChanged(TMXModelObject *record, const QString &key)

@@ -13,7 +13,8 @@ class TMXModelObject;
 /*
  * A list controller whose content is every live record of one entity in a store. It fetches
  * again when records of the entity are inserted or deleted, and says which of its records
- * changed (a variant's change counts as its unit's), so table models update only their rows.
+ * changed (a variant's change counts as its unit's), so table models update only their rows;
+ * records renumbered together are arranged anew once, at the next turn of the event loop.
  * A header's new source or target language changes what every unit shows: the list is
  * arranged anew.
  */
@@ -37,6 +38,10 @@ public:
 private:
     void storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &deleted);
     void recordChanged(TMXModelObject *record, const QString &key);
+    void recordsRenumbered(const QList<TMXModelObject *> &records);
+    void fetchNow();
+    Objects fetchedContent() const;
+    bool arrangesByIndex() const;
 
     QPointer<RecordStore> m_store;
     const EntityDescription &m_entity;

@@ -89,6 +89,7 @@ struct RecordStore::Private
     Pools records;
     std::vector<TMXModelObject *> inserted, updated, deleted;
     bool pendingScheduled = false;
+    qint64 refusedLanguageCodes = 0;
     std::atomic<int> listeners{0}; // connections to objectsDidChange
     UnitTracking tracking;
     bool tracksChanges() const { return listeners.load(std::memory_order_relaxed) > 0; }
@@ -348,6 +349,26 @@ void RecordStore::endUndoGroup()
         d->undoManager->endUndoGrouping();
 }
 
+void RecordStore::renumber(const RecordList &records, const QList<qint64> &indexes)
+{
+    RecordList moved;
+    QList<qint64> before;
+    for (qsizetype i = 0; i < records.size() && i < indexes.size(); ++i) {
+        TMXModelObject *r = records.at(i);
+        if (!r || r->isFault() || r->store() != this || r->index() == indexes.at(i))
+            continue;
+        moved.append(r);
+        before.append(r->index());
+        r->m_index = int32_t(indexes.at(i));
+        markUpdated(r);
+    }
+    if (moved.isEmpty())
+        return;
+    if (d->undoManager)
+        registerUndo([this, moved, before] { renumber(moved, before); });
+    Q_EMIT recordsRenumbered(moved);
+}
+
 void RecordStore::announceWillChange(TMXModelObject *record, const QString &key)
 {
     Q_EMIT recordWillChange(record, key);
@@ -418,6 +439,17 @@ void RecordStore::schedulePendingChanges()
     DeferredCalls::schedule({this, "processPendingChanges", nullptr}, [this] { processPendingChanges(); });
 }
 
+qint64 RecordStore::refusedLanguageCodes() const
+{
+    return d->refusedLanguageCodes;
+}
+
+void RecordStore::noteRefusedLanguageCode()
+{
+    if (d->refusedLanguageCodes++ == 0)
+        qCWarning(lcStore) << "too many distinct language codes: no more can be kept";
+}
+
 void RecordStore::processPendingChanges()
 {
     DeferredCalls::cancel({this, "processPendingChanges", nullptr});
@@ -447,6 +479,7 @@ void RecordStore::reset()
     d->deleted.clear();
     forgetUndoSteps(); // they point at the records
     d->tracking.clear();
+    d->refusedLanguageCodes = 0;
     // The records become faults now; their memory goes at the next turn of the event loop,
     // so whoever still holds one in this turn can ask it whether it is a fault.
     auto graveyard = std::make_shared<Pools>();

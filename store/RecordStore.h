@@ -61,9 +61,19 @@ public:
     void beginUndoGroup(const QString &actionName);
     void endUndoGroup();
 
+    // How often a variant was refused a language code since the store was made or reset: the
+    // process already held as many distinct codes as it can, and the variant kept the code it
+    // had. A reader compares it before and after each batch and refuses the file when it grew.
+    qint64 refusedLanguageCodes() const;
+
     void processPendingChanges();
     // Drops every record: they become faults now and their memory goes at the next turn.
     void reset();
+
+    // Gives records new indexes as one change, however many they are: one undo step (whose redo
+    // is one step too) and one announcement, `recordsRenumbered`, instead of a step and an
+    // announcement per record. Records that have the index already are left out.
+    void renumber(const RecordList &records, const QList<qint64> &indexes);
 
     void announceWillChange(TMXModelObject *record, const QString &key);
     void announceDidChange(TMXModelObject *record, const QString &key);
@@ -83,6 +93,8 @@ Q_SIGNALS:
     // right after that one. Apart, because who shows whole records has heard enough already.
     void derivedValueWillChange(TMXModelObject *record, const QString &key);
     void derivedValueDidChange(TMXModelObject *record, const QString &key);
+    // The records whose `index` changed in one renumbering (they are reported as updated too).
+    void recordsRenumbered(const QList<TMXModelObject *> &records);
     void objectsDidChange(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &updated,
                           const QList<TMXModelObject *> &deleted);
     void willReset();
@@ -100,6 +112,7 @@ private:
     friend class TMXModelObject_TU;
     friend class TMXModelObject_TUV;
     void markUpdated(TMXModelObject *record);
+    void noteRefusedLanguageCode();
     void registerUndo(std::function<void()> step);
     void forgetUndoSteps();
     void setDeleted(TMXModelObject *record, bool deleted);

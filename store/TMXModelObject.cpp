@@ -153,7 +153,7 @@ void TMXModelObject::storeValue(const PropertyDescription &p, const QVariant &va
         return;
     }
     case Storage::Language:
-        static_cast<TMXModelObject_TUV *>(this)->m_language = LanguageCodes::intern(value.toString());
+        storeLanguage(*static_cast<TMXModelObject_TUV *>(this), value.toString());
         return;
     case Storage::Segment:
         static_cast<TMXModelObject_TUV *>(this)->storeSegValue(value.toString());
@@ -235,7 +235,7 @@ void TMXModelObject::setPrimitiveText(const PropertyDescription &property, QStri
             slot->setText(text, *arena());
     } else if (property.storage == Storage::Language) {
         if (!isFault())
-            static_cast<TMXModelObject_TUV *>(this)->m_language = LanguageCodes::intern(text);
+            storeLanguage(*static_cast<TMXModelObject_TUV *>(this), text);
     } else {
         setPrimitiveValue(property, text.toString());
     }
@@ -535,6 +535,18 @@ void TMXModelObject::announceDidChange(const QString &key) const
 {
     if (RecordStore *s = store())
         s->announceDidChange(const_cast<TMXModelObject *>(this), key);
+}
+
+bool TMXModelObject::storeLanguage(TMXModelObject_TUV &tuv, QStringView code)
+{
+    const std::optional<uint32_t> id = LanguageCodes::intern(code);
+    if (id) {
+        tuv.m_language = *id;
+        return true;
+    }
+    if (RecordStore *s = tuv.store())
+        s->noteRefusedLanguageCode();
+    return false;
 }
 
 bool TMXModelObject::recordsUndo() const

@@ -127,6 +127,9 @@ protected:
     bool hasFlag(Flag flag) const { return m_flags & flag; }
     void setFlag(Flag flag, bool on) { m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }
     bool recordsUndo() const;
+    // A variant's language code; false when the process can keep no more distinct codes: the
+    // variant keeps the code it had and its store notes the refusal.
+    static bool storeLanguage(class TMXModelObject_TUV &tuv, QStringView code);
     // For a record inserted in this turn: its values and records from a dictionary form,
     // without announcements; undoing the insertion undoes it all.
     void fillNewFromDictionaryRepresentation(const QVariantMap &dictionary);
@@ -152,8 +155,11 @@ public:
     static TMXModelObject *createIndexedEntityWithEntityName(const QString &entityName, TMXModelObject *withContainer,
                                                              const QString &containerKey, qint64 withStartingIndex,
                                                              RecordStore *managedObjectContext);
+    // None, and nothing changes, when the new record would belong to no container (a variant
+    // in a list of several units' variants with nothing selected); the command is then off.
     static TMXModelObject *createIndexedEntityInArrayController(class RecordListController *arrayController,
                                                                 bool beforeSelection, const QString &actionName);
+    static bool canCreateIndexedEntityInArrayController(const RecordListController *arrayController);
     static RecordList createIndexedEntitiesWithEntityName(const QString &entityName, const QMimeData *fromPasteboard,
                                                           TMXModelObject *withContainer, const QString &containerKey,
                                                           qint64 withStartingIndex, RecordStore *managedObjectContext);

@@ -13,10 +13,17 @@ void TMXModelObject_Header::setTargetLanguage(const QString &code)
     setValue(u"targetLanguage", code);
 }
 
-// Announced: the units' source and target texts may be other variants' now.
+// The flag follows a preference, not an edit: no undo, or an editor's Undo would silently turn
+// the preference back on this header. Announced all the same, since the units' source and
+// target texts may be other variants' now, and lists and prepared look-ups read them.
 void TMXModelObject_Header::setFuzzyLanguageCodes(bool fuzzy)
 {
-    setValue(u"fuzzyLanguageCodes", fuzzy);
+    if (isFault() || fuzzy == m_fuzzyLanguageCodes)
+        return;
+    const QString key = QStringLiteral("fuzzyLanguageCodes");
+    announceWillChange(key);
+    m_fuzzyLanguageCodes = fuzzy;
+    announceDidChange(key);
 }
 
 void TMXModelObject_Header::setFilePath(const QString &path)

@@ -21,7 +21,7 @@ public:
     // Observed: units that show their source or target text follow the change.
     void setSourceLanguage(const QString &code);
     void setTargetLanguage(const QString &code);
-    // Primitive: nobody is told; the units see the new rule at their next look-up.
+    // Without undo (it follows a setting), but announced: the units' texts follow it.
     void setFuzzyLanguageCodes(bool fuzzy);
     void setFilePath(const QString &path);
 

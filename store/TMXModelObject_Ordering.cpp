@@ -5,6 +5,7 @@
 
 #include "RecordClipboard_p.h"
 #include "RecordListController.h"
+#include "RecordOrder_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
 #include "TMXDocumentHost.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 using RecordList = TMXModelObject::RecordList;
@@ -61,27 +63,24 @@ RecordList siblingsOf(const TMXModelObject &record)
     return orphans;
 }
 
-void sortByIndex(RecordList &records)
-{
-    std::stable_sort(records.begin(), records.end(),
-                     [](const TMXModelObject *a, const TMXModelObject *b) { return a->index() < b->index(); });
-}
-
 RecordList withIndexAtLeast(RecordList records, qint64 first, const QSet<TMXModelObject *> &leftOut = {})
 {
     records.removeIf([&](TMXModelObject *r) { return r->index() < first || leftOut.contains(r); });
-    sortByIndex(records);
+    sortRecordsByIndex(records);
     return records;
 }
 
-// Only records whose index changes get a change (and an undo step).
+// One change of the store for all of them, however many follow: inserting a unit at the top of
+// a million must not record a million undo steps.
 void numberFrom(const RecordList &records, qint64 first)
 {
-    for (TMXModelObject *r : records) {
-        if (r->index() != first)
-            r->setIndex(first);
-        ++first;
-    }
+    if (records.isEmpty() || !records.first()->store())
+        return;
+    QList<qint64> numbers;
+    numbers.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        numbers.append(first + i);
+    records.first()->store()->renumber(records, numbers);
 }
 
 void attach(TMXModelObject *record, TMXModelObject *container, const QString &key)
@@ -141,6 +140,31 @@ TMXModelObject *containerWithoutSelection(const RecordListController &list)
     const bool oneContainer = std::all_of(shown.begin(), shown.end(),
                                           [shared](const TMXModelObject *r) { return r->parent() == shared; });
     return oneContainer ? shared : nullptr;
+}
+
+// Where a record inserted into the list goes: the container of the first selected record and
+// next to the selection, or at the top of the one container the list shows. None when the
+// record would belong to nothing, such as a variant inserted into a list of several units'
+// variants with nothing selected: it would be an orphan no file or view holds.
+struct InsertionPoint
+{
+    TMXModelObject *container = nullptr;
+    qint64 index = 0;
+};
+
+std::optional<InsertionPoint> insertionPoint(const RecordListController &list, bool beforeSelection)
+{
+    const RecordList selected = list.selectedRecords();
+    InsertionPoint point;
+    if (selected.isEmpty()) {
+        point.container = containerWithoutSelection(list);
+    } else {
+        point.container = selected.first()->parent();
+        point.index = beforeSelection ? selected.first()->index() : selected.last()->index() + 1;
+    }
+    if (!point.container)
+        return std::nullopt;
+    return point;
 }
 
 // New records of `entity` from dictionary forms, numbered from `first`, with the container's
@@ -229,18 +253,17 @@ TMXModelObject *TMXModelObject::createIndexedEntityInArrayController(RecordListC
     RecordStore *store = arrayController ? arrayController->store() : nullptr;
     if (!store)
         return nullptr;
-    const RecordList selected = arrayController->selectedRecords();
-    TMXModelObject *container = nullptr;
-    qint64 start = 0;
-    if (selected.isEmpty()) {
-        container = containerWithoutSelection(*arrayController);
-    } else {
-        container = selected.first()->parent();
-        start = beforeSelection ? selected.first()->index() : selected.last()->index() + 1;
+    const std::optional<InsertionPoint> point = insertionPoint(*arrayController, beforeSelection);
+    if (!point) {
+        qCWarning(lcStore) << "cannot insert a" << arrayController->entity().name()
+                           << "here: nothing selected tells which record it belongs to";
+        return nullptr;
     }
+    const RecordList selected = arrayController->selectedRecords();
     store->beginUndoGroup(actionName);
     const QString entityName = arrayController->entity().name();
-    TMXModelObject *record = createIndexedEntityWithEntityName(entityName, container, listKeyFor(entityName), start, store);
+    TMXModelObject *record = createIndexedEntityWithEntityName(entityName, point->container, listKeyFor(entityName),
+                                                               point->index, store);
     if (arrayController->clearsFilterPredicateOnInsertion())
         arrayController->setFilterPredicate({});
     DeferredCalls::schedule({arrayController, "selectInsertedRecord", nullptr},
@@ -253,6 +276,11 @@ TMXModelObject *TMXModelObject::createIndexedEntityInArrayController(RecordListC
     store->registerUndo(selectionStep(arrayController, selected, {record}));
     store->endUndoGroup();
     return record;
+}
+
+bool TMXModelObject::canCreateIndexedEntityInArrayController(const RecordListController *arrayController)
+{
+    return arrayController && arrayController->store() && insertionPoint(*arrayController, true).has_value();
 }
 
 TMXModelObject::RecordList TMXModelObject::createIndexedEntitiesWithEntityName(
@@ -350,10 +378,8 @@ TMXModelObject::RecordList TMXModelObject::moveIndexedEntities(const QList<qsize
     for (const TMXModelObject *r : inArray)
         numbers.append(r->index());
     std::sort(numbers.begin(), numbers.end());
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        if (order.at(i)->index() != numbers.at(i))
-            order.at(i)->setIndex(numbers.at(i));
-    }
+    if (RecordStore *store = moved.first()->store())
+        store->renumber(order, numbers);
     return moved;
 }
 

@@ -80,13 +80,17 @@ public:
     // From a parsed row: "creationid", "creationdate", "tuvs" (maps of "segValue" and "xml__lang").
     void initFromParsedTWB(const QVariantMap &row);
 
-    // Tab-separated text: rows joined by "\r", cells by "\t", nothing escaped.
+    // Tab-separated text: rows joined by "\n", cells by "\t", each cell escaped as
+    // TabSeparatedText says, so that a segment's line breaks and tabs stay in its cell.
     static QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, bool allVariants,
                                                     bool getSourceText, const QString &sourceLanguage,
                                                     bool getTargetText, const QString &targetLanguage,
                                                     bool addLineBreaks, bool trimWhitespace);
     static QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
                                                                   bool addLineBreaks, bool trimWhitespace);
+    // The rows of a text in the all-variants form (a row of language codes, then a row per unit)
+    // as parsed rows for `initFromParsedTWB`: a variant per non-empty cell.
+    static QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text);
 
     // Ordered records and the record clipboard
     // The clipboard data becomes the units' tab-separated text (plain text) and their record data.
@@ -123,6 +127,8 @@ private:
     TMXModelObject_TUV *tuvForHeaderLanguage(QString (TMXModelObject_Header::*language)() const) const;
     void setFollowsVariants(bool on) { setFlag(WaitsToFollow, !on); }
     void createTuvForDocumentLanguage(QString code, const QString &fallbackKey);
+    // The variant whose code is `code` ignoring case; no loose match.
+    TMXModelObject_TUV *tuvOfCode(const QString &code) const;
     QStringList documentLanguageCodes() const;
     struct SentenceSplit;
     SentenceSplit sentenceSplit();

@@ -12,9 +12,9 @@ const QString &TMXModelObject_TUV::xml__lang() const
     return LanguageCodes::code(m_language);
 }
 
-void TMXModelObject_TUV::setPrimitiveLanguage(QStringView code)
+bool TMXModelObject_TUV::setPrimitiveLanguage(QStringView code)
 {
-    m_language = LanguageCodes::intern(code);
+    return storeLanguage(*this, code);
 }
 
 void TMXModelObject_TUV::setPrimitiveSegValue(QStringView text)

@@ -30,13 +30,18 @@ public:
     QSet<QString> words() const;
     QSet<QString> uniqueWords() const;
     qint64 wordCount() const;
+    // The same, computed afresh without reading or filling the caches: for other threads.
+    QSet<QString> computeWords() const;
+    QSet<QString> computeUniqueWords() const;
+    qint64 computeWordCount() const;
     void dropWordCaches();
     // The text with every run from "<" to the next ">" dropped (an unclosed "<" to the end).
     QString segValueWithoutTags() const;
     bool isFollowed() const { return !hasFlag(Unfollowed); }
 
-    // Primitive setters for readers: nothing is announced or recorded.
-    void setPrimitiveLanguage(QStringView code);
+    // Primitive setters for readers: nothing is announced or recorded. A code is refused (false,
+    // see RecordStore::refusedLanguageCodes) when the process can keep no more distinct codes.
+    bool setPrimitiveLanguage(QStringView code);
     void setPrimitiveSegValue(QStringView text);
 
     // Distinct upper-cased language codes of the store's variants, in no particular order.

@@ -5,6 +5,7 @@
 #include "RecordClipboard_p.h"
 #include "RecordListController.h"
 #include "RecordStore.h"
+#include "TabSeparatedText.h"
 #include "TMXModelObject_TU.h"
 
 #include <QClipboard>
@@ -26,18 +27,19 @@ QList<TMXModelObject_TUV *> selectedVariants(const RecordListController *list)
     return variants;
 }
 
-// The texts one a line, or a row of language codes over a row of texts.
+// The texts one a line, or a row of language codes over a row of texts; escaped, so that a
+// text's own line breaks and tabs do not make lines or cells of it.
 QString textOf(const QList<TMXModelObject_TUV *> &variants, bool textOnly)
 {
     QStringList texts;
     QStringList codes;
     for (const TMXModelObject_TUV *tuv : variants) {
-        texts.append(tuv->segValue());
-        codes.append(tuv->xml__lang());
+        texts.append(TabSeparatedText::escaped(tuv->segView()));
+        codes.append(TabSeparatedText::escaped(tuv->xml__lang()));
     }
     if (textOnly)
-        return texts.join(QLatin1Char('\r'));
-    return codes.join(QLatin1Char('\t')) + QLatin1Char('\r') + texts.join(QLatin1Char('\t'));
+        return texts.join(QLatin1Char('\n'));
+    return codes.join(QLatin1Char('\t')) + QLatin1Char('\n') + texts.join(QLatin1Char('\t'));
 }
 
 // Moves the unit's variants from `first` on up by `room`, in their order.
@@ -50,9 +52,15 @@ void makeRoom(const TMXModelObject_TU &unit, qint64 first, qint64 room)
     }
     std::stable_sort(following.begin(), following.end(),
                      [](const TMXModelObject_TUV *a, const TMXModelObject_TUV *b) { return a->index() < b->index(); });
+    TMXModelObject::RecordList records;
+    QList<qint64> indexes;
     qint64 n = first + room;
-    for (TMXModelObject_TUV *tuv : following)
-        tuv->setIndex(n++);
+    for (TMXModelObject_TUV *tuv : following) {
+        records.append(tuv);
+        indexes.append(n++);
+    }
+    if (RecordStore *store = unit.store())
+        store->renumber(records, indexes);
 }
 
 // The unit's variant that a pasted variant of `code` replaces: one that was there before the

@@ -11,7 +11,29 @@ QSet<QString> distinctWords(QStringView text)
     const QStringList words = TextMunger::words(text);
     return QSet<QString>(words.begin(), words.end());
 }
+
+QSet<QString> oneSpellingEach(const QSet<QString> &words)
+{
+    return TextMunger::uniqueWordsInArray(words, TextCompare::CaseInsensitive);
+}
 } // namespace
+
+// The caches live in a table of the store that every read may insert into, so only the main
+// thread uses them; these read nothing but the text.
+QSet<QString> TMXModelObject_TUV::computeWords() const
+{
+    return distinctWords(segView());
+}
+
+QSet<QString> TMXModelObject_TUV::computeUniqueWords() const
+{
+    return oneSpellingEach(computeWords());
+}
+
+qint64 TMXModelObject_TUV::computeWordCount() const
+{
+    return computeWords().size();
+}
 
 UnitTracking *TMXModelObject_TUV::tracking() const
 {
@@ -24,9 +46,9 @@ QSet<QString> TMXModelObject_TUV::words() const
     UnitTracking *t = tracking();
     UnitTracking::WordCache *cache = t ? &t->wordCache(this) : nullptr;
     if (!cache)
-        return distinctWords(segView());
+        return computeWords();
     if (!cache->words)
-        cache->words = distinctWords(segView());
+        cache->words = computeWords();
     return *cache->words;
 }
 
@@ -35,9 +57,9 @@ QSet<QString> TMXModelObject_TUV::uniqueWords() const
     UnitTracking *t = tracking();
     UnitTracking::WordCache *cache = t ? &t->wordCache(this) : nullptr;
     if (!cache)
-        return TextMunger::uniqueWordsInArray(words(), TextCompare::CaseInsensitive);
+        return oneSpellingEach(words());
     if (!cache->uniqueWords)
-        cache->uniqueWords = TextMunger::uniqueWordsInArray(words(), TextCompare::CaseInsensitive);
+        cache->uniqueWords = oneSpellingEach(words());
     return *cache->uniqueWords;
 }
 

@@ -107,8 +107,13 @@ void TMXModelObject_TU::incrementIndexesOfTUsInMoc(RecordStore *moc, qint64 with
 {
     if (!moc || by == 0)
         return;
+    RecordList following;
+    QList<qint64> indexes;
     for (TMXModelObject *r : moc->fetch(moc->model().tu())) {
-        if (r->index() > withIndexesGreaterThan)
-            r->setIndex(r->index() + by);
+        if (r->index() > withIndexesGreaterThan) {
+            following.append(r);
+            indexes.append(r->index() + by);
+        }
     }
+    moc->renumber(following, indexes);
 }

@@ -203,6 +203,15 @@ void TMXModelObject_TU::consolidateExtendedLanguageCodes()
     enqueue(tuLanguagesChangedNotificationName(), this, NotificationQueue::Coalescing::OnName);
 }
 
+TMXModelObject_TUV *TMXModelObject_TU::tuvOfCode(const QString &code) const
+{
+    for (TMXModelObject_TUV *tuv : m_tuvs) {
+        if (tuv->xml__lang().compare(code, Qt::CaseInsensitive) == 0)
+            return tuv;
+    }
+    return nullptr;
+}
+
 void TMXModelObject_TU::mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_TU *> &fromAllTUs,
                                  RecordStore *inManagedObjectContext, bool joinWithCR)
 {
@@ -210,25 +219,29 @@ void TMXModelObject_TU::mergeTUs(const QList<TMXModelObject_TU *> &tus, const QL
     if (tus.isEmpty())
         return;
     TMXModelObject_TU *first = tus.first();
-    QStringList codes; // in the order first met
-    QHash<QString, QStringList> texts;
+    // Codes differing only in case are one language, as in `tuvForLanguage`: "en" and "EN"
+    // texts join, in the spelling first met. Codes that differ otherwise stay apart even with
+    // loose codes on: "en-US" texts must not overwrite those of "en-GB".
+    QStringList codes;
+    QHash<QString, QStringList> texts; // by lower-cased code
     for (const TMXModelObject_TU *tu : tus) {
         for (const TMXModelObject_TUV *tuv : tu->tuvs()) {
             const QString &code = tuv->xml__lang();
             if (code.isEmpty() || tuv->segView().isEmpty())
                 continue;
-            if (!texts.contains(code))
+            const QString key = code.toLower();
+            if (!texts.contains(key))
                 codes.append(code);
-            texts[code].append(TextMunger::trim(tuv->segValue()));
+            texts[key].append(TextMunger::trim(tuv->segValue()));
         }
     }
     const QString separator = joinWithCR ? QStringLiteral("\r") : QStringLiteral(" ");
     for (const QString &code : std::as_const(codes)) {
-        TMXModelObject_TUV *tuv = first->tuvForLanguage(code);
+        TMXModelObject_TUV *tuv = first->tuvOfCode(code);
         if (!tuv)
             tuv = first->createTuvForLanguage(code);
         if (tuv)
-            tuv->setValue(u"segValue", texts.value(code).join(separator));
+            tuv->setValue(u"segValue", texts.value(code.toLower()).join(separator));
     }
     RecordList others;
     for (TMXModelObject_TU *tu : tus) {
@@ -281,13 +294,15 @@ QList<TMXModelObject_TU *> TMXModelObject_TU::splitTUsIntoSentences(const QList<
     RecordList later = store->fetch(store->model().tu(),
                                     Predicate::compare(QStringLiteral("index"), Predicate::ValueOperator::GreaterOrEqual, firstIndex),
                                     {SortDescriptor(QStringLiteral("index"))});
+    QList<qint64> indexes;
+    indexes.reserve(later.size());
     qint64 next = firstIndex;
     for (TMXModelObject *r : later) {
-        if (r->index() != next)
-            r->setIndex(next);
+        indexes.append(next);
         const auto it = splits.constFind(static_cast<TMXModelObject_TU *>(r));
         next += 1 + (it == splits.cend() ? 0 : it->newUnits);
     }
+    store->renumber(later, indexes);
     for (TMXModelObject_TU *tu : tus) {
         const auto it = splits.constFind(tu);
         if (it != splits.cend())

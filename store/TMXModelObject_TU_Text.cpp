@@ -3,6 +3,7 @@
 #include "TMXModelObject_TU.h"
 
 #include "StoreLogging.h"
+#include "TabSeparatedText.h"
 #include "TMXAttributeText_p.h"
 #include "TMXModelObject_TUV.h"
 
@@ -13,9 +14,15 @@
 #include <algorithm>
 
 namespace {
+// Escaped: a tab or line break of the segment must not start another cell or row.
 QString cell(const QString &text, bool trim)
 {
-    return trim ? TMXAttributeText::trimmedOfBlanks(text).toString() : text;
+    return TabSeparatedText::escaped(trim ? TMXAttributeText::trimmedOfBlanks(text) : QStringView(text));
+}
+
+QString headerCell(const QString &code)
+{
+    return TabSeparatedText::escaped(code);
 }
 
 // A code as the variants hold it: display names turn back into codes where the language
@@ -61,11 +68,11 @@ QString TMXModelObject_TU::tabDelimitedStringRepresentation(const QList<TMXModel
     }
     QStringList header;
     if (getSourceText && !sourceLanguage.isEmpty())
-        header << sourceLanguage;
+        header << headerCell(sourceLanguage);
     if (getTargetText && !targetLanguage.isEmpty())
-        header << targetLanguage;
-    const QString headerRow = header.size() == 2 ? header.join(u'\t') + u'\r' : QString();
-    return headerRow + rows.join(addLineBreaks ? QStringLiteral("\r") : QString());
+        header << headerCell(targetLanguage);
+    const QString headerRow = header.size() == 2 ? header.join(u'\t') + u'\n' : QString();
+    return headerRow + rows.join(addLineBreaks ? QStringLiteral("\n") : QString());
 }
 
 QString TMXModelObject_TU::tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
@@ -87,5 +94,26 @@ QString TMXModelObject_TU::tabDelimitedStringRepresentationForAllVariants(const 
             cells << cell(tu->textForLanguage(codeForLookup(code)), trimWhitespace);
         rows << cells.join(u'\t');
     }
-    return codes.join(u'\t') + u'\r' + rows.join(u'\r');
+    QStringList header;
+    for (const QString &code : std::as_const(codes))
+        header << headerCell(code);
+    return header.join(u'\t') + u'\n' + rows.join(u'\n');
+}
+
+QList<QVariantMap> TMXModelObject_TU::parsedRowsFromTabDelimitedString(const QString &text)
+{
+    QList<QStringList> rows = TabSeparatedText::rows(text);
+    QList<QVariantMap> parsed;
+    if (rows.isEmpty())
+        return parsed;
+    const QStringList codes = rows.takeFirst();
+    for (const QStringList &row : std::as_const(rows)) {
+        QVariantList variants;
+        for (qsizetype i = 0; i < row.size() && i < codes.size(); ++i) {
+            if (!row.at(i).isEmpty() && !codes.at(i).isEmpty())
+                variants.append(QVariantMap{{QStringLiteral("xml__lang"), codes.at(i)}, {QStringLiteral("segValue"), row.at(i)}});
+        }
+        parsed.append({{QStringLiteral("tuvs"), variants}});
+    }
+    return parsed;
 }

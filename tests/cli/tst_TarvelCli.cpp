@@ -109,16 +109,24 @@ private Q_SLOTS:
         QCOMPARE(total.value(QStringLiteral("languages")).toObject().value(QStringLiteral("en-GB")).toInt(), 30);
     }
 
+    void malformedFileSaysWhereItBroke_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("unitsBefore");
+        QTest::newRow("cut in a segment") << QStringLiteral(TEST_DATA_DIR "/truncated.tmx") << ": 3 units";
+        QTest::newRow("mismatched tag") << QStringLiteral(TEST_DATA_DIR "/mismatched-tag.tmx") << ": 2 units";
+    }
+
     void malformedFileSaysWhereItBroke()
     {
-        const QString broken = QStringLiteral(TARVEL_CORPUS_DIR "/derived/truncated.tmx");
-        if (!QFile::exists(broken))
-            QSKIP("the shared corpus is not beside the project");
+        QFETCH(QString, broken);
+        QFETCH(QString, unitsBefore);
+        QVERIFY2(QFile::exists(broken), qPrintable(broken));
         Result r = run({QStringLiteral("stats"), broken});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(broken + QLatin1Char(':')), qPrintable(r.err));
         QCOMPARE(r.err.count(broken + QLatin1Char(':')), 1); // told once
-        QVERIFY2(r.out.contains(QStringLiteral(": 40 units")), qPrintable(r.out)); // the units before the break
+        QVERIFY2(r.out.contains(unitsBefore), qPrintable(r.out)); // the units before the break
 
         r = run({QStringLiteral("lookup"), QStringLiteral("a"), broken});
         QCOMPARE(r.exitCode, 1);
@@ -195,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("convert"), demo, QStringLiteral("-o"), txt}).exitCode, 0);
         QFile text(txt);
         QVERIFY(text.open(QIODevice::ReadOnly));
-        const QList<QByteArray> rows = text.readAll().split('\r');
+        const QList<QByteArray> rows = text.readAll().split('\n');
         QCOMPARE(rows.size(), 207); // the language row and one a unit
         QCOMPARE(rows.first(), QByteArray("DE\tDE-DE\tEN\tEN-GB\tFR\tFR-FR"));
     }

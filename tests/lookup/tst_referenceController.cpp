@@ -478,11 +478,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("tag");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("0 source and target") << 0 << u(u"EN\tDE\rThe Cat sleeps\tDie Katze schläft\rblack cat\tschwarze Katze");
-        QTest::newRow("1 every variant") << 1 << u(u"DE\tEN\tFR\rDie Katze schläft\tThe Cat sleeps\t\rHund\tdog\tle chat");
-        QTest::newRow("2 source only") << 2 << "The Cat sleeps\rblack cat";
-        QTest::newRow("3 target only") << 3 << u(u"Die Katze schläft\rschwarze Katze");
-        QTest::newRow("other: empty rows") << 7 << "\r";
+        QTest::newRow("0 source and target") << 0 << u(u"EN\tDE\nThe Cat sleeps\tDie Katze schläft\nblack cat\tschwarze Katze");
+        QTest::newRow("1 every variant") << 1 << u(u"DE\tEN\tFR\nDie Katze schläft\tThe Cat sleeps\t\nHund\tdog\tle chat");
+        QTest::newRow("2 source only") << 2 << "The Cat sleeps\nblack cat";
+        QTest::newRow("3 target only") << 3 << u(u"Die Katze schläft\nschwarze Katze");
+        QTest::newRow("other: empty rows") << 7 << "\n";
     }
 
     void copyTags()

@@ -137,8 +137,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("allVariants");
         QTest::addColumn<QString>("text");
-        QTest::newRow("source and target") << false << "EN\tFR\rHello\tBonjour\rYes\t";
-        QTest::newRow("all variants") << true << "EN\tFR\rHello\tBonjour\rYes\t";
+        QTest::newRow("source and target") << false << "EN\tFR\nHello\tBonjour\nYes\t";
+        QTest::newRow("all variants") << true << "EN\tFR\nHello\tBonjour\nYes\t";
     }
 
     void copyUnitsAsTextAndRecords()
@@ -282,8 +282,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("textOnly");
         QTest::addColumn<QString>("text");
-        QTest::newRow("codes and texts") << false << "en\tfr\rHello\tBonjour";
-        QTest::newRow("text only") << true << "Hello\rBonjour";
+        QTest::newRow("codes and texts") << false << "en\tfr\nHello\tBonjour";
+        QTest::newRow("text only") << true << "Hello\nBonjour";
     }
 
     void copyVariants()
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QMimeData data;
         TMXModelObject_TU::copyTUsFromSelectionOfArrayController(&units, &data, false, true, QStringLiteral("en"), false,
                                                                  {}, true, false);
-        QCOMPARE(data.text(), QStringLiteral("Text 1\rText 3"));
+        QCOMPARE(data.text(), QStringLiteral("Text 1\nText 3"));
         const RecordList pasted = TMXModelObject::createIndexedEntitiesWithEntityName(
             QStringLiteral("tu"), &data, m_header, QStringLiteral("tus"), 1, m_store.get());
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u3:2 u1:3 u2:4 u3:5 u4:6"));

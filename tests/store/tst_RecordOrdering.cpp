@@ -9,6 +9,8 @@
 
 #include <foundation/UndoManager.h>
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -165,7 +167,8 @@ private Q_SLOTS:
         QTest::newRow("the list shows several units") << false;
     }
 
-    // The container is the one unit whose variants the list shows; with several, there is none.
+    // The container is the one unit whose variants the list shows; with several there is none,
+    // and a variant of no unit is refused rather than left in the store.
     void insertVariantWithoutSelection()
     {
         QFETCH(bool, oneUnitShown);
@@ -174,16 +177,32 @@ private Q_SLOTS:
         variant(first, QStringLiteral("en"), 0);
         variant(first, QStringLiteral("fr"), 1);
         variant(second, QStringLiteral("en"), 0);
+        m_store->processPendingChanges();
+        m_store->undoManager()->removeAllActions();
         RecordListController list(m_store.get(), m_store->model().tuv());
         if (oneUnitShown)
             list.setFilterPredicate(Predicate::compare(QStringLiteral("parent.tuid"), Predicate::StringOperator::Equals,
                                                        QStringLiteral("u0")));
+        QCOMPARE(TMXModelObject::canCreateIndexedEntityInArrayController(&list), oneUnitShown);
+        if (!oneUnitShown)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot insert a \"tuv\" here")));
         TMXModelObject *created = TMXModelObject::createIndexedEntityInArrayController(
             &list, true, QStringLiteral("Insert variant"));
-        QCOMPARE(created->index(), 0);
-        QCOMPARE(created->parent(), oneUnitShown ? first : nullptr);
         QCOMPARE(numbering(first), oneUnitShown ? QStringLiteral(":0 en:1 fr:2") : QStringLiteral("en:0 fr:1"));
         QCOMPARE(numbering(second), QStringLiteral("en:0"));
+        if (!oneUnitShown) {
+            QVERIFY(!created);
+            QCOMPARE(m_store->count(m_store->model().tuv()), 3);
+            QVERIFY(!m_store->undoManager()->canUndo());
+            list.setSelectionIndexes({2}); // a variant of the second unit: the new one goes there
+            QVERIFY(TMXModelObject::canCreateIndexedEntityInArrayController(&list));
+            created = TMXModelObject::createIndexedEntityInArrayController(&list, true, QStringLiteral("Insert variant"));
+            QVERIFY(created);
+            QCOMPARE(numbering(second), QStringLiteral(":0 en:1"));
+            return;
+        }
+        QCOMPARE(created->index(), 0);
+        QCOMPARE(created->parent(), first);
     }
 
     void insertDropsTheFilterWhenTheListAsks_data()
@@ -396,6 +415,60 @@ private Q_SLOTS:
         QCOMPARE(numbering(), expected);
         if (m_store->undoManager()->canUndo())
             undo();
+        QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
+    }
+
+    // The units after an insertion, deletion or paste move as one change: one announcement for
+    // all of them, one undo step that puts them back and one redo step, however many follow.
+    void renumberingIsOneChange_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("renumberedUnits"); // only those whose index changed
+        QTest::newRow("insert at the top") << "insert" << "new:0 u0:1 u1:2 u2:3 u3:4 u4:5" << 5;
+        QTest::newRow("delete the first") << "delete" << "u1:0 u2:1 u3:2 u4:3" << 4;
+        QTest::newRow("move the last to the top") << "move" << "u4:0 u0:1 u1:2 u2:3 u3:4" << 5;
+        QTest::newRow("make room") << "increment" << "u0:0 u1:3 u2:4 u3:5 u4:6" << 4;
+    }
+
+    void renumberingIsOneChange()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        QFETCH(int, renumberedUnits);
+        const auto list = unitList();
+        QSignalSpy renumbered(m_store.get(), &RecordStore::recordsRenumbered);
+        QSignalSpy indexChanges(m_store.get(), &RecordStore::recordDidChange);
+        QSignalSpy rearranged(list.get(), &ListController::arrangedObjectsChanged);
+        m_store->beginUndoGroup(QStringLiteral("Command"));
+        if (command == u"insert")
+            TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), m_header, QStringLiteral("tus"), 0,
+                                                              m_store.get());
+        else if (command == u"delete")
+            TMXModelObject::deleteIndexedEntitiesInArray({m_units.at(0)});
+        else if (command == u"move")
+            TMXModelObject::moveIndexedEntities({4}, m_units, 0);
+        else
+            TMXModelObject_TU::incrementIndexesOfTUsInMoc(m_store.get(), 0, 2);
+        m_store->endUndoGroup();
+        QCOMPARE(numbering(), expected);
+        QCOMPARE(renumbered.size(), 1);
+        const auto moved = renumbered.first().at(0).value<QList<TMXModelObject *>>();
+        QCOMPARE(moved.size(), renumberedUnits);
+        for (const QList<QVariant> &change : std::as_const(indexChanges)) // none of its own per unit moved
+            QVERIFY(change.at(1).toString() != u"index" || !moved.contains(change.at(0).value<TMXModelObject *>()));
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(rearranged.size(), 1); // by its fetch or on its own, once
+        QCOMPARE(list->arrangedRecords(), m_store->fetch(m_store->model().tu(), {}, {SortDescriptor(QStringLiteral("index"))}));
+
+        undo();
+        QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
+        QCOMPARE(renumbered.size(), 2);
+        m_store->undoManager()->redo();
+        QCOMPARE(numbering(), expected);
+        QCOMPARE(renumbered.size(), 3);
+        undo();
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
     }
 

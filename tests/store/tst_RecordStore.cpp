@@ -2,10 +2,12 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <store/LanguageCodes_p.h>
 
 #include <foundation/UndoManager.h>
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -387,6 +389,45 @@ private Q_SLOTS:
         QStringList codes = TMXModelObject_TUV::uniqueTuvLanguageCodesInMoc(m_store.get());
         codes.sort();
         QCOMPARE(codes, (QStringList{"DE", "EN-GB"}));
+    }
+
+    // A file made to hold more distinct codes than the process keeps: a variant that needs one
+    // more is refused it and keeps its code, and the store says so, so that the reader can refuse
+    // the file with an error instead of the program ending.
+    void languageCodesBeyondTheLimitAreRefused()
+    {
+        static int run = 0; // codes are never forgotten: each run needs codes of its own
+        const QString fresh = QStringLiteral("x-refused-%1").arg(++run);
+        const QString another = QStringLiteral("x-refused-again-%1").arg(run);
+        TMXModelObject_TU *tu = m_store->insertNewTU();
+        TMXModelObject_TUV *tuv = addVariant(*m_store, tu, QStringLiteral("en"), QStringLiteral("text"));
+        const uint32_t capacity = LanguageCodes::capacity();
+        LanguageCodes::setCapacity(0); // fewer than the process holds: no new code fits
+        const auto restore = qScopeGuard([capacity] { LanguageCodes::setCapacity(capacity); });
+
+        QVERIFY(tuv->setPrimitiveLanguage(u"de")); // known codes are still given out
+        QCOMPARE(m_store->refusedLanguageCodes(), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too many distinct language codes")));
+        QVERIFY(!tuv->setPrimitiveLanguage(fresh));
+        QCOMPARE(tuv->xml__lang(), QStringLiteral("de"));
+        QCOMPARE(m_store->refusedLanguageCodes(), 1);
+
+        RecordStore other; // as a reader sets them, in a store of its own
+        TMXModelObject_TUV *read = addVariant(other, other.insertNewTU(), QString(), QStringLiteral("text"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too many distinct language codes")));
+        read->setPrimitiveText(*other.model().tuv().attribute(u"xml__lang"), another);
+        QCOMPARE(read->xml__lang(), QString());
+        QCOMPARE(other.refusedLanguageCodes(), 1);
+        tuv->setValue(u"xml__lang", another); // the observed path keeps the old code too
+        QCOMPARE(tuv->xml__lang(), QStringLiteral("de"));
+        QCOMPARE(m_store->refusedLanguageCodes(), 2);
+
+        m_store->reset();
+        QCOMPARE(m_store->refusedLanguageCodes(), 0);
+        LanguageCodes::setCapacity(capacity);
+        TMXModelObject_TUV *later = addVariant(*m_store, m_store->insertNewTU(), fresh, QStringLiteral("text"));
+        QCOMPARE(later->xml__lang(), fresh);
+        QCOMPARE(m_store->refusedLanguageCodes(), 0);
     }
 
     void headersShareLanguagesAndOwner()

@@ -51,7 +51,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("variants");
         QFile expected(QStringLiteral(TARVEL_CORPUS_DIR "/expected.tsv"));
         if (!expected.open(QIODevice::ReadOnly))
-            QSKIP("the shared corpus is not beside the project");
+            QSKIP("no shared TMX corpus in " TARVEL_CORPUS_DIR " (its expected.tsv is missing)");
         for (const QByteArray &line : expected.readAll().split('\n')) {
             const QList<QByteArray> cells = line.split('\t');
             if (line.startsWith('#') || cells.size() < 4)

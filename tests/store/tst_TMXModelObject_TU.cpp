@@ -5,6 +5,7 @@
 
 #include <foundation/UndoManager.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -81,6 +82,26 @@ private Q_SLOTS:
         const TMXModelObject_TU *tu = unit(variants);
         const TMXModelObject_TUV *tuv = tu->tuvForLanguage(requested);
         QCOMPARE(tuv ? tuv->xml__lang() : QString(), found);
+    }
+
+    // The flag follows a preference: changing it is no edit an editor's Undo could take back,
+    // but those who show the units' texts hear of it.
+    void looseCodesChangeWithoutUndo()
+    {
+        TMXModelObject_TU *tu = unit({"en-GB"}, {"colour"});
+        m_header->setSourceLanguage(QStringLiteral("en-US"));
+        m_store->undoManager()->removeAllActions();
+        QSignalSpy changes(m_store.get(), &RecordStore::recordDidChange);
+        m_header->setFuzzyLanguageCodes(true);
+        QCOMPARE(tu->sourceLanguageText(), QStringLiteral("colour"));
+        QVERIFY(!m_store->undoManager()->canUndo());
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().at(1).toString(), QStringLiteral("fuzzyLanguageCodes"));
+        m_header->setFuzzyLanguageCodes(true); // no change: nothing told
+        QCOMPARE(changes.size(), 1);
+        m_header->setFuzzyLanguageCodes(false);
+        QCOMPARE(tu->sourceLanguageText(), QString());
+        QVERIFY(!m_store->undoManager()->canUndo());
     }
 
     void sourceAndTargetFollowTheHeader()

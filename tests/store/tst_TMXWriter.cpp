@@ -2,6 +2,7 @@
 #include "SegmentElements.h"
 
 #include <store/RecordStore.h>
+#include <store/TabSeparatedText.h>
 #include <store/TMXDate.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
@@ -256,17 +257,76 @@ private Q_SLOTS:
         const QList<TMXModelObject_TU *> units{a, b};
         const QString en = QStringLiteral("EN"), fr = QStringLiteral("FR");
         QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, true, fr, true, false),
-                 QStringLiteral("EN\tFR\rHello\tBonjour\rYes\t"));
+                 QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
         QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, true, fr, false, false),
-                 QStringLiteral("EN\tFR\rHello\tBonjourYes\t"));
+                 QStringLiteral("EN\tFR\nHello\tBonjourYes\t"));
         QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, false, fr, true, false),
-                 QStringLiteral("Hello\rYes"));
+                 QStringLiteral("Hello\nYes"));
         QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, true, true, en, true, fr, false, false),
-                 QStringLiteral("EN\tFR\rHello\tBonjour\rYes\t"));
+                 QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
         TMXModelObject_TU *padded = unit({{QStringLiteral("EN"), QStringLiteral("  Hello\n")}});
         QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation({padded}, false, true, en, false, fr, true, true),
-                 QStringLiteral("Hello\n"));
+                 QStringLiteral("Hello\\n")); // the line break kept, escaped
         QCOMPARE(a->stringRepresentation(), QStringLiteral("EN\tHello\rFR\tBonjour"));
+    }
+
+    void tabSeparatedCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << "Hello" << "Hello";
+        QTest::newRow("tab") << "a\tb" << "a\\tb";
+        QTest::newRow("line feed") << "one\ntwo" << "one\\ntwo";
+        QTest::newRow("carriage return") << "one\rtwo" << "one\\rtwo";
+        QTest::newRow("backslash before n") << "C:\\new" << "C:\\\\new";
+        QTest::newRow("trailing backslash") << "end\\" << "end\\\\";
+    }
+
+    void tabSeparatedCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        QCOMPARE(TabSeparatedText::escaped(text), cell);
+        QCOMPARE(TabSeparatedText::unescaped(cell), text);
+    }
+
+    // Text from elsewhere: an unknown escape or a lone backslash stays, a CR LF line is a row.
+    void tabSeparatedRowsFromElsewhere()
+    {
+        QCOMPARE(TabSeparatedText::unescaped(u"\\x and \\"), QStringLiteral("\\x and \\"));
+        QCOMPARE(TabSeparatedText::rows(u"EN\tFR\r\nHello\tBon\\tjour\r\n\tseul\n"),
+                 (QList<QStringList>{{"EN", "FR"}, {"Hello", "Bon\tjour"}, {"", "seul"}}));
+        QCOMPARE(TabSeparatedText::rows(u""), QList<QStringList>());
+    }
+
+    // Units with tabs, line breaks and backslashes in their texts: their tab-separated text has
+    // a row per unit, and read back it gives the same texts.
+    void tabSeparatedTextRoundTrips()
+    {
+        const QList<TMXModelObject_TU *> units{
+            unit({{QStringLiteral("en"), QStringLiteral("Line one\nline two")}, {QStringLiteral("de"), QStringLiteral("Spalte\tzwei")}}),
+            unit({{QStringLiteral("en"), QStringLiteral("C:\\new\\table\r\n")}, {QStringLiteral("fr"), QStringLiteral("\\")}}),
+            unit({{QStringLiteral("de"), QStringLiteral("nur \\t kein Tab")}})};
+        const QString text = TMXModelObject_TU::tabDelimitedStringRepresentationForAllVariants(units, true, false);
+        QCOMPARE(text.count(u'\n'), units.size()); // the code row and a row per unit, no final line feed
+        QVERIFY(!text.contains(u'\r'));
+
+        const QList<QVariantMap> rows = TMXModelObject_TU::parsedRowsFromTabDelimitedString(text);
+        QCOMPARE(rows.size(), units.size());
+        for (qsizetype i = 0; i < units.size(); ++i) {
+            TMXModelObject_TU *copy = m_store->insertNewTU();
+            copy->initFromParsedTWB(rows.at(i));
+            QCOMPARE(copy->tuvs().size(), units.at(i)->tuvs().size());
+            for (const TMXModelObject_TUV *tuv : units.at(i)->tuvs())
+                QCOMPARE(copy->textForLanguage(tuv->xml__lang()), tuv->segValue());
+        }
+
+        const QString columns = TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, QStringLiteral("en"),
+                                                                                   true, QStringLiteral("de"), true, false);
+        const QList<QStringList> read = TabSeparatedText::rows(columns);
+        QCOMPARE(read.size(), units.size() + 1);
+        QCOMPARE(read.at(1), (QStringList{"Line one\nline two", "Spalte\tzwei"}));
+        QCOMPARE(read.at(2), (QStringList{"C:\\new\\table\r\n", ""}));
     }
 };
 

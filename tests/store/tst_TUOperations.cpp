@@ -203,6 +203,34 @@ private Q_SLOTS:
                   {"0:100[en=One. Two. Three.,de=Eins.,fr=Deux.]", "1:103[en=Four.]"});
     }
 
+    void mergeTakesEveryTextOfALanguage_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<bool>("looseCodes");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("codes differing in case") << QStringList{"en=One."} << QStringList{"EN=Two."} << false
+                                                 << "0:100[en=One. Two.]";
+        QTest::newRow("upper case first") << QStringList{"EN=One.", "de=Eins."} << QStringList{"de=Zwei.", "en=Two."}
+                                          << false << "0:100[EN=One. Two.,de=Eins. Zwei.]";
+        QTest::newRow("a new language in another case") << QStringList{"de=Eins."} << QStringList{"FR=Deux.", "fr=Trois."}
+                                                        << false << "0:100[de=Eins.,FR=Deux. Trois.]";
+        // Loose codes let "en-US" find "en-GB" in a look-up; a merge must keep both texts apart.
+        QTest::newRow("regions with loose codes") << QStringList{"en-GB=Colour."} << QStringList{"en-US=Color."} << true
+                                                  << "0:100[en-GB=Colour.,en-US=Color.]";
+    }
+
+    void mergeTakesEveryTextOfALanguage()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(bool, looseCodes);
+        QFETCH(QString, merged);
+        m_header->setPrimitiveValue(u"fuzzyLanguageCodes", looseCodes);
+        const QList<TMXModelObject_TU *> all{unit(0, first), unit(1, second)};
+        checkUndo([&] { TMXModelObject_TU::mergeTUs(all, all, m_store.get(), false); }, {merged});
+    }
+
     void splitMakesAUnitPerSentenceRightAfterItsUnit()
     {
         const QList<TMXModelObject_TU *> all{unit(0, {"en=One. Two. Three.", "fr=Un. Deux."}), unit(1, {"en=Alone."}),

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <thread>
+
 namespace {
 QVariant record(TMXModelObject *r)
 {
@@ -100,6 +102,45 @@ private Q_SLOTS:
         en->setValue(u"segValue", QStringLiteral("one two"));
         QCOMPARE(en->wordCount(), qint64(2)); // asked in the same turn: the new text's words
         QCOMPARE(en->value(u"words").value<QSet<QString>>(), (QSet<QString>{"one", "two"}));
+    }
+
+    // A background word count reads variants from its own thread: the computed words equal the
+    // cached ones, and they neither come from nor go into the caches.
+    void computedWordsLeaveTheCachesAlone_data()
+    {
+        wordsAreCountedOnceAndFollowTheText_data();
+    }
+
+    void computedWordsLeaveTheCachesAlone()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, wordCount);
+        QFETCH(qint64, uniqueWords);
+        TMXModelObject_TUV *en = followingUnit(text)->tuvForLanguage(QStringLiteral("en"));
+        QSet<QString> computed, computedUnique;
+        qint64 computedCount = -1;
+        std::thread counter([&] {
+            computed = en->computeWords();
+            computedUnique = en->computeUniqueWords();
+            computedCount = en->computeWordCount();
+        });
+        counter.join();
+        QCOMPARE(computedCount, wordCount);
+        QCOMPARE(qint64(computedUnique.size()), uniqueWords);
+        QCOMPARE(computed, en->words());
+        QCOMPARE(computedUnique, en->uniqueWords());
+
+        // A primitive change leaves the caches as they were: the cached path still answers the
+        // old text, the computed one reads the text as it is.
+        en->setPrimitiveSegValue(u"fresh words");
+        QCOMPARE(en->wordCount(), wordCount);
+        QCOMPARE(en->computeWords(), (QSet<QString>{"fresh", "words"}));
+        QCOMPARE(en->wordCount(), wordCount); // computing filled nothing
+        en->dropWordCaches();
+        en->setPrimitiveSegValue(text);
+        (void)en->computeWords();
+        en->setPrimitiveSegValue(u"other");
+        QCOMPARE(en->words(), QSet<QString>{"other"}); // computing earlier filled nothing either
     }
 
     void unitWithoutVariantsHasNoWords()
