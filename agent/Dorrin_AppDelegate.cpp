@@ -651,6 +651,5 @@ void Dorrin_AppDelegate::applicationWillTerminate()
 {
     Settings::shared().setValue(QStringLiteral("termUpdateHotKey"), d->termUpdateHotKey.encodeWithCoder());
     Settings::shared().setValue(QStringLiteral("tmxPanelHotKey"), d->tmxPanelHotKey.encodeWithCoder());
-    Settings::shared().setValue(QStringLiteral("sourceLangSelectionIndex"), d->panel.selectedSourceLanguageIndex());
-    Settings::shared().setValue(QStringLiteral("targetLangSelectionIndex"), d->panel.selectedTargetLanguageIndex());
+    d->loader->storeLanguageChoice();
 }

@@ -7,6 +7,7 @@
 #include <foundation/Alert.h>
 #include <foundation/Settings.h>
 #include <lookup/LookupView.h>
+#include <lookup/StoredLanguageChoice.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -370,8 +371,24 @@ void TMXFileGroupLoader::resetUniqueLanguagesInCurrentFileSet()
 
 void TMXFileGroupLoader::resetDefaultSourceAndTargetLanguages()
 {
-    const auto [source, target] = DefaultLanguages::choose(m_languages, Settings::shared());
+    const auto [source, target] = StoredLanguageChoice::choose(m_languages, Settings::shared(), loadedFileGroup());
     TMXModelObject::setSourceLanguage(m_languages.value(source).languageCode, m_store);
     TMXModelObject::setTargetLanguage(m_languages.value(target).languageCode, m_store);
     Q_EMIT defaultLanguagesSelected(source, target);
+}
+
+void TMXFileGroupLoader::storeLanguageChoice() const
+{
+    const LookupView *view = m_reference->view();
+    // While a load runs the lists still hold the languages of what was loaded before.
+    StoredLanguageChoice::store(Settings::shared(), m_languages,
+                                {isLoadingGroup() ? std::nullopt : loadedFileGroup(),
+                                 view ? view->selectedSourceLanguageCode() : QString(),
+                                 view ? view->selectedTargetLanguageCode() : QString()});
+}
+
+std::optional<int> TMXFileGroupLoader::loadedFileGroup()
+{
+    const int tag = TMXFileGroups::currentTMXFileGroupTag();
+    return tag >= 0 && tag < TMXFileGroups::groups().size() ? std::optional<int>(tag) : std::nullopt;
 }

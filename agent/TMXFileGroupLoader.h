@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -27,9 +28,10 @@ struct TMXParseError;
  * same form, such as dropped files) is read by the agent's reader on a thread of its own, a
  * batch at a time, with alerts for a group without files, missing files and a broken file.
  * While a load runs the lookup controller's `isLoadingTMX` is set; when it ends (read to the
- * end, stopped, or broken off by an error) the language lists are rebuilt, the default source
- * and target languages chosen and set on every header, and the results fetched again. The
- * panel's title follows the current group and the load.
+ * end, stopped, or broken off by an error) the language lists are rebuilt, the source and
+ * target languages chosen (those picked for the group before, or else the default ones) and set
+ * on every header, and the results fetched again. The panel's title follows the current group
+ * and the load.
  *
  * A load requested while another runs stops the running reader and waits for it first, so two
  * readers never fill the store. Main thread only.
@@ -86,7 +88,11 @@ public:
     // Sorted by display name; both language lists offer these entries.
     const QList<LanguageEntry> &uniqueLanguagesInCurrentFileSet() const { return m_languages; }
     void resetUniqueLanguagesInCurrentFileSet();
+    // The languages picked for the loaded group, as stored at the last exit, when both are
+    // still in the list; otherwise the default choice.
     void resetDefaultSourceAndTargetLanguages();
+    // Keeps the languages selected in the panel for the group loaded now, for the next run.
+    void storeLanguageChoice() const;
 
 Q_SIGNALS:
     void panelTitleChanged(const QString &title);
@@ -111,6 +117,8 @@ private:
     void disposeEndedLoadsLater();
     void alertForStatus(LoadStatus status, const QVariantMap &spec, const QStringList &entriesWithoutPath,
                         bool someFilesMissing) const;
+    // The position of the saved group the store holds; none for other files.
+    static std::optional<int> loadedFileGroup();
 
     RecordStore *m_store;
     referenceController *m_reference;

@@ -33,6 +33,11 @@ QStringList localPathsOf(const QMimeData *pasteboard)
     return paths;
 }
 
+QString cleanAbsolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace
 
 DroppableFileTableViewDataSource::DroppableFileTableViewDataSource(DroppableFileTableView *droppableTableView,
@@ -69,7 +74,7 @@ bool DroppableFileTableViewDataSource::isDroppableFilePath(const QString &path) 
             || m_table->folderHandling() == DroppableFileTableView::AddFolders;
     if (!info.isFile() || !m_table->droppableFileTypes().contains(info.suffix().toLower()))
         return false;
-    return !boundListHolds(packageFilePath(path));
+    return !boundListHolds(path);
 }
 
 bool DroppableFileTableViewDataSource::pasteboardContainsADroppableFileURL(const QMimeData *pasteboard) const
@@ -102,17 +107,16 @@ bool DroppableFileTableViewDataSource::acceptDrop(const QMimeData *pasteboard, i
 // was before the drop.
 QStringList DroppableFileTableViewDataSource::droppedPaths(const QMimeData *pasteboard) const
 {
-    QStringList contributed;
+    QStringList found;
     for (const QString &path : localPathsOf(pasteboard)) {
         if (!isDroppableFilePath(path))
             continue;
         if (isDirectory(path) && m_table->folderHandling() == DroppableFileTableView::AddFilesInFolders)
-            contributed += traverseFolder(path, true);
+            found += traverseFolder(path, true);
         else
-            contributed.append(QFileInfo(path).absoluteFilePath());
+            found.append(cleanAbsolutePath(path));
     }
-    contributed.removeDuplicates();
-    return contributed;
+    return onePathPerFile(found);
 }
 
 QStringList DroppableFileTableViewDataSource::traverseFolder(const QString &folder, bool recurse) const
@@ -172,8 +176,28 @@ bool DroppableFileTableViewDataSource::isDirectory(const QString &path)
 
 QVariantMap DroppableFileTableViewDataSource::packageFilePath(const QString &path)
 {
-    return {{kDisplayNameKey, pathToDisplayNameTransformer::displayName(path)},
-            {kPathKey, QFileInfo(path).absoluteFilePath()}};
+    const QString clean = cleanAbsolutePath(path);
+    return {{kDisplayNameKey, pathToDisplayNameTransformer::displayName(clean)}, {kPathKey, clean}};
+}
+
+QString DroppableFileTableViewDataSource::fileIdentity(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? cleanAbsolutePath(path) : canonical;
+}
+
+QStringList DroppableFileTableViewDataSource::onePathPerFile(const QStringList &paths)
+{
+    QStringList once;
+    QSet<QString> files;
+    for (const QString &path : paths) {
+        const QString file = fileIdentity(path);
+        if (files.contains(file))
+            continue;
+        files.insert(file);
+        once.append(path);
+    }
+    return once;
 }
 
 bool DroppableFileTableViewDataSource::arrayContainsFilePathsOnly(const QStringList &paths)
@@ -191,15 +215,16 @@ bool DroppableFileTableViewDataSource::fileSystemItemIsInvisible(const QString &
     return QFileInfo(path).fileName().startsWith(u'.');
 }
 
-bool DroppableFileTableViewDataSource::boundListHolds(const QVariantMap &fileSpec) const
+bool DroppableFileTableViewDataSource::boundListHolds(const QString &path) const
 {
     const ListController *list = m_table->useBoundArrayController() ? m_table->boundArrayController() : nullptr;
     if (!list)
         return false;
     const KeyValueAccess &access = list->access();
+    const QString file = fileIdentity(path);
     return std::any_of(list->content().cbegin(), list->content().cend(), [&](const void *entry) {
-        return access.valueForKeyPath(entry, kPathKey) == fileSpec.value(kPathKey)
-            && access.valueForKeyPath(entry, kDisplayNameKey) == fileSpec.value(kDisplayNameKey);
+        const QString listed = access.valueForKeyPath(entry, kPathKey).toString();
+        return !listed.isEmpty() && fileIdentity(listed) == file;
     });
 }
 

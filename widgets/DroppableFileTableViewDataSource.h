@@ -17,8 +17,9 @@ class QMimeData;
  * The drop and drag rules of a droppable file table: which paths may come in, where, and what
  * goes out. A drop is offered only between rows and as a copy, never a move, so the file
  * manager keeps its files. Hidden items never come in, nor anything inside a hidden folder;
- * a file whose entry the bound list already holds does not come in twice, and a path comes
- * in once per drop however often the drop names it.
+ * a file that the bound list already holds does not come in twice, and a file comes in once
+ * per drop however often the drop names it. The same file is the same whatever path names it
+ * (relative, with "..", through a link) and whatever display name its entry has.
  */
 class TARVEL_WIDGETS_EXPORT DroppableFileTableViewDataSource final : public QObject
 {
@@ -50,8 +51,15 @@ public:
     std::unique_ptr<QMimeData> writeRowsWithIndexes(QList<int> rows) const;
 
     static bool isDirectory(const QString &path);
-    // The file entry {"displayName", "path"} of a path, made absolute.
+    // The file entry of a path, however the path came in (dropped, chosen, pasted): "path" is
+    // the path made absolute and clean (no "." or ".." components; links are kept, as the user
+    // chose them), "displayName" the last component of that path, as a file manager shows it.
     static QVariantMap packageFilePath(const QString &path);
+    // What two paths share when they name the same file: the canonical path (links resolved)
+    // of an existing item, otherwise the clean absolute path.
+    static QString fileIdentity(const QString &path);
+    // The first path of each file, in order.
+    static QStringList onePathPerFile(const QStringList &paths);
     static bool arrayContainsFilePathsOnly(const QStringList &paths);
     static bool arrayContainsFolderPathsOnly(const QStringList &paths);
     // A name that begins with "." is hidden on Linux desktops; there is no other mark.
@@ -59,7 +67,7 @@ public:
 
 private:
     void traverseFolderInto(const QString &folder, bool recurse, QStringList &found, QSet<QString> &visited) const;
-    bool boundListHolds(const QVariantMap &fileSpec) const;
+    bool boundListHolds(const QString &path) const;
     bool insertIntoBoundList(const QStringList &paths, int row);
     bool insertIntoOwnList(const QStringList &paths, int row);
 

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -77,10 +78,21 @@ ListController *TMXFileGroupsBinding::fileController() const
     return m_files.get();
 }
 
-void *TMXFileGroupsBinding::makeEntry(const QVariantMap &map)
+void *TMXFileGroupsBinding::makeGroupEntry(const QVariantMap &map)
 {
-    m_entries.push_back(std::make_unique<QVariantMap>(map));
-    return m_entries.back().get();
+    m_groupEntries.push_back(std::make_unique<QVariantMap>(map));
+    return m_groupEntries.back().get();
+}
+
+void *TMXFileGroupsBinding::makeFileEntry(const QVariantMap &map)
+{
+    m_fileEntries.push_back(std::make_unique<QVariantMap>(map));
+    return m_fileEntries.back().get();
+}
+
+qsizetype TMXFileGroupsBinding::entryCount() const
+{
+    return qsizetype(m_groupEntries.size() + m_fileEntries.size());
 }
 
 void TMXFileGroupsBinding::changing(const std::function<void()> &change)
@@ -108,12 +120,12 @@ void TMXFileGroupsBinding::follow(const QVariant &value)
     const FlagGuard following(m_following);
     const QList<qsizetype> groupSelection = m_groups->selectionIndexes();
     const QStringList filePaths = selectedFilePaths();
-    const std::vector<std::unique_ptr<QVariantMap>> previous = std::move(m_entries);
-    m_entries.clear();
+    // The old entries go once the lists no longer show them.
+    const std::vector<std::unique_ptr<QVariantMap>> previous = std::exchange(m_groupEntries, {});
 
     ListController::Objects groups;
     for (const QVariant &group : value.toList())
-        groups.append(makeEntry(group.toMap()));
+        groups.append(makeGroupEntry(group.toMap()));
     m_groups->setContent(groups);
     if (!groupSelection.isEmpty() && !groups.isEmpty())
         m_groups->setSelectionIndexes({std::min(groupSelection.first(), groups.size() - 1)});
@@ -129,10 +141,11 @@ void TMXFileGroupsBinding::showFilesOfSelectedGroup()
         return;
     const FlagGuard showing(m_showingFiles);
     m_shownGroup = group;
+    const std::vector<std::unique_ptr<QVariantMap>> previous = std::exchange(m_fileEntries, {});
     ListController::Objects files;
     if (group) {
         for (const QVariant &file : FileGroupEntryAccess::map(group).value(kTmxFiles).toList())
-            files.append(makeEntry(file.toMap()));
+            files.append(makeFileEntry(file.toMap()));
     }
     m_files->setContent(files);
 }

@@ -35,8 +35,13 @@ public:
     ListController *groupController() const;
     ListController *fileController() const;
 
-    // A new entry of either list, kept alive until the lists are read anew from the setting.
-    void *makeEntry(const QVariantMap &map);
+    // A new group, kept alive until the groups are read anew from the setting.
+    void *makeGroupEntry(const QVariantMap &map);
+    // A new file entry of the shown group, kept alive until another group's files are shown.
+    void *makeFileEntry(const QVariantMap &map);
+    // The entries kept alive: those the lists hold, and those removed from them since they
+    // were last filled. Showing a group's files releases the files shown before.
+    qsizetype entryCount() const;
     // Runs `change` and writes the setting once afterwards, however many steps it takes.
     void changing(const std::function<void()> &change);
     // The groups as the lists hold them, in their order.
@@ -54,7 +59,8 @@ private:
     Settings &m_settings;
     std::unique_ptr<ListController> m_groups;
     std::unique_ptr<ListController> m_files;
-    std::vector<std::unique_ptr<QVariantMap>> m_entries;
+    std::vector<std::unique_ptr<QVariantMap>> m_groupEntries;
+    std::vector<std::unique_ptr<QVariantMap>> m_fileEntries;
     void *m_shownGroup = nullptr;
     int m_changeDepth = 0;
     bool m_changed = false;

@@ -28,21 +28,11 @@ namespace {
 const QString kName = QStringLiteral("name");
 const QString kTmxFiles = QStringLiteral("tmxFiles");
 const QString kPath = QStringLiteral("path");
-const QString kDisplayName = QStringLiteral("displayName");
 const QString kTmxType = QStringLiteral("tmx");
 
 QStringList runModally(QFileDialog &dialog)
 {
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
-}
-
-// The name without its last extension: "legal.en-fr.tmx" is "legal.en-fr".
-QString displayNameWithoutExtension(const QString &path)
-{
-    const QFileInfo file(path);
-    const QString name = file.fileName();
-    const qsizetype extension = file.suffix().size();
-    return extension > 0 && extension + 1 < name.size() ? name.first(name.size() - extension - 1) : name;
 }
 
 bool isTMXFile(const QString &path)
@@ -61,10 +51,16 @@ QStringList candidatePaths(const QMimeData *data)
         }
         return paths;
     }
+    // A relative path would be relative to wherever the program was started: no file the user
+    // can mean.
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
-    for (const QString &line : data->text().split(lineBreaks, Qt::SkipEmptyParts)) {
-        if (QFileInfo(line.trimmed()).isAbsolute())
-            paths.append(line.trimmed());
+    for (const QString &text : data->text().split(lineBreaks, Qt::SkipEmptyParts)) {
+        const QString line = text.trimmed();
+        const QUrl url(line);
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+        else if (QFileInfo(line).isAbsolute())
+            paths.append(line);
     }
     return paths;
 }
@@ -88,7 +84,7 @@ QWidget *TarvelPreferencePane_TMX::paneView()
 {
     if (!mPrefsView) {
         mPrefsView = new TMXFilesPaneView(tmxFileGroupController(), tmxFileController(),
-                                          [this](const QVariantMap &spec) { return m_binding->makeEntry(spec); });
+                                          [this](const QVariantMap &spec) { return m_binding->makeFileEntry(spec); });
         connectCommands();
         updateCommands();
     }
@@ -158,7 +154,7 @@ void TarvelPreferencePane_TMX::setFileDialogRunner(FileDialogRunner runner)
 void TarvelPreferencePane_TMX::addTMXFileGroup()
 {
     ListController *groups = tmxFileGroupController();
-    void *group = m_binding->makeEntry({{kName, tr("New file group")}, {kTmxFiles, QVariantList()}});
+    void *group = m_binding->makeGroupEntry({{kName, tr("New file group")}, {kTmxFiles, QVariantList()}});
     m_binding->changing([&] { groups->addObject(group); });
     if (mPrefsView)
         mPrefsView->editSelectedGroupName();
@@ -173,7 +169,7 @@ void TarvelPreferencePane_TMX::duplicateSelectedTMXFileGroup()
 {
     m_binding->changing([this] {
         ListControllerCommands::duplicateSelectedItem(tmxFileGroupController(), [this](const void *group) {
-            return m_binding->makeEntry(FileGroupEntryAccess::map(group));
+            return m_binding->makeGroupEntry(FileGroupEntryAccess::map(group));
         });
     });
 }
@@ -198,10 +194,7 @@ void TarvelPreferencePane_TMX::addReferenceTMXFile()
 
 void TarvelPreferencePane_TMX::addTMXFiles(const QStringList &paths)
 {
-    QList<QVariantMap> entries;
-    for (const QString &path : paths)
-        entries.append({{kPath, path}, {kDisplayName, displayNameWithoutExtension(path)}});
-    insertFiles(entries, tmxFileController()->arrangedObjects().size());
+    insertFiles(paths, tmxFileController()->arrangedObjects().size());
 }
 
 void TarvelPreferencePane_TMX::removeSelectedFiles()
@@ -252,11 +245,8 @@ void TarvelPreferencePane_TMX::pastePaths()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     if (!data || tmxFileGroupController()->selectedObjects().isEmpty())
         return;
-    QList<QVariantMap> entries;
-    for (const QString &path : tmxFilePathsIn(data))
-        entries.append(DroppableFileTableViewDataSource::packageFilePath(path));
     const QList<qsizetype> selection = tmxFileController()->selectionIndexes();
-    insertFiles(entries, selection.isEmpty() ? tmxFileController()->arrangedObjects().size() : selection.first());
+    insertFiles(tmxFilePathsIn(data), selection.isEmpty() ? tmxFileController()->arrangedObjects().size() : selection.first());
 }
 
 QStringList TarvelPreferencePane_TMX::tmxFilePathsIn(const QMimeData *data)
@@ -271,19 +261,39 @@ QStringList TarvelPreferencePane_TMX::tmxFilePathsIn(const QMimeData *data)
     return paths;
 }
 
-void TarvelPreferencePane_TMX::insertFiles(const QList<QVariantMap> &entries, qsizetype at)
+// A file the group holds already is not added again: its entry is selected with the new ones,
+// so the user sees where it is.
+void TarvelPreferencePane_TMX::insertFiles(const QStringList &paths, qsizetype at)
 {
-    if (entries.isEmpty() || tmxFileGroupController()->selectedObjects().isEmpty())
+    if (paths.isEmpty() || tmxFileGroupController()->selectedObjects().isEmpty())
         return;
     ListController *files = tmxFileController();
-    ListController::Objects inserted;
+    ListController::Objects selected;
+    QStringList newPaths;
+    for (const QString &path : DroppableFileTableViewDataSource::onePathPerFile(paths)) {
+        if (void *listed = entryOfFile(path))
+            selected.append(listed);
+        else
+            newPaths.append(path);
+    }
     m_binding->changing([&] {
-        for (const QVariantMap &entry : entries) {
-            inserted.append(m_binding->makeEntry(entry));
-            files->insertObject(inserted.last(), at++);
+        for (const QString &path : std::as_const(newPaths)) {
+            selected.append(m_binding->makeFileEntry(DroppableFileTableViewDataSource::packageFilePath(path)));
+            files->insertObject(selected.last(), at++);
         }
     });
-    files->setSelectedObjects(inserted);
+    files->setSelectedObjects(selected);
+}
+
+void *TarvelPreferencePane_TMX::entryOfFile(const QString &path) const
+{
+    const QString file = DroppableFileTableViewDataSource::fileIdentity(path);
+    for (void *entry : tmxFileController()->content()) {
+        const QString listed = FileGroupEntryAccess::map(entry).value(kPath).toString();
+        if (!listed.isEmpty() && DroppableFileTableViewDataSource::fileIdentity(listed) == file)
+            return entry;
+    }
+    return nullptr;
 }
 
 void TarvelPreferencePane_TMX::removeSelected(ListController *list)

@@ -63,7 +63,10 @@ public:
 
     // Adds the files chosen in the open dialog to the end of the selected group.
     void addReferenceTMXFile();
-    // Entries named by their file names without the last extension, at the end of the group.
+    // At the end of the group, selected. However a file comes in (chosen, pasted or dropped),
+    // its entry is the data source's `packageFilePath`: the clean absolute path, named as the
+    // file manager names the file. A file the group holds already, by whatever path, is not
+    // added again; its entry is selected instead.
     void addTMXFiles(const QStringList &paths);
     void removeSelectedFiles();
     void moveSelectedFileUp();
@@ -75,17 +78,20 @@ public:
     // The selected paths as text, one a line (separated by a carriage return), and as files.
     void copyPathsOfSelectedFiles() const;
     // The existing TMX files among the clipboard's files (or lines of text), before the first
-    // selected file or at the end, selected afterwards.
+    // selected file or at the end, selected afterwards, as `addTMXFiles` adds them.
     void pastePaths();
 
-    // The TMX files named by clipboard data: its files, or else the lines of its text.
+    // The TMX files named by clipboard data: its files, or else the lines of its text (absolute
+    // paths or file URLs).
     static QStringList tmxFilePathsIn(const QMimeData *data);
 
 private:
     void connectCommands();
     void updateCommands();
     void removeSelected(ListController *list);
-    void insertFiles(const QList<QVariantMap> &entries, qsizetype at);
+    void insertFiles(const QStringList &paths, qsizetype at);
+    // The entry of the selected group that names the same file; none when there is none.
+    void *entryOfFile(const QString &path) const;
 
     std::unique_ptr<TMXFileGroupsBinding> m_binding;
     QPointer<TMXFilesPaneView> mPrefsView;

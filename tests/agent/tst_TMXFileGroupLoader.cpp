@@ -32,10 +32,25 @@ public:
     QString selectedTargetLanguageCode() const override { return QStringLiteral("IT"); }
 };
 
+// The panel's lists with the languages the user picked.
+class PickedLanguages final : public LookupView
+{
+public:
+    QString source;
+    QString target;
+
+    void setSearchPlaceholder(const QString &) override {}
+    void setCheckedSearchMode(int) override {}
+    void scrollResultsToTop() override {}
+    QString selectedSourceLanguageCode() const override { return source; }
+    QString selectedTargetLanguageCode() const override { return target; }
+};
+
 const QString kAttemptKey = QStringLiteral("attemptToSetSourceAndTargetLanguages");
 const QString kSourceKey = QStringLiteral("defaultSourceLanguage");
 const QString kTargetKey = QStringLiteral("defaultTargetLanguage");
 const QString kFuzzyKey = QStringLiteral("fuzzyLanguageCodes");
+const QString kLanguageSelectionKey = QStringLiteral("lastLanguageSelection");
 } // namespace
 
 class tst_TMXFileGroupLoader : public QObject
@@ -118,7 +133,8 @@ private Q_SLOTS:
         m_store.reset();
         m_dir.reset();
         resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), kAttemptKey, kSourceKey,
-                       kTargetKey, kFuzzyKey});
+                       kTargetKey, kFuzzyKey, kLanguageSelectionKey, QStringLiteral("sourceLangSelectionIndex"),
+                       QStringLiteral("targetLangSelectionIndex")});
     }
 
     void loadStatusesAndTheirAlerts_data()
@@ -534,6 +550,63 @@ private Q_SLOTS:
         QFETCH(qsizetype, targetPosition);
         QCOMPARE(header->sourceLanguage(), list.value(sourcePosition));
         QCOMPARE(header->targetLanguage(), list.value(targetPosition));
+    }
+
+    // Picked German to English in group 0 (the default is English to German), stored at exit;
+    // then, as in the next run, a new loader loads a group.
+    void theLanguagesPickedComeBackWithTheirGroup_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+
+        QTest::newRow("same group") << "none" << "DE-DE" << "EN-GB";
+        QTest::newRow("a language that sorts first joined it") << "czech added" << "DE-DE" << "EN-GB";
+        QTest::newRow("a picked language left it") << "german gone" << "EN-GB" << "FR-FR";
+        QTest::newRow("another group") << "other group" << "EN-GB" << "DE-DE";
+        QTest::newRow("stored while a load ran") << "stored while loading" << "EN-GB" << "DE-DE";
+    }
+
+    void theLanguagesPickedComeBackWithTheirGroup()
+    {
+        QFETCH(QString, change);
+        const QString first = file(QStringLiteral("a.tmx"));
+        setGroups({group(QStringLiteral("Legal"), {first}), group(QStringLiteral("Medical"), {file(QStringLiteral("b.tmx"))})});
+        PickedLanguages panel;
+        m_reference->setView(&panel);
+        makeLoader().loadTMXFileGroup(0);
+        QVERIFY(waitForTheLoadToEnd());
+        panel.source = QStringLiteral("DE-DE");
+        panel.target = QStringLiteral("EN-GB");
+        if (change == u"stored while loading")
+            m_loader->loadTMXFileGroup(0);
+        m_loader->storeLanguageChoice();
+        QVERIFY(waitForTheLoadToEnd());
+        m_reference->setView(nullptr);
+        m_loader.reset();
+        m_store->reset();
+
+        int position = 0;
+        if (change == u"czech added")
+            file(QStringLiteral("a.tmx"), {.languages = {QStringLiteral("cs"), QStringLiteral("en-GB"), QStringLiteral("de-DE")}});
+        else if (change == u"german gone")
+            file(QStringLiteral("a.tmx"), {.languages = {QStringLiteral("en-GB"), QStringLiteral("fr-FR")}});
+        else if (change == u"other group")
+            position = 1;
+        TMXFileGroups::setCurrentTMXFileGroupTag(position);
+        TMXFileGroupLoader &next = makeLoader();
+        QSignalSpy selected(&next, &TMXFileGroupLoader::defaultLanguagesSelected);
+        next.loadTMXFileGroup(position);
+        QVERIFY(waitForTheLoadToEnd());
+
+        QCOMPARE(selected.count(), 1);
+        const QList<LanguageEntry> &list = next.uniqueLanguagesInCurrentFileSet();
+        QTEST(list.value(selected.at(0).at(0).value<qsizetype>()).languageCode, "source");
+        QTEST(list.value(selected.at(0).at(1).value<qsizetype>()).languageCode, "target");
+        const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInMoc(m_store.get());
+        QCOMPARE(headers.size(), 1);
+        QTEST(headers.first()->sourceLanguage(), "source");
+        QTEST(headers.first()->targetLanguage(), "target");
     }
 
     void droppedFiles_data()

@@ -8,6 +8,7 @@ std::unique_ptr<QObject> makeHighlightSearchTermHelperTest();
 std::unique_ptr<QObject> makeReferenceControllerTest();
 std::unique_ptr<QObject> makeTMXPreparedSearchTest();
 std::unique_ptr<QObject> makeDefaultLanguagesTest();
+std::unique_ptr<QObject> makeStoredLanguageChoiceTest();
 
 int main(int argc, char *argv[])
 {
@@ -21,5 +22,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("referenceController"), makeReferenceControllerTest},
         {QStringLiteral("TMXPreparedSearch"), makeTMXPreparedSearchTest},
         {QStringLiteral("DefaultLanguages"), makeDefaultLanguagesTest},
+        {QStringLiteral("StoredLanguageChoice"), makeStoredLanguageChoiceTest},
     });
 }

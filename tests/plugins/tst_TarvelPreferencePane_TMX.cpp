@@ -1,3 +1,4 @@
+#include <plugins/tmxfiles/TMXFileGroupsBinding.h>
 #include <plugins/tmxfiles/TMXFilesPaneView.h>
 #include <plugins/tmxfiles/TarvelPreferencePane_TMX.h>
 
@@ -11,9 +12,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -43,7 +46,8 @@ QVariantMap group(const QString &name, const QStringList &paths = {})
 } // namespace
 
 /*
- * Fixture folder:  a.tmx  b.tmx  legal.en-fr.tmx  glossary.tmx  notes.txt
+ * Fixture folder:  a.tmx  b.tmx  legal.en-fr.tmx  glossary.tmx  notes.txt  sub/
+ *                  a-link.tmx (a link to a.tmx)
  * Settings: groups "A" (a.tmx, b.tmx), "B" (legal.en-fr.tmx), "C" (none), in a file of their own.
  */
 class tst_TarvelPreferencePane_TMX : public QObject
@@ -96,6 +100,39 @@ private:
         QGuiApplication::clipboard()->setMimeData(data);
     }
 
+    // Adds the files by `way`: "dialog", "drop" (at the end), or pasted with no file selected as
+    // "urls" (a file list), "text" (lines of paths) or "url text" (lines of file URLs).
+    void addFiles(const QString &way, const QStringList &paths)
+    {
+        if (way == u"dialog") {
+            m_pane->setFileDialogRunner([paths](QFileDialog &) { return paths; });
+            m_pane->addReferenceTMXFile();
+            return;
+        }
+        QList<QUrl> urls;
+        QStringList urlTexts;
+        for (const QString &p : paths) {
+            urls.append(QUrl::fromLocalFile(p));
+            urlTexts.append(urls.last().toString());
+        }
+        if (way == u"drop") {
+            m_pane->paneView();
+            QMimeData drop;
+            drop.setUrls(urls);
+            m_pane->referenceTMXTable()->dataSource()->acceptDrop(&drop, int(fileList()->arrangedObjects().size()),
+                                                                  DroppableFileTableViewDataSource::DropAbove);
+            return;
+        }
+        auto *data = new QMimeData;
+        if (way == u"urls")
+            data->setUrls(urls);
+        else
+            data->setText((way == u"text" ? paths : urlTexts).join(QLatin1Char('\n')));
+        QGuiApplication::clipboard()->setMimeData(data);
+        fileList()->clearSelection();
+        m_pane->pastePaths();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -104,6 +141,8 @@ private Q_SLOTS:
             QFile file(path(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(QFile::link(path(QStringLiteral("a.tmx")), path(QStringLiteral("a-link.tmx"))));
     }
 
     void init()
@@ -207,8 +246,9 @@ private Q_SLOTS:
         m_pane->addTMXFiles({path(QStringLiteral("legal.en-fr.tmx")), path(QStringLiteral("glossary.tmx"))});
         QCOMPARE(filesOf(0), (QStringList{QStringLiteral("a.tmx"), QStringLiteral("b.tmx"), QStringLiteral("legal.en-fr.tmx"),
                                           QStringLiteral("glossary.tmx")}));
-        // Only the last extension goes from the display name.
-        QCOMPARE(filesOf(0, QStringLiteral("displayName")).mid(2), (QStringList{QStringLiteral("legal.en-fr"), QStringLiteral("glossary")}));
+        // Named as the file manager names the file, extension and all.
+        QCOMPARE(filesOf(0, QStringLiteral("displayName")).mid(2),
+                 (QStringList{QStringLiteral("legal.en-fr.tmx"), QStringLiteral("glossary.tmx")}));
 
         fileList()->setSelectionIndexes({2});
         m_pane->moveSelectedFileUp();
@@ -318,6 +358,95 @@ private Q_SLOTS:
         m_pane->pastePaths();
         QCOMPARE(fileList()->selectionIndexes(), (QList<qsizetype>{1, 2}));
         QCOMPARE(filesOf(0, QStringLiteral("displayName")).at(1), QStringLiteral("glossary.tmx"));
+    }
+
+    // However a file comes in, its entry is the same: the clean absolute path, and the file's
+    // name as the file manager shows it.
+    void oneEntryHoweverAFileComesIn_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("given");
+        for (const char *way : {"dialog", "drop", "urls", "text", "url text"}) {
+            QTest::addRow("%s, plain path", way) << QString::fromLatin1(way) << QStringLiteral("legal.en-fr.tmx");
+            QTest::addRow("%s, path with ..", way) << QString::fromLatin1(way) << QStringLiteral("sub/../legal.en-fr.tmx");
+        }
+    }
+
+    void oneEntryHoweverAFileComesIn()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, given);
+        selectGroup(2);
+        addFiles(way, {path(given)});
+        const QVariantList files = groups().at(2).toMap().value(QStringLiteral("tmxFiles")).toList();
+        QCOMPARE(files, (QVariantList{QVariantMap{{QStringLiteral("path"), path(QStringLiteral("legal.en-fr.tmx"))},
+                                                  {QStringLiteral("displayName"), QStringLiteral("legal.en-fr.tmx")}}}));
+    }
+
+    // A file the group holds, named by whatever path, is not added again: the dialog and a
+    // paste select its entry instead, and a drop of nothing new is refused.
+    void aFileIsNotAddedTwice_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<qsizetype>>("selection");
+
+        const QStringList ab{QStringLiteral("a.tmx"), QStringLiteral("b.tmx")};
+        const QStringList abGlossary = ab + QStringList{QStringLiteral("glossary.tmx")};
+        for (const char *way : {"dialog", "drop", "urls", "text", "url text"}) {
+            const QString w = QString::fromLatin1(way);
+            const bool drop = w == u"drop";
+            const QList<qsizetype> none;
+            QTest::addRow("%s, same path", way) << w << QStringList{QStringLiteral("b.tmx")} << ab
+                                                << (drop ? none : QList<qsizetype>{1});
+            QTest::addRow("%s, path with ..", way) << w << QStringList{QStringLiteral("sub/../b.tmx")} << ab
+                                                   << (drop ? none : QList<qsizetype>{1});
+            QTest::addRow("%s, through a link", way) << w << QStringList{QStringLiteral("a-link.tmx")} << ab
+                                                     << (drop ? none : QList<qsizetype>{0});
+            QTest::addRow("%s, with a new one", way)
+                << w << QStringList{QStringLiteral("a.tmx"), QStringLiteral("glossary.tmx")} << abGlossary
+                << (drop ? QList<qsizetype>{2} : QList<qsizetype>{0, 2});
+            QTest::addRow("%s, twice at once", way)
+                << w << QStringList{QStringLiteral("glossary.tmx"), QStringLiteral("sub/../glossary.tmx")} << abGlossary
+                << QList<qsizetype>{2};
+        }
+    }
+
+    void aFileIsNotAddedTwice()
+    {
+        QFETCH(QString, way);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, files);
+        QFETCH(QList<qsizetype>, selection);
+        QStringList paths;
+        for (const QString &name : given)
+            paths.append(path(name));
+        fileList()->clearSelection();
+        const QVariantList before = groups();
+        QSignalSpy writes(m_settings.get(), &Settings::valueChanged);
+        addFiles(way, paths);
+        QCOMPARE(filesOf(0), files);
+        QCOMPARE(writes.size(), groups() == before ? 0 : 1);
+        QCOMPARE(fileList()->selectionIndexes(), selection);
+    }
+
+    // Each click on a group shows its files; the files shown before go.
+    void clickingThroughTheGroupsKeepsNoCopies()
+    {
+        TMXFileGroupsBinding binding(*m_settings);
+        TMXFilesPaneView view(binding.groupController(), binding.fileController(),
+                              [&binding](const QVariantMap &spec) { return binding.makeFileEntry(spec); });
+        const QAbstractItemModel *rows = view.groupList()->model();
+        QItemSelectionModel *clicks = view.groupList()->selectionModel();
+        QCOMPARE(binding.entryCount(), 5); // three groups, the two files of "A"
+        for (int round = 0; round < 20; ++round) {
+            for (int row : {1, 2, 0})
+                clicks->select(rows->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        }
+        QCOMPARE(binding.groupController()->selectionIndexes(), QList<qsizetype>{0});
+        QCOMPARE(binding.fileController()->arrangedObjects().size(), 2);
+        QCOMPARE(binding.entryCount(), 5);
     }
 
     void copiesThePathsOfTheSelectedFiles()

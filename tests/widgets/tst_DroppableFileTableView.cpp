@@ -48,7 +48,7 @@ public:
 } // namespace
 
 /*
- * Fixture folder:  A.TMX  a.tmx.txt  .hidden.tmx  b.tmx  c.tmx
+ * Fixture folder:  A.TMX  a.tmx.txt  .hidden.tmx  b.tmx  c.tmx  b-link.tmx (a link to b.tmx)
  *                  folder/x.tmx  folder/notes.txt  folder/sub/y.tmx  folder/.cache/z.tmx
  */
 class tst_DroppableFileTableView : public QObject
@@ -116,6 +116,7 @@ private Q_SLOTS:
             QFile file(path(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        QVERIFY(QFile::link(path(QStringLiteral("b.tmx")), path(QStringLiteral("b-link.tmx"))));
     }
 
     void init()
@@ -200,9 +201,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("listAfter");
 
         QTest::newRow("same entry") << "b.tmx" << QStringList{"b.tmx"} << QStringList{"b.tmx"};
-        QTest::newRow("same path, other display name")
-            << "Memory B" << QStringList{"b.tmx"} << QStringList{"b.tmx", "b.tmx"};
+        // An entry made with another naming (an older one, or by hand) is the same file still.
+        QTest::newRow("same file, other display name") << "Memory B" << QStringList{"b.tmx"} << QStringList{"b.tmx"};
+        QTest::newRow("same file through a link") << "b.tmx" << QStringList{"b-link.tmx"} << QStringList{"b.tmx"};
+        QTest::newRow("same file by a path with ..") << "b.tmx" << QStringList{"folder/../b.tmx"} << QStringList{"b.tmx"};
         QTest::newRow("twice in one drop") << "b.tmx" << QStringList{"c.tmx", "c.tmx"} << QStringList{"b.tmx", "c.tmx"};
+        QTest::newRow("twice in one drop, by two paths")
+            << "b.tmx" << QStringList{"c.tmx", "folder/../c.tmx"} << QStringList{"b.tmx", "c.tmx"};
     }
 
     void duplicates()
@@ -215,6 +220,34 @@ private Q_SLOTS:
         m_list->setContent({entry(listed)});
         source()->acceptDrop(drag(dropped).get(), 1, DataSource::DropAbove);
         QCOMPARE(listedNames(), listAfter);
+    }
+
+    // Whichever way a path comes in, its entry has the path made absolute and clean, and the
+    // name that path shows in a file manager.
+    void fileRecordOfAPath_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("path"); // in the fixture folder
+        QTest::addColumn<QString>("displayName");
+
+        QTest::newRow("plain") << path(QStringLiteral("b.tmx")) << "b.tmx" << "b.tmx";
+        QTest::newRow("with ..") << path(QStringLiteral("folder/../b.tmx")) << "b.tmx" << "b.tmx";
+        QTest::newRow("with . and //") << path(QStringLiteral("folder/./sub//y.tmx")) << "folder/sub/y.tmx" << "y.tmx";
+        QTest::newRow("relative") << "folder/x.tmx" << "folder/x.tmx" << "x.tmx";
+        QTest::newRow("a link stays a link") << path(QStringLiteral("b-link.tmx")) << "b-link.tmx" << "b-link.tmx";
+        QTest::newRow("missing") << path(QStringLiteral("folder/../gone.tmx")) << "gone.tmx" << "gone.tmx";
+    }
+
+    void fileRecordOfAPath()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, path);
+        QFETCH(QString, displayName);
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const QVariantMap record = DataSource::packageFilePath(given);
+        QVERIFY(QDir::setCurrent(started));
+        QCOMPARE(record, (QVariantMap{{QStringLiteral("path"), this->path(path)}, {QStringLiteral("displayName"), displayName}}));
     }
 
     void boundDropInsertsAtRowAndSelectsThem()
