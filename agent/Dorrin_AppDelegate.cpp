@@ -2,9 +2,9 @@
 
 #include "AgentLogging.h"
 #include "ApplicationHotKeys.h"
+#include "PanelWindowLevel.h"
 #include "StatusItem.h"
 #include "TMXFileGroupLoader.h"
-#include "PanelWindowLevel.h"
 #include "TMXHudWindow.h"
 #include "TarvelPreferencesController.h"
 #include "TarvelTextView.h"
@@ -46,7 +46,6 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTimer>
-
 
 namespace {
 Dorrin_AppDelegate *s_sharedInstance = nullptr;

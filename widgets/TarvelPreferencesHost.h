@@ -24,8 +24,8 @@ public:
 
     virtual hotKey &termUpdateHotKey() = 0;
     virtual hotKey &tmxPanelHotKey() = 0;
-    // The hot key `id` was edited or emptied in place: it is kept and takes effect now (after
-    // the pause, while the grabs are suspended).
+    // The hot key `id` was edited or emptied in place: it is kept at once, and takes effect at
+    // once or, while the grabs are suspended, when they resume.
     virtual void hotKeyChanged(int id) = 0;
     // While suspended the agent holds no grab, so that a combination it uses reaches the
     // capture window; resuming registers the hot keys again.

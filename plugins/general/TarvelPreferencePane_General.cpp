@@ -243,7 +243,7 @@ void TarvelPreferencePane_General::addHotKeyRow(QGridLayout *grid, int row, int 
     grid->addWidget(problemLine(tag), row + 1, 1, 1, 3);
 }
 
-// Why the hot key does not work, with a warning sign; hidden while it works.
+// Why the hot key does not work, with a warning sign; blank while it works.
 QWidget *TarvelPreferencePane_General::problemLine(int tag)
 {
     auto *line = new QWidget;
@@ -258,6 +258,10 @@ QWidget *TarvelPreferencePane_General::problemLine(int tag)
     text->setObjectName(tag == kTermTag ? QStringLiteral("termUpdateHotKeyProblem") : QStringLiteral("tmxPanelHotKeyProblem"));
     layout->addWidget(sign);
     layout->addWidget(text, 1);
+    // The room stays: the window is no larger than the pane was when it first showed.
+    QSizePolicy keepRoom = line->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    line->setSizePolicy(keepRoom);
     line->hide();
     (tag == kTermTag ? m_termHotKeyProblem : m_panelHotKeyProblem) = text;
     return line;

@@ -102,7 +102,7 @@ private Q_SLOTS:
         row("Latin-1 letter", Qt::Key_Adiaeresis, Qt::MetaModifier, u"Ä"_qs, u"Meta+"_qs);
         row("Cyrillic letter", 0x0424, Qt::ControlModifier, u"Ф"_qs, u"Ctrl+"_qs);
         row("keypad flag dropped", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, u"1"_qs, u"Ctrl+"_qs);
-        row("key without text", Qt::Key_Insert, Qt::ControlModifier, u"Ins"_qs, u"Ctrl+"_qs);
+        row("key without text: its name", Qt::Key_Insert, Qt::ControlModifier, u"Ins"_qs, u"Ctrl+"_qs);
     }
 
     void displayStrings()
