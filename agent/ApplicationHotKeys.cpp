@@ -81,11 +81,6 @@ void ApplicationHotKeys::setHotKeysSuspended(bool suspended)
         m_hotKeys.unregisterHotKey(id);
 }
 
-bool ApplicationHotKeys::isSuspended() const
-{
-    return m_suspended;
-}
-
 bool ApplicationHotKeys::isRegistered(int id) const
 {
     return m_hotKeys.isRegistered(id);

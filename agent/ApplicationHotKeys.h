@@ -43,7 +43,6 @@ public:
     // unregisters the others; the failures are told in one alert.
     void installApplicationHotKeys();
     bool isRegistered(int id) const;
-    bool isSuspended() const;
     // The settings key of a hot key's stored form, none for another id.
     static QString settingsKey(int id);
     // The stored form under `key`: the archive written here, or, written by hand or shipped
