@@ -1,6 +1,8 @@
 #include "Dorrin_AppDelegate.h"
 
 #include "AgentLogging.h"
+#include "ApplicationHotKeys.h"
+#include "PanelWindowLevel.h"
 #include "StatusItem.h"
 #include "TMXFileGroupLoader.h"
 #include "TMXHudWindow.h"
@@ -16,7 +18,6 @@
 #include <widgets/hotKey.h>
 
 #include <platform/FrontApplication.h>
-#include <platform/GlobalHotKeys.h>
 #include <platform/SelectedText.h>
 
 #include <lookup/referenceController.h>
@@ -37,14 +38,14 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTimer>
-
-#include <tuple>
 
 namespace {
 Dorrin_AppDelegate *s_sharedInstance = nullptr;
@@ -59,34 +60,6 @@ QStringList highlightKeys()
     return {QStringLiteral("searchTermColor"), QStringLiteral("exactSearchTermColor"),
             QStringLiteral("boldSearchTerms"), QStringLiteral("fuzzyLanguageCodes")};
 }
-
-// What the preference panes reach of the agent: its own hot-key values.
-class AgentPreferencesHost final : public TarvelPreferencesHost
-{
-public:
-    AgentPreferencesHost(hotKey &term, hotKey &panel, GlobalHotKeys &hotKeys)
-        : m_term(term)
-        , m_panel(panel)
-        , m_hotKeys(hotKeys)
-    {
-    }
-    hotKey &termUpdateHotKey() override { return m_term; }
-    hotKey &tmxPanelHotKey() override { return m_panel; }
-    // An emptied key stops at once; an edited one is registered when the preferences close.
-    void hotKeyChanged(int id) override
-    {
-        if (id != TermHotKeyId && id != PanelHotKeyId)
-            return;
-        const hotKey &value = id == TermHotKeyId ? m_term : m_panel;
-        if (!value.validHotKey())
-            m_hotKeys.unregisterHotKey(id);
-    }
-
-private:
-    hotKey &m_term;
-    hotKey &m_panel;
-    GlobalHotKeys &m_hotKeys;
-};
 } // namespace
 
 struct Dorrin_AppDelegate::Private
@@ -94,6 +67,7 @@ struct Dorrin_AppDelegate::Private
     RecordStore store;
     referenceController controller{&store};
     TMXHudWindow panel;
+    PanelWindowLevel panelLevel{&panel};
     StatusItem statusItem;
     ListTableModel results{controller.resultList(),
                            {{QStringLiteral("sourceLanguageText"), Dorrin_AppDelegate::tr("Source"), {}},
@@ -103,11 +77,8 @@ struct Dorrin_AppDelegate::Private
     bool followingSelection = false; // the view and the result list tell each other; once
     bool placed = false;
     std::unique_ptr<WordProcessorSelection> wordProcessor = WordProcessorSelection::forThisDesktop();
-    GlobalHotKeys hotKeys;
+    ApplicationHotKeys hotKeys;
     FrontApplication frontApplication;
-    hotKey termUpdateHotKey;
-    hotKey tmxPanelHotKey;
-    AgentPreferencesHost preferencesHost{termUpdateHotKey, tmxPanelHotKey, hotKeys};
     TarvelPreferencesController preferences;
     SelectionReader readSelection;
     // Following the program in front.
@@ -130,7 +101,7 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
     if (!s_sharedInstance)
         s_sharedInstance = this;
     if (!TarvelPreferencesHost::sharedHost())
-        TarvelPreferencesHost::setSharedHost(&d->preferencesHost);
+        TarvelPreferencesHost::setSharedHost(&d->hotKeys);
     connect(&d->preferences, &TarvelPreferencesController::preferencesWindowWillClose, this,
             &Dorrin_AppDelegate::preferencesWindowWillClose);
     d->store.setUndoManager(nullptr); // a read-only memory: nothing to undo
@@ -405,12 +376,20 @@ void Dorrin_AppDelegate::emptyManagedObjectContext()
 
 void Dorrin_AppDelegate::showPanel()
 {
+    presentPanel(false);
+}
+
+// `activate`: the panel takes the keyboard even where "focusSearchField" leaves it elsewhere.
+void Dorrin_AppDelegate::presentPanel(bool activate)
+{
     updateFrontApplicationSignature();
     d->hiddenBySwitch = false; // shown again: the next switch away samples it anew
     TMXHudWindow &panel = d->panel;
     if (Settings::shared().boolValue(QStringLiteral("uncollapseHiddenPanel")) && panel.isCollapsed())
         panel.uncollapse();
-    panel.bringToFront(Settings::shared().boolValue(QStringLiteral("focusSearchField")));
+    using Focus = TMXHudWindow::Focus;
+    const bool focusSearchField = Settings::shared().boolValue(QStringLiteral("focusSearchField"));
+    panel.bringToFront(focusSearchField ? Focus::SearchField : activate ? Focus::Panel : Focus::Keep);
     if (!d->placed) { // window managers may put a tool window anywhere: near the top right at first
         d->placed = true;
         if (const QScreen *screen = panel.screen()) {
@@ -420,30 +399,12 @@ void Dorrin_AppDelegate::showPanel()
     }
 }
 
-namespace {
-// A stored hot key: the archive the agent writes, or, written by hand, a key sequence such as
-// "Ctrl+Alt+L".
-hotKey hotKeyFromSetting(const QString &key)
-{
-    const QVariant value = Settings::shared().value(key);
-    if (value.typeId() == QMetaType::QString) {
-        const QKeySequence sequence = QKeySequence::fromString(value.toString(), QKeySequence::PortableText);
-        if (sequence.isEmpty())
-            return {};
-        const QKeyCombination combination = sequence[0];
-        return hotKey(combination.key(), combination.keyboardModifiers());
-    }
-    return hotKey::initWithCoder(value.toByteArray());
-}
-
-} // namespace
-
 // Hot keys, the selection and the program in front, as the desktop offers them.
 void Dorrin_AppDelegate::followTheDesktop()
 {
-    d->termUpdateHotKey = hotKeyFromSetting(QStringLiteral("termUpdateHotKey"));
-    d->tmxPanelHotKey = hotKeyFromSetting(QStringLiteral("tmxPanelHotKey"));
-    connect(&d->hotKeys, &GlobalHotKeys::hotKeyReleased, this, &Dorrin_AppDelegate::handleHotKey);
+    connect(&d->hotKeys, &ApplicationHotKeys::hotKeyReleased, this, &Dorrin_AppDelegate::handleHotKey);
+    connect(&d->hotKeys, &ApplicationHotKeys::registrationChanged, this, &Dorrin_AppDelegate::showHotKeysInToolTip);
+    connect(&d->hotKeys, &ApplicationHotKeys::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
     const auto selection = std::make_shared<SelectedText>();
     if (selection->isAvailable()) {
         setSelectionReader([selection]() -> std::optional<QString> {
@@ -468,35 +429,35 @@ void Dorrin_AppDelegate::followTheDesktop()
 
 hotKey &Dorrin_AppDelegate::termUpdateHotKey() const
 {
-    return d->termUpdateHotKey;
+    return d->hotKeys.termUpdateHotKey();
 }
 
 hotKey &Dorrin_AppDelegate::tmxPanelHotKey() const
 {
-    return d->tmxPanelHotKey;
+    return d->hotKeys.tmxPanelHotKey();
+}
+
+ApplicationHotKeys *Dorrin_AppDelegate::hotKeys() const
+{
+    return &d->hotKeys;
 }
 
 void Dorrin_AppDelegate::installApplicationHotKeys()
 {
-    QStringList failures;
-    for (const auto &[value, id, useKey] :
-         {std::tuple{&d->termUpdateHotKey, int(TermHotKeyId), "useTermUpdateHotKey"},
-          std::tuple{&d->tmxPanelHotKey, int(PanelHotKeyId), "useMainPanelHotKey"}}) {
-        // A hot key switched off stops firing now, not only once its value changes.
-        if (!Settings::shared().boolValue(QString::fromLatin1(useKey)) || !value->validHotKey()) {
-            d->hotKeys.unregisterHotKey(id);
-            continue;
-        }
-        const GlobalHotKeys::Status status = d->hotKeys.registerHotKey(id, value->keySym(), quint16(value->x11Modifiers()));
-        if (status != GlobalHotKeys::Status::Success && status != GlobalHotKeys::Status::Unavailable)
-            failures << tr("The trigger hotkey couldn't be installed (error code: %1).").arg(int(status));
+    d->hotKeys.installApplicationHotKeys();
+}
+
+// The tray's tool tip names the hot keys that work, as a reminder of the combinations.
+void Dorrin_AppDelegate::showHotKeysInToolTip()
+{
+    QStringList lines{QApplication::applicationDisplayName()};
+    for (const auto &[id, line] : {std::pair{int(TermHotKeyId), tr("%1 looks up the selected text")},
+                                   std::pair{int(PanelHotKeyId), tr("%1 shows and hides the panel")}}) {
+        const hotKey &value = id == TermHotKeyId ? termUpdateHotKey() : tmxPanelHotKey();
+        if (d->hotKeys.isRegistered(id))
+            lines << line.arg(*value.menuItemString());
     }
-    if (failures.isEmpty())
-        return;
-    AlertRequest request;
-    request.message = tr("An error occurred while installing global hotkeys.");
-    request.informativeText = failures.join(QLatin1Char('\n'));
-    Alert::run(request);
+    d->statusItem.trayIcon()->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void Dorrin_AppDelegate::setSelectionReader(SelectionReader reader)
@@ -525,12 +486,10 @@ void Dorrin_AppDelegate::handleHotKey(int id)
         d->controller.setTermToLookup(selectedTextOfFrontApplication().value_or(QString()));
         d->controller.searchTimerFired(); // as a press of the search field
         if (Settings::shared().boolValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"))) {
-            if (Settings::shared().boolValue(QStringLiteral("activateOnDisplay")))
-                d->panel.activateWindow();
-            showPanel();
+            presentPanel(Settings::shared().boolValue(QStringLiteral("activateOnDisplay")));
         }
     } else if (id == PanelHotKeyId) {
-        if (d->panel.isVisible())
+        if (d->panel.isVisible() && !d->panel.isMinimized()) // a minimised panel counts as visible
             d->panel.hide();
         else
             showPanel();
@@ -587,8 +546,9 @@ void Dorrin_AppDelegate::serviceLookup(const QString &text)
 void Dorrin_AppDelegate::showAboutWindow()
 {
     d->panel.raise();
-    QTimer::singleShot(100, this, [this] {
-        QMessageBox::about(&d->panel, tr("About %1").arg(QApplication::applicationDisplayName()),
+    QTimer::singleShot(100, this, [] {
+        // No parent: the panel's dark style sheet would reach the box.
+        QMessageBox::about(nullptr, tr("About %1").arg(QApplication::applicationDisplayName()),
                            tr("<b>%1</b> %2<p>Looks up the selected text in your translation memories.</p>")
                                .arg(QApplication::applicationDisplayName(), QApplication::applicationVersion()));
     });
@@ -597,6 +557,8 @@ void Dorrin_AppDelegate::showAboutWindow()
 void Dorrin_AppDelegate::showPreferences()
 {
     d->preferences.showPreferences();
+    if (QMainWindow *window = d->preferences.window())
+        d->panelLevel.watch(window);
 }
 
 void Dorrin_AppDelegate::quit()
@@ -642,14 +604,11 @@ void Dorrin_AppDelegate::toggleAdvancedTMXSectionCollapse()
 
 void Dorrin_AppDelegate::preferencesWindowWillClose()
 {
-    installApplicationHotKeys();
     d->loader->resetTMXFileGroupPopupButton();
     d->panel.resetCloseBtnTooltip();
 }
 
 void Dorrin_AppDelegate::applicationWillTerminate()
 {
-    Settings::shared().setValue(QStringLiteral("termUpdateHotKey"), d->termUpdateHotKey.encodeWithCoder());
-    Settings::shared().setValue(QStringLiteral("tmxPanelHotKey"), d->tmxPanelHotKey.encodeWithCoder());
     d->loader->storeLanguageChoice();
 }

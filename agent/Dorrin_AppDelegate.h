@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAction;
+class ApplicationHotKeys;
 class hotKey;
 class RecordStore;
 class StatusItem;
@@ -68,15 +69,17 @@ public:
     void toggleAdvancedTMXSectionCollapse();
     static constexpr int TermHotKeyId = TarvelPreferencesHost::TermHotKeyId;
     static constexpr int PanelHotKeyId = TarvelPreferencesHost::PanelHotKeyId;
-    // The two hot keys, edited in place by the preferences; registered by the next
-    // `installApplicationHotKeys`.
+    // The two hot keys, edited in place by the preferences, which register and keep them at once.
     hotKey &termUpdateHotKey() const;
     hotKey &tmxPanelHotKey() const;
+    ApplicationHotKeys *hotKeys() const;
     // Registers each hot key whose "use…" setting is on and unregisters the others; failures
     // other than a desktop without global hot keys are told in one alert.
     void installApplicationHotKeys();
-    // A released hot key: the term hot key looks up the selected text, the panel hot key shows
-    // or hides the panel; any other id does nothing.
+    // A released hot key: the term hot key looks up the selected text (and shows the panel with
+    // "termUpdateHotkeyDisplaysTMXPanel", giving it the keyboard with "activateOnDisplay"), the
+    // panel hot key hides a panel on screen and shows a hidden or minimised one; any other id
+    // does nothing.
     void handleHotKey(int id);
     // The front program's selected text: from a word processor's scripting where it is in
     // front, else the desktop's selection, else (with "usePasteboardOnFailure") the clipboard's
@@ -113,6 +116,8 @@ private:
     void redrawHighlights();
     void timeLoad();
     void followTheDesktop();
+    void presentPanel(bool activate);
+    void showHotKeysInToolTip();
 
     struct Private;
     std::unique_ptr<Private> d;

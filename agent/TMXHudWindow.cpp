@@ -726,16 +726,17 @@ bool TMXHudWindow::isVariantViewCollapsed() const
     return d->collapsedVariantHeight.has_value();
 }
 
-void TMXHudWindow::bringToFront(bool makeKey)
+void TMXHudWindow::bringToFront(Focus focus)
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    setAttribute(Qt::WA_ShowWithoutActivating, !makeKey);
+    setAttribute(Qt::WA_ShowWithoutActivating, focus == Focus::Keep);
     show();
     raise();
-    if (makeKey) {
-        activateWindow();
+    if (focus == Focus::Keep)
+        return;
+    activateWindow(); // after show(): a hidden window cannot be activated
+    if (focus == Focus::SearchField)
         d->searchField->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 bool TMXHudWindow::shouldDrawDragHilite() const

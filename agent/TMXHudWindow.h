@@ -106,10 +106,11 @@ public:
     void uncollapseVariantView();
     bool isVariantViewCollapsed() const;
 
-    // Shows the panel (also when minimised) above other windows; `makeKey` also gives it the
-    // keyboard with the typing focus in the search field, otherwise it leaves the keyboard
-    // where it is.
-    void bringToFront(bool makeKey);
+    // Where the keyboard goes when the panel is brought to the front: it stays with the program
+    // in front, it goes to the panel, or to the panel with the typing focus in the search field.
+    enum class Focus { Keep, Panel, SearchField };
+    // Shows the panel (also when minimised) above other windows.
+    void bringToFront(Focus focus);
 
     bool shouldDrawDragHilite() const;
     // A file or folder exists there and its extension is "tmx" in any case.

@@ -2,13 +2,16 @@
 
 #include <widgets/widgets_export.h>
 
+#include <QString>
+
 class hotKey;
 
 /*
  * What a preference pane may reach of the running agent without linking it: the agent's two
- * hot-key values, which a pane edits in place, and a notice after each such change. The agent
- * registers itself as the shared host while it lives; panes look it up when they act, so a
- * pane shown without an agent simply does nothing.
+ * hot-key values, which a pane edits in place, a notice after each such change, a pause of
+ * the agent's grabs while the user presses a new combination, and what is wrong with a hot
+ * key. The agent registers itself as the shared host while it lives; panes look it up when
+ * they act, so a pane shown without an agent simply does nothing.
  */
 class TARVEL_WIDGETS_EXPORT TarvelPreferencesHost
 {
@@ -21,9 +24,15 @@ public:
 
     virtual hotKey &termUpdateHotKey() = 0;
     virtual hotKey &tmxPanelHotKey() = 0;
-    // The hot key `id` was edited or emptied in place. An emptied key must stop firing now; an
-    // edited one may wait until the preferences window closes.
+    // The hot key `id` was edited or emptied in place: it is kept at once, and takes effect at
+    // once or, while the grabs are suspended, when they resume.
     virtual void hotKeyChanged(int id) = 0;
+    // While suspended the agent holds no grab, so that a combination it uses reaches the
+    // capture window; resuming registers the hot keys again.
+    virtual void setHotKeysSuspended(bool suspended) = 0;
+    // Why the hot key `id` does not work, in the user's words; empty when it works, is empty
+    // or is switched off.
+    virtual QString hotKeyProblem(int id) const = 0;
 
     // The host registered last, none when no agent runs.
     static TarvelPreferencesHost *sharedHost();

@@ -5,6 +5,8 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QKeyCombination>
+#include <QKeySequence>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -22,47 +24,46 @@ constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 struct SpecialKey
 {
     Qt::Key key;
-    const char16_t *shown;
     quint32 keySym;
     bool function; // a combination on its own, without Ctrl or Super
 };
 
 constexpr std::array kSpecialKeys{
-    SpecialKey{Qt::Key_F1, u"F1", 0xffbe, true},
-    SpecialKey{Qt::Key_F2, u"F2", 0xffbf, true},
-    SpecialKey{Qt::Key_F3, u"F3", 0xffc0, true},
-    SpecialKey{Qt::Key_F4, u"F4", 0xffc1, true},
-    SpecialKey{Qt::Key_F5, u"F5", 0xffc2, true},
-    SpecialKey{Qt::Key_F6, u"F6", 0xffc3, true},
-    SpecialKey{Qt::Key_F7, u"F7", 0xffc4, true},
-    SpecialKey{Qt::Key_F8, u"F8", 0xffc5, true},
-    SpecialKey{Qt::Key_F9, u"F9", 0xffc6, true},
-    SpecialKey{Qt::Key_F10, u"F10", 0xffc7, true},
-    SpecialKey{Qt::Key_F11, u"F11", 0xffc8, true},
-    SpecialKey{Qt::Key_F12, u"F12", 0xffc9, true},
-    SpecialKey{Qt::Key_F13, u"F13", 0xffca, true},
-    SpecialKey{Qt::Key_F14, u"F14", 0xffcb, true},
-    SpecialKey{Qt::Key_F15, u"F15", 0xffcc, true},
-    SpecialKey{Qt::Key_F16, u"F16", 0xffcd, true},
-    SpecialKey{Qt::Key_Return, u"\u21B5", 0xff0d, false},
-    SpecialKey{Qt::Key_Enter, u"\u2324", 0xff8d, false},
-    SpecialKey{Qt::Key_Tab, u"\u21E5", 0xff09, false},
+    SpecialKey{Qt::Key_F1, 0xffbe, true},
+    SpecialKey{Qt::Key_F2, 0xffbf, true},
+    SpecialKey{Qt::Key_F3, 0xffc0, true},
+    SpecialKey{Qt::Key_F4, 0xffc1, true},
+    SpecialKey{Qt::Key_F5, 0xffc2, true},
+    SpecialKey{Qt::Key_F6, 0xffc3, true},
+    SpecialKey{Qt::Key_F7, 0xffc4, true},
+    SpecialKey{Qt::Key_F8, 0xffc5, true},
+    SpecialKey{Qt::Key_F9, 0xffc6, true},
+    SpecialKey{Qt::Key_F10, 0xffc7, true},
+    SpecialKey{Qt::Key_F11, 0xffc8, true},
+    SpecialKey{Qt::Key_F12, 0xffc9, true},
+    SpecialKey{Qt::Key_F13, 0xffca, true},
+    SpecialKey{Qt::Key_F14, 0xffcb, true},
+    SpecialKey{Qt::Key_F15, 0xffcc, true},
+    SpecialKey{Qt::Key_F16, 0xffcd, true},
+    SpecialKey{Qt::Key_Return, 0xff0d, false},
+    SpecialKey{Qt::Key_Enter, 0xff8d, false},
+    SpecialKey{Qt::Key_Tab, 0xff09, false},
     // X11 reports Shift-Tab as Backtab; the grab is Tab with the Shift mask.
-    SpecialKey{Qt::Key_Backtab, u"\u21E5", 0xff09, false},
-    SpecialKey{Qt::Key_Space, u"\u2423", 0x0020, false},
-    SpecialKey{Qt::Key_Backspace, u"\u232B", 0xff08, false},
-    SpecialKey{Qt::Key_Escape, u"\u238B", 0xff1b, false},
-    SpecialKey{Qt::Key_Clear, u"\u2327", 0xff0b, false},
-    SpecialKey{Qt::Key_Help, u"?", 0xff6a, true},
-    SpecialKey{Qt::Key_Home, u"\u2196", 0xff50, true},
-    SpecialKey{Qt::Key_PageUp, u"\u21DE", 0xff55, true},
-    SpecialKey{Qt::Key_Delete, u"\u2326", 0xffff, true},
-    SpecialKey{Qt::Key_End, u"\u2198", 0xff57, true},
-    SpecialKey{Qt::Key_PageDown, u"\u21DF", 0xff56, true},
-    SpecialKey{Qt::Key_Left, u"\u2190", 0xff51, true},
-    SpecialKey{Qt::Key_Right, u"\u2192", 0xff53, true},
-    SpecialKey{Qt::Key_Down, u"\u2193", 0xff54, true},
-    SpecialKey{Qt::Key_Up, u"\u2191", 0xff52, true},
+    SpecialKey{Qt::Key_Backtab, 0xff09, false},
+    SpecialKey{Qt::Key_Space, 0x0020, false},
+    SpecialKey{Qt::Key_Backspace, 0xff08, false},
+    SpecialKey{Qt::Key_Escape, 0xff1b, false},
+    SpecialKey{Qt::Key_Clear, 0xff0b, false},
+    SpecialKey{Qt::Key_Help, 0xff6a, true},
+    SpecialKey{Qt::Key_Home, 0xff50, true},
+    SpecialKey{Qt::Key_PageUp, 0xff55, true},
+    SpecialKey{Qt::Key_Delete, 0xffff, true},
+    SpecialKey{Qt::Key_End, 0xff57, true},
+    SpecialKey{Qt::Key_PageDown, 0xff56, true},
+    SpecialKey{Qt::Key_Left, 0xff51, true},
+    SpecialKey{Qt::Key_Right, 0xff53, true},
+    SpecialKey{Qt::Key_Down, 0xff54, true},
+    SpecialKey{Qt::Key_Up, 0xff52, true},
 };
 
 const SpecialKey *specialKey(Qt::Key key)
@@ -72,6 +73,14 @@ const SpecialKey *specialKey(Qt::Key key)
             return &special;
     }
     return nullptr;
+}
+
+// The desktop's own names: "Ctrl+Alt+L", "Shift+F5", translated like every Qt shortcut.
+QString nativeText(Qt::KeyboardModifiers modifiers, Qt::Key key)
+{
+    // Shift-Tab arrives as Backtab, which Qt would show as "Shift+Backtab".
+    const Qt::Key shown = key == Qt::Key_Backtab ? Qt::Key_Tab : key;
+    return QKeySequence(QKeyCombination(modifiers, shown)).toString(QKeySequence::NativeText);
 }
 
 // Qt names character keys by their upper-case character; other keys lie above Unicode.
@@ -173,24 +182,19 @@ std::optional<QString> hotKey::keyString() const
 {
     if (!m_keyDown)
         return std::nullopt;
-    if (const SpecialKey *special = specialKey(m_key))
-        return QString::fromUtf16(special->shown);
-    if (m_text.isEmpty())
-        return QString(QChar(u'\0'));
-    return m_text.left(m_text.front().isHighSurrogate() ? 2 : 1);
+    return nativeText({}, m_key);
 }
 
 QString hotKey::modifierString() const
 {
-    return modifierGlyphs(modifiers());
+    return modifierText(modifiers());
 }
 
 std::optional<QString> hotKey::menuItemString() const
 {
-    const std::optional<QString> key = keyString();
-    if (!key)
+    if (!m_keyDown)
         return std::nullopt;
-    return modifierString() + key->toUpper();
+    return nativeText(m_modifiers, m_key);
 }
 
 void hotKey::clearHotKeyEvent()
@@ -274,16 +278,9 @@ bool hotKey::isModifierKey(Qt::Key key)
     }
 }
 
-QString hotKey::modifierGlyphs(Qt::KeyboardModifiers modifiers)
+QString hotKey::modifierText(Qt::KeyboardModifiers modifiers)
 {
-    QString glyphs;
-    if (modifiers & Qt::ShiftModifier)
-        glyphs += QChar(0x21E7);
-    if (modifiers & Qt::ControlModifier)
-        glyphs += QChar(0x2303);
-    if (modifiers & Qt::AltModifier)
-        glyphs += QChar(0x2325);
-    if (modifiers & Qt::MetaModifier)
-        glyphs += QChar(0x2318);
-    return glyphs;
+    if (!(modifiers & kCombinationModifiers))
+        return {};
+    return nativeText(modifiers & kCombinationModifiers, Qt::Key(0));
 }

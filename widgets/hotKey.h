@@ -14,8 +14,8 @@ class QWidget;
 
 // A global key combination: the key-down event the user pressed (a Qt key, the Shift, Ctrl,
 // Alt and Super modifiers, and the key's characters ignoring modifiers), or nothing. It gives
-// the display strings for menus and panes, the X11 form a grab needs (keysym and modifier
-// mask) and a stored form for the settings. Registration is not its business: the platform
+// the display strings for menus and panes in the desktop's own words ("Ctrl+Alt+L"), the X11
+// form a grab needs (keysym and modifier mask) and a stored form for the settings. Registration is not its business: the platform
 // layer grabs what `keySym` and `x11Modifiers` give.
 class TARVEL_WIDGETS_EXPORT hotKey final
 {
@@ -44,9 +44,11 @@ public:
     // The X11 keysym to grab, 0 for an empty value or a key that has none in the table.
     quint32 keySym() const;
 
+    // The key as shortcuts name it: "L", "F5", "Space"; none for an empty value.
     std::optional<QString> keyString() const;
+    // The modifiers with their joining signs, "Ctrl+Alt+"; empty for an empty value.
     QString modifierString() const;
-    // The modifiers followed by the upper-cased key, as menus show it: ⇧⌘L.
+    // The whole combination as menus and shortcut editors show it: "Ctrl+Alt+L".
     std::optional<QString> menuItemString() const;
 
     void clearHotKeyEvent();
@@ -62,8 +64,8 @@ public:
     // Keys that count as a combination on their own: F-keys, arrows and the navigation keys.
     static bool isFunctionKey(Qt::Key key);
     static bool isModifierKey(Qt::Key key);
-    // The glyphs of `modifiers` in menu order: ⇧⌃⌥⌘ (Shift, Ctrl, Alt, Super).
-    static QString modifierGlyphs(Qt::KeyboardModifiers modifiers);
+    // `modifiers` as shortcuts show them, in Qt's order: "Meta+Ctrl+Alt+Shift+".
+    static QString modifierText(Qt::KeyboardModifiers modifiers);
 
     friend bool operator==(const hotKey &, const hotKey &) = default;
 

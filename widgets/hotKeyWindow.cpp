@@ -120,5 +120,5 @@ void hotKeyWindow::showModifiersHeld(const QKeyEvent &event, bool pressed)
     // the modifier being pressed or released; its own modifier is settled here.
     const Qt::KeyboardModifiers own = modifierOfKey(Qt::Key(event.key()));
     const Qt::KeyboardModifiers held = event.modifiers() & kCombinationModifiers;
-    m_combination->setText(hotKey::modifierGlyphs(pressed ? held | own : held & ~own));
+    m_combination->setText(hotKey::modifierText(pressed ? held | own : held & ~own));
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QLineEdit>
@@ -41,6 +42,16 @@ void SettingsControlBinding::bind(QSpinBox *box, const QString &key)
     Settings::shared().observe(key, box, [box, key](const QVariant &) {
         const QSignalBlocker quiet(box);
         box->setValue(int(Settings::shared().integerValue(key)));
+    });
+}
+
+void SettingsControlBinding::bind(QComboBox *box, const QString &key)
+{
+    box->setCurrentIndex(Settings::shared().boolValue(key) ? 1 : 0);
+    QObject::connect(box, &QComboBox::activated, box, [key](int index) { Settings::shared().setValue(key, index == 1); });
+    Settings::shared().observe(key, box, [box, key](const QVariant &) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(Settings::shared().boolValue(key) ? 1 : 0);
     });
 }
 

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QColor;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -22,6 +23,9 @@ public:
     static void bind(QCheckBox *box, const QString &key);
     static void bind(QLineEdit *field, const QString &key);
     static void bind(QSpinBox *box, const QString &key);
+    // A choice of two entries for a setting read as true or false: the first is false, the
+    // second true (any number but 0).
+    static void bind(QComboBox *box, const QString &key);
     // A button that shows a colour and offers a colour dialog; `current` reads the colour the
     // program uses now (the setting, or its default).
     static void bind(QPushButton *button, const QString &key, std::function<QColor()> current);

@@ -2,6 +2,7 @@
 
 #include "SettingsControlBinding.h"
 
+#include <foundation/Settings.h>
 #include <lookup/SearchTermHighlightStyle.h>
 
 #include <widgets/TarvelPreferencesHost.h>
@@ -9,15 +10,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 constexpr int kTermTag = TarvelPreferencesHost::TermHotKeyId;
@@ -74,6 +80,22 @@ QGroupBox *group(const QString &title, QLayout *layout)
     box->setLayout(layout);
     return box;
 }
+
+// The agent's grabs are lifted while the capture window waits, also when it is cancelled.
+class SuspendedHotKeys final
+{
+public:
+    explicit SuspendedHotKeys(TarvelPreferencesHost &host)
+        : m_host(host)
+    {
+        m_host.setHotKeysSuspended(true);
+    }
+    ~SuspendedHotKeys() { m_host.setHotKeysSuspended(false); }
+    Q_DISABLE_COPY_MOVE(SuspendedHotKeys)
+
+private:
+    TarvelPreferencesHost &m_host;
+};
 } // namespace
 
 TarvelPreferencePane_General::TarvelPreferencePane_General() = default;
@@ -95,11 +117,19 @@ QWidget *TarvelPreferencePane_General::paneView()
     if (m_prefsView)
         return m_prefsView;
     m_prefsView = new QWidget;
-    auto *layout = new QVBoxLayout(m_prefsView);
-    layout->addWidget(buildHotKeys());
-    layout->addWidget(buildSearching());
-    layout->addWidget(buildLanguages());
-    layout->addWidget(buildPanel());
+    auto *left = new QVBoxLayout;
+    left->addWidget(buildHotKeys());
+    left->addWidget(buildPanel());
+    left->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(buildSearching());
+    right->addWidget(buildLanguages());
+    right->addWidget(buildLook());
+    right->addStretch();
+    auto *columns = new QHBoxLayout(m_prefsView);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    m_prefsView->installEventFilter(this); // shown again: what the agent has now
     showHotKeys();
     return m_prefsView;
 }
@@ -137,9 +167,12 @@ void TarvelPreferencePane_General::editHotKey(int tag)
         return;
     const QString prompt = tag == kTermTag ? tr("Press a key combination to update the %1 search term.")
                                            : tr("Press a key combination to show and hide the %1 TMX panel.");
-    if (!value->editKeyForActionDescriptor(prompt.arg(QApplication::applicationDisplayName()), m_prefsView))
-        return;
-    host->hotKeyChanged(tag);
+    {
+        const SuspendedHotKeys pause(*host);
+        if (!value->editKeyForActionDescriptor(prompt.arg(QApplication::applicationDisplayName()), m_prefsView))
+            return;
+        host->hotKeyChanged(tag);
+    }
     showHotKeys();
 }
 
@@ -154,19 +187,41 @@ void TarvelPreferencePane_General::clearHotKey(int tag)
     showHotKeys();
 }
 
+bool TarvelPreferencePane_General::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_prefsView && event->type() == QEvent::Show)
+        showHotKeys();
+    return QObject::eventFilter(watched, event);
+}
+
 QWidget *TarvelPreferencePane_General::buildHotKeys()
 {
     auto *grid = new QGridLayout;
-    addHotKeyRow(grid, 0, kTermTag, tr("Update the search term:"));
-    grid->addWidget(checkBox(tr("Use this hot key"), QStringLiteral("useTermUpdateHotKey")), 1, 1, 1, 3);
-    grid->addWidget(checkBox(tr("Show the panel as well"), QStringLiteral("termUpdateHotkeyDisplaysTMXPanel")), 2, 1, 1, 3);
-    addHotKeyRow(grid, 3, kPanelTag, tr("Show and hide the panel:"));
-    grid->addWidget(checkBox(tr("Use this hot key"), QStringLiteral("useMainPanelHotKey")), 4, 1, 1, 3);
+    addHotKeyRow(grid, 0, kTermTag, tr("Look up the selected text:"));
+    grid->addWidget(useHotKeyBox(QStringLiteral("useTermUpdateHotKey")), 2, 1, 1, 3);
+    const QString showPanelKey = QStringLiteral("termUpdateHotkeyDisplaysTMXPanel");
+    grid->addWidget(checkBox(tr("Show the panel as well"), showPanelKey), 3, 1, 1, 3);
+    QCheckBox *activate = checkBox(tr("… and switch to it, so that typing goes to the panel"), QStringLiteral("activateOnDisplay"));
+    activate->setEnabled(Settings::shared().boolValue(showPanelKey));
+    Settings::shared().observe(showPanelKey, activate, [activate, showPanelKey](const QVariant &) {
+        activate->setEnabled(Settings::shared().boolValue(showPanelKey));
+    });
+    grid->addWidget(activate, 4, 1, 1, 3);
+    addHotKeyRow(grid, 5, kPanelTag, tr("Show and hide the panel:"));
+    grid->addWidget(useHotKeyBox(QStringLiteral("useMainPanelHotKey")), 7, 1, 1, 3);
     grid->addWidget(checkBox(tr("Use the clipboard when no selected text can be read"),
-                             QStringLiteral("usePasteboardOnFailure")), 5, 0, 1, 4);
+                             QStringLiteral("usePasteboardOnFailure")), 8, 0, 1, 4);
     grid->addWidget(checkBox(tr("Warn at start when selected text cannot be read"),
-                             QStringLiteral("warnForMissingAccessibilityAPI")), 6, 0, 1, 4);
+                             QStringLiteral("warnForMissingAccessibilityAPI")), 9, 0, 1, 4);
     return group(tr("Hot keys"), grid);
+}
+
+// The agent registers or lifts the hot key as the box changes; the pane then shows the outcome.
+QCheckBox *TarvelPreferencePane_General::useHotKeyBox(const QString &key)
+{
+    QCheckBox *box = checkBox(tr("Use this hot key"), key);
+    QObject::connect(box, &QCheckBox::toggled, this, [this] { showHotKeys(); });
+    return box;
 }
 
 void TarvelPreferencePane_General::addHotKeyRow(QGridLayout *grid, int row, int tag, const QString &title)
@@ -185,6 +240,31 @@ void TarvelPreferencePane_General::addHotKeyRow(QGridLayout *grid, int row, int 
     grid->addWidget(display, row, 1);
     grid->addWidget(edit, row, 2);
     grid->addWidget(clear, row, 3);
+    grid->addWidget(problemLine(tag), row + 1, 1, 1, 3);
+}
+
+// Why the hot key does not work, with a warning sign; blank while it works.
+QWidget *TarvelPreferencePane_General::problemLine(int tag)
+{
+    auto *line = new QWidget;
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *sign = new QLabel;
+    const int side = line->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    sign->setPixmap(line->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    sign->setAlignment(Qt::AlignTop);
+    auto *text = new QLabel;
+    text->setWordWrap(true);
+    text->setObjectName(tag == kTermTag ? QStringLiteral("termUpdateHotKeyProblem") : QStringLiteral("tmxPanelHotKeyProblem"));
+    layout->addWidget(sign);
+    layout->addWidget(text, 1);
+    // The room stays: the window is no larger than the pane was when it first showed.
+    QSizePolicy keepRoom = line->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    line->setSizePolicy(keepRoom);
+    line->hide();
+    (tag == kTermTag ? m_termHotKeyProblem : m_panelHotKeyProblem) = text;
+    return line;
 }
 
 QWidget *TarvelPreferencePane_General::buildSearching()
@@ -211,24 +291,45 @@ QWidget *TarvelPreferencePane_General::buildLanguages()
 QWidget *TarvelPreferencePane_General::buildPanel()
 {
     auto *layout = new QFormLayout;
+    layout->addRow(checkBox(tr("Show the panel when %1 starts").arg(QApplication::applicationDisplayName()),
+                            QStringLiteral("openTMXPanelOnLaunch")));
+    layout->addRow(checkBox(tr("Put the typing cursor in the search field when the panel is shown"),
+                            QStringLiteral("focusSearchField")));
+    layout->addRow(checkBox(tr("Expand a collapsed panel when it is shown"), QStringLiteral("uncollapseHiddenPanel")));
     layout->addRow(checkBox(tr("Hide the panel when another program comes to the front"),
                             QStringLiteral("hidePanelOnApplicationSwitch")));
+    auto *closeButton = new QComboBox;
+    closeButton->setObjectName(QStringLiteral("miniaturizeCollapses"));
+    closeButton->addItem(tr("Minimizes it (Alt-click collapses it)"));
+    closeButton->addItem(tr("Collapses it to its title bar (Alt-click minimizes it)"));
+    SettingsControlBinding::bind(closeButton, QStringLiteral("miniaturizeCollapses"));
+    layout->addRow(tr("The close button:"), closeButton);
+    return group(tr("Panel"), layout);
+}
+
+QWidget *TarvelPreferencePane_General::buildLook()
+{
+    auto *layout = new QFormLayout;
     layout->addRow(checkBox(tr("Show matching words in bold"), QStringLiteral("boldSearchTerms")));
     layout->addRow(tr("Font size:"), spinBox(8, 48, QStringLiteral("tmxFontSize")));
     layout->addRow(tr("Matching words:"), colorButton(QStringLiteral("searchTermColor"), &SearchTermHighlightStyle::searchTermColor));
     layout->addRow(tr("The whole term:"),
                    colorButton(QStringLiteral("exactSearchTermColor"), &SearchTermHighlightStyle::exactSearchTermColor));
-    return group(tr("Panel"), layout);
+    return group(tr("Results"), layout);
 }
 
-// Shows what the agent's values hold now; called after every change made here.
+// Shows what the agent's values hold now and what is wrong with them; called after every
+// change made here and whenever the pane is shown.
 void TarvelPreferencePane_General::showHotKeys()
 {
     TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
-    for (const auto &[display, tag] : {std::pair{m_termHotKeyDisplay, kTermTag}, std::pair{m_panelHotKeyDisplay, kPanelTag}}) {
-        if (!display)
+    for (const auto &[display, problem, tag] : {std::tuple{m_termHotKeyDisplay, m_termHotKeyProblem, kTermTag},
+                                                std::tuple{m_panelHotKeyDisplay, m_panelHotKeyProblem, kPanelTag}}) {
+        if (!display || !problem)
             continue;
         const hotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
         display->setText(value ? value->menuItemString().value_or(tr("None")) : tr("None"));
+        problem->setText(host ? host->hotKeyProblem(tag) : QString());
+        problem->parentWidget()->setVisible(!problem->text().isEmpty());
     }
 }

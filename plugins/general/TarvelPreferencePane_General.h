@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QCheckBox;
 class QLabel;
 class QGridLayout;
 class QWidget;
@@ -12,8 +13,9 @@ class hotKey;
 
 /*
  * The plug-in of the pane "General": the agent's two global hot keys, which it edits and
- * empties in place through the shared preferences host, and the agent's everyday settings,
- * each control tied to its setting. The plug-in's own instance only offers new panes.
+ * empties in place through the shared preferences host (the agent's grabs paused while the
+ * capture window waits), with what is wrong with each, and the agent's everyday settings, each
+ * control tied to its setting. The plug-in's own instance only offers new panes.
  */
 class TarvelPreferencePane_General final : public QObject, public PreferencePanePlugin, public PreferencePane
 {
@@ -39,15 +41,24 @@ public:
     void editHotKey(int tag);
     void clearHotKey(int tag);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildHotKeys();
     QWidget *buildSearching();
     QWidget *buildLanguages();
     QWidget *buildPanel();
+    QWidget *buildLook();
+    // A hot key's row takes two grid rows: the key with its buttons, and below what is wrong.
     void addHotKeyRow(QGridLayout *grid, int row, int tag, const QString &title);
+    QWidget *problemLine(int tag);
+    QCheckBox *useHotKeyBox(const QString &key);
     void showHotKeys();
 
     QPointer<QWidget> m_prefsView;
     QPointer<QLabel> m_termHotKeyDisplay;
     QPointer<QLabel> m_panelHotKeyDisplay;
+    QPointer<QLabel> m_termHotKeyProblem;
+    QPointer<QLabel> m_panelHotKeyProblem;
 };

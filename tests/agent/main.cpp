@@ -9,6 +9,7 @@ std::unique_ptr<QObject> makeTMXFileGroupPopupButtonTest();
 std::unique_ptr<QObject> makeTMXHudWindowTest();
 std::unique_ptr<QObject> makeTarvelTextViewTest();
 std::unique_ptr<QObject> makeTarvelPreferencesControllerTest();
+std::unique_ptr<QObject> makePanelWindowLevelTest();
 
 int main(int argc, char *argv[])
 {
@@ -21,5 +22,6 @@ int main(int argc, char *argv[])
         {QStringLiteral("TMXHudWindow"), makeTMXHudWindowTest},
         {QStringLiteral("TarvelTextView"), makeTarvelTextViewTest},
         {QStringLiteral("TarvelPreferencesController"), makeTarvelPreferencesControllerTest},
+        {QStringLiteral("PanelWindowLevel"), makePanelWindowLevelTest},
     });
 }

@@ -1,5 +1,6 @@
 #include "GroupFixtures.h"
 
+#include <agent/ApplicationHotKeys.h>
 #include <agent/Dorrin_AppDelegate.h>
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXHudWindow.h>
@@ -14,9 +15,16 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QStyle>
+#include <QTimer>
 #include <QComboBox>
+#include <QDialog>
+#include <QFile>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -27,6 +35,30 @@
 using namespace GroupFixtures;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+constexpr Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+// A hot key as the settings file on disk holds it, not as the program's settings hold it now.
+std::optional<hotKey> hotKeyOnDisk(const QString &key)
+{
+    QFile file(Settings::defaultFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+    if (!settings.contains(key))
+        return std::nullopt;
+    const QString data = settings.value(key).toObject().value(QLatin1String("@data")).toString();
+    return hotKey::initWithCoder(QByteArray::fromBase64(data.toLatin1()));
+}
+
+QStringList hotKeySettings()
+{
+    return {QStringLiteral("termUpdateHotKey"), QStringLiteral("tmxPanelHotKey"), QStringLiteral("useTermUpdateHotKey"),
+            QStringLiteral("useMainPanelHotKey"), QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"),
+            QStringLiteral("activateOnDisplay"), QStringLiteral("focusSearchField")};
+}
+} // namespace
 
 class tst_Dorrin_AppDelegate : public QObject
 {
@@ -65,6 +97,8 @@ private Q_SLOTS:
         m_agent.reset();
         resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), QStringLiteral("fuzzyLanguageCodes"),
                        TarvelPreferencesController::lastPaneSettingsKey()});
+        resetSettings(hotKeySettings());
+        Settings::shared().registerFactoryValues({{QStringLiteral("termUpdateHotKey"), QVariant()}});
     }
 
     void isTheSharedInstance()
@@ -274,8 +308,95 @@ private Q_SLOTS:
         QVERIFY(!m_agent->panel()->isVisible());
     }
 
+    // A minimised panel counts as visible to the window system: one press must bring it back,
+    // not hide it first.
+    void panelHotKeyShowsAMinimizedPanelAtOnce()
+    {
+        TMXHudWindow *panel = m_agent->panel();
+        m_agent->showPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        panel->showMinimized();
+        QVERIFY(panel->isMinimized());
+        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        QVERIFY(panel->isVisible());
+        QVERIFY(!panel->isMinimized());
+        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        QVERIFY(!panel->isVisible());
+    }
+
+    // A hot key set in a pane is in the settings file at once, not only at quit: a crash or a
+    // kill keeps it. The factory key is read, not written; an emptied key is kept empty over it.
+    void hotKeySetInAPaneIsKeptAtOnce()
+    {
+        m_agent.reset();
+        Settings::shared().registerFactoryValues({{QStringLiteral("termUpdateHotKey"), QStringLiteral("Ctrl+Alt+U")}});
+        m_agent = std::make_unique<Dorrin_AppDelegate>();
+        QCOMPARE(m_agent->termUpdateHotKey(), hotKey(Qt::Key_U, kCtrlAlt));
+        QVERIFY(!Settings::shared().isSetByUser(QStringLiteral("termUpdateHotKey")));
+
+        TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
+        host->tmxPanelHotKey() = hotKey(Qt::Key_P, kCtrlAlt);
+        host->hotKeyChanged(Dorrin_AppDelegate::PanelHotKeyId);
+        QCOMPARE(hotKeyOnDisk(QStringLiteral("tmxPanelHotKey")), hotKey(Qt::Key_P, kCtrlAlt));
+        host->termUpdateHotKey().clearHotKeyEvent();
+        host->hotKeyChanged(Dorrin_AppDelegate::TermHotKeyId);
+        QCOMPARE(hotKeyOnDisk(QStringLiteral("termUpdateHotKey")), hotKey());
+
+        m_agent.reset(); // the next start reads what was kept
+        m_agent = std::make_unique<Dorrin_AppDelegate>();
+        QVERIFY(!m_agent->termUpdateHotKey().validHotKey());
+        QCOMPARE(m_agent->tmxPanelHotKey(), hotKey(Qt::Key_P, kCtrlAlt));
+    }
+
+    // Without global hot keys (offscreen, as on a desktop without X11) a hot key in use says
+    // why it does nothing; one switched off or empty has nothing to say.
+    void hotKeyProblemSaysWhy()
+    {
+        ApplicationHotKeys *hotKeys = m_agent->hotKeys();
+        m_agent->termUpdateHotKey() = hotKey(Qt::Key_U, kCtrlAlt);
+        Settings::shared().setValue(QStringLiteral("useTermUpdateHotKey"), true);
+        QVERIFY(!hotKeys->isRegistered(Dorrin_AppDelegate::TermHotKeyId));
+        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).contains(QStringLiteral("X11")));
+        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::PanelHotKeyId).isEmpty()); // empty
+        Settings::shared().setValue(QStringLiteral("useTermUpdateHotKey"), false);
+        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).isEmpty());
+    }
+
+    // While the capture window waits the agent holds no grab, and registers again after.
+    void suspendedHotKeysRegisterAgainWhenResumed()
+    {
+        ApplicationHotKeys *hotKeys = m_agent->hotKeys();
+        m_agent->termUpdateHotKey() = hotKey(Qt::Key_U, kCtrlAlt);
+        hotKeys->setHotKeysSuspended(true);
+        Settings::shared().setValue(QStringLiteral("useTermUpdateHotKey"), true);
+        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).isEmpty()); // nothing tried yet
+        hotKeys->setHotKeysSuspended(false);
+        QVERIFY(!hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).isEmpty()); // tried, and told
+    }
+
     // Shown over A: a switch to B hides the panel, one to the agent itself changes nothing,
     // and the switch back to A shows it again. Off, switches do nothing.
+    // The About box is a window of its own in the desktop's theme: the panel's dark style
+    // sheet, white text for a dark background, must not reach it.
+    void aboutBoxIsNotStyledLikeThePanel()
+    {
+        bool seen = false;
+        const QObject *parent = nullptr;
+        QString style;
+        QTimer::singleShot(300, [&] { // inside the box's own event loop
+            QWidget *about = QApplication::activeModalWidget();
+            QVERIFY(about);
+            seen = true;
+            parent = about->parent();
+            style = QString::fromLatin1(about->style()->metaObject()->className());
+            about->close();
+        });
+        m_agent->showAboutWindow();
+        QVERIFY(QTest::qWaitFor([&seen] { return seen; }));
+        QCOMPARE(parent, nullptr);
+        QVERIFY2(style != u"QStyleSheetStyle", qPrintable(style));
+    }
+
     void panelFollowsTheProgramItWasShownFor()
     {
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);

@@ -202,7 +202,7 @@ private Q_SLOTS:
         TMXHudWindow panel;
         showAt(panel, QRect(50, 60, 540, 620));
         panel.showMinimized();
-        panel.bringToFront(false);
+        panel.bringToFront(TMXHudWindow::Focus::Keep);
         QVERIFY(!panel.windowState().testFlag(Qt::WindowMinimized));
         QVERIFY(panel.isVisible());
     }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Preferences from the status menu, as a user opens them: the window shows the General pane,
-# and, with the last pane set to "TMX files", that pane; a screenshot of each is saved into the
-# folder given. Run inside xvfb-session.sh.
+# and, with the last pane set to "TMX files", that pane; a screenshot of each, and of the About
+# box, is saved into the folder given. The always-on-top panel, open beside them, stays below
+# the preferences and the About box while they show, and floats again after. Run inside
+# xvfb-session.sh.
 set -euo pipefail
 tarvel=$1
 shots=$2
@@ -18,10 +20,24 @@ windows_by_size() {
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 named_window_exists() { [ -n "$(window_named "$1")" ]; }
 tray_icon_exists() { [ -n "$(windows_by_size | head -n 1)" ]; }
+panel_window() { window_named '^Tarvel \|'; }
+panel_floats() { xprop -id "$(panel_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+panel_below() { ! panel_floats; }
+
+# Whether the window manager stacks window $1 above window $2 (its list runs bottom to top).
+stacked_above() {
+  local i=0 upper= lower=
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+    [ $((w)) -eq "$1" ] && upper=$i
+    [ $((w)) -eq "$2" ] && lower=$i
+    i=$((i + 1))
+  done
+  [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
+}
 
 start_window_manager
 
-open_preferences() { # settings JSON; leaves the program running as $pid
+open_from_menu() { # settings JSON, the menu entry's position; leaves the program running as $pid
   mkdir -p "$home/config/Tarvel"
   echo "$1" >"$home/config/Tarvel/Tarvel.json"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" DBUS_SESSION_BUS_ADDRESS=disabled: \
@@ -33,8 +49,10 @@ open_preferences() { # settings JSON; leaves the program running as $pid
   eval "$(xdotool getwindowgeometry --shell "$icon")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   sleep 0.5
-  xdotool key Down Down Down Return # show panel, about, preferences
+  for _ in $(seq "$2"); do xdotool key Down; done # show panel, about, preferences
+  xdotool key Return
 }
+open_preferences() { open_from_menu "$1" 3; }
 
 quit_program() {
   kill -TERM "$pid"
@@ -47,14 +65,31 @@ shoot_pane() { # pane name, settings JSON
   local title="Tarvel preferences: $1"
   wait_for named_window_exists "$title" || fail "the window \"$title\" did not open"
   sleep 0.5
+  if [ -n "$(panel_window)" ]; then
+    panel_below || fail "the panel stayed always on top while the preferences showed"
+    stacked_above "$(window_named "$title")" "$(panel_window)" || fail "the panel covers the preferences"
+  fi
   local file="$shots/preferences-$(echo "$1" | tr ' A-Z' '-a-z').png"
   import -window "$(window_named "$title")" "$file"
   [ -s "$file" ] || fail "no screenshot of the pane \"$1\""
   quit_program
 }
 
-shoot_pane "General" '{"openTMXPanelOnLaunch": false}'
+shoot_pane "General" '{"openTMXPanelOnLaunch": true}'
 shoot_pane "TMX files" '{"openTMXPanelOnLaunch": false, "org.tarvel.Tarvel_Preferences_Last_Pane_Defaults_Key": "TMX files"}'
+
+# The About box in the desktop's own theme, above the panel; the panel floats again after it.
+open_from_menu '{"openTMXPanelOnLaunch": true}' 2
+wait_for named_window_exists "About Tarvel" || fail "the About box did not open"
+sleep 0.5
+about=$(window_named "About Tarvel")
+import -window "$about" "$shots/about.png"
+[ -s "$shots/about.png" ] || fail "no screenshot of the About box"
+stacked_above "$about" "$(panel_window)" || fail "the panel covers the About box"
+xdotool windowactivate --sync "$about"
+xdotool key Return
+wait_for panel_floats || fail "the panel did not float again after the About box closed"
+quit_program
 
 # A term hot key set by pressing it works once the window closes.
 open_preferences '{"openTMXPanelOnLaunch": false}'
@@ -73,4 +108,4 @@ sleep 0.2
 xdotool key ctrl+alt+k
 wait_for grep -q 'look-up "file" in mode 0 gave [1-9]' "$home/agent.log" || fail "the hot key set in the preferences did not look up"
 quit_program
-echo "preferences: screenshots of both panes are in $shots; a hot key set there works"
+echo "preferences: screenshots of both panes and the About box are in $shots; a hot key set there works"

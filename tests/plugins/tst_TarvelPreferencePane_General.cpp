@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,26 +25,44 @@
 namespace {
 using KeyPress = std::pair<int, Qt::KeyboardModifiers>;
 
-// Stands in for the agent: two hot keys and the notices the pane sends.
+// Stands in for the agent: two hot keys, the notices the pane sends in order ("changed 666",
+// "suspended", "resumed"), and the problems it reports.
 class TestHost final : public TarvelPreferencesHost
 {
 public:
     hotKey &termUpdateHotKey() override { return term; }
     hotKey &tmxPanelHotKey() override { return panel; }
-    void hotKeyChanged(int id) override { changed.append(id); }
+    void hotKeyChanged(int id) override
+    {
+        changed.append(id);
+        notices.append(u"changed %1"_qs.arg(id));
+    }
+    void setHotKeysSuspended(bool on) override
+    {
+        suspended = on;
+        notices.append(on ? u"suspended"_qs : u"resumed"_qs);
+    }
+    QString hotKeyProblem(int id) const override { return problems.value(id); }
 
     hotKey term{Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier};
     hotKey panel{Qt::Key_T, Qt::ControlModifier};
     QList<int> changed;
+    QStringList notices;
+    bool suspended = false;
+    QHash<int, QString> problems;
 };
 
-// Presses `keys` in the capture window once it runs modally, and keeps its prompt.
-void pressInCaptureWindow(const QList<KeyPress> &keys, QString *prompt)
+// Presses `keys` in the capture window once it runs modally, and keeps its prompt and whether
+// the host's grabs were suspended meanwhile.
+void pressInCaptureWindow(const QList<KeyPress> &keys, QString *prompt, const TestHost *host = nullptr,
+                          bool *suspended = nullptr)
 {
-    QTimer::singleShot(0, [keys, prompt] {
+    QTimer::singleShot(0, [keys, prompt, host, suspended] {
         auto *window = qobject_cast<hotKeyWindow *>(QApplication::activeModalWidget());
         QVERIFY(window);
         *prompt = window->actionDescriptor();
+        if (suspended)
+            *suspended = host->suspended;
         for (const auto &[key, modifiers] : keys)
             QTest::keyPress(window, Qt::Key(key), modifiers);
     });
@@ -54,12 +73,14 @@ QStringList checkBoxKeys()
     return {u"searchWhileTyping"_qs, u"selectFirstSearchHit"_qs, u"termUpdateHotkeyDisplaysTMXPanel"_qs,
             u"hidePanelOnApplicationSwitch"_qs, u"usePasteboardOnFailure"_qs, u"fuzzyLanguageCodes"_qs,
             u"useTermUpdateHotKey"_qs, u"useMainPanelHotKey"_qs, u"warnForMissingAccessibilityAPI"_qs,
-            u"attemptToSetSourceAndTargetLanguages"_qs, u"boldSearchTerms"_qs};
+            u"attemptToSetSourceAndTargetLanguages"_qs, u"boldSearchTerms"_qs, u"activateOnDisplay"_qs,
+            u"openTMXPanelOnLaunch"_qs, u"uncollapseHiddenPanel"_qs, u"focusSearchField"_qs};
 }
 
 QStringList otherKeys()
 {
-    return {u"defaultSourceLanguage"_qs, u"defaultTargetLanguage"_qs, u"tmxFontSize"_qs, u"minimumRelevanceWordSize"_qs};
+    return {u"defaultSourceLanguage"_qs, u"defaultTargetLanguage"_qs, u"tmxFontSize"_qs, u"minimumRelevanceWordSize"_qs,
+            u"miniaturizeCollapses"_qs};
 }
 } // namespace
 
@@ -139,6 +160,8 @@ private Q_SLOTS:
         QFETCH(QString, key);
         auto *box = control<QCheckBox>(key);
         QVERIFY(box);
+        if (key == u"activateOnDisplay")
+            Settings::shared().setValue(u"termUpdateHotkeyDisplaysTMXPanel"_qs, true); // it applies only then
         const bool before = Settings::shared().boolValue(key);
         QCOMPARE(box->isChecked(), before);
         box->click();
@@ -148,6 +171,40 @@ private Q_SLOTS:
         Settings::shared().setValue(key, !before);
         Settings::shared().resetToFactoryValue(key);
         QCOMPARE(box->isChecked(), Settings::shared().boolValue(key));
+    }
+
+    // Switching to the panel is part of showing it: offered only while the term hot key shows it.
+    void switchingToThePanelNeedsShowingIt()
+    {
+        auto *show = control<QCheckBox>(u"termUpdateHotkeyDisplaysTMXPanel"_qs);
+        auto *activate = control<QCheckBox>(u"activateOnDisplay"_qs);
+        Settings::shared().setValue(u"termUpdateHotkeyDisplaysTMXPanel"_qs, true);
+        QVERIFY(activate->isEnabled());
+        show->click();
+        QVERIFY(!activate->isEnabled());
+        show->click();
+        QVERIFY(activate->isEnabled());
+    }
+
+    // The close button's two roles: the first entry minimises (0), the second collapses (any
+    // other number, as the panel reads it).
+    void closeButtonChoiceWritesAndFollowsItsSetting()
+    {
+        const QString key = u"miniaturizeCollapses"_qs;
+        auto *choice = control<QComboBox>(key);
+        QVERIFY(choice);
+        Settings::shared().setValue(key, 0);
+        QCOMPARE(choice->currentIndex(), 0);
+        Settings::shared().setValue(key, 5);
+        QCOMPARE(choice->currentIndex(), 1);
+        Settings::shared().setValue(key, false);
+        QCOMPARE(choice->currentIndex(), 0);
+        choice->setCurrentIndex(1);
+        Q_EMIT choice->activated(1); // as a choice the user makes
+        QVERIFY(Settings::shared().integerValue(key) != 0);
+        choice->setCurrentIndex(0);
+        Q_EMIT choice->activated(0);
+        QCOMPARE(Settings::shared().integerValue(key), 0);
     }
 
     void languageFieldWritesAndFollowsItsSetting_data()
@@ -221,8 +278,9 @@ private Q_SLOTS:
         Settings::shared().resetToFactoryValue(key);
     }
 
-    // The capture window shows the hot key's prompt; only a combination it accepts replaces the
-    // host's own value, and only then is the host told.
+    // The capture window shows the hot key's prompt, with the host's grabs suspended so that a
+    // combination the agent holds reaches it, resumed afterwards also when nothing was taken;
+    // only a combination it accepts replaces the host's own value, and only then is the host told.
     void editHotKeyInPlace_data()
     {
         QTest::addColumn<int>("tag");
@@ -238,6 +296,8 @@ private Q_SLOTS:
         QTest::newRow("term: Ctrl-Alt-P") << 666 << QList<KeyPress>{{Qt::Key_P, ctrlAlt}} << termPrompt << true;
         QTest::newRow("term: Escape keeps the key") << 666 << QList<KeyPress>{{Qt::Key_Escape, Qt::NoModifier}}
                                                      << termPrompt << false;
+        QTest::newRow("term: the panel's own combination") << 666 << QList<KeyPress>{{Qt::Key_T, Qt::ControlModifier}}
+                                                            << termPrompt << true;
     }
 
     void editHotKeyInPlace()
@@ -252,14 +312,21 @@ private Q_SLOTS:
         const hotKey other = term ? m_host->panel : m_host->term;
 
         QString shownPrompt;
-        pressInCaptureWindow(presses, &shownPrompt);
+        bool suspendedWhileCapturing = false;
+        pressInCaptureWindow(presses, &shownPrompt, m_host.get(), &suspendedWhileCapturing);
         control<QPushButton>(u"editHotKey%1"_qs.arg(tag))->click();
 
         QCOMPARE(shownPrompt, prompt.arg(QApplication::applicationDisplayName()));
-        const hotKey expected = captured ? hotKey(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier) : before;
+        QVERIFY(suspendedWhileCapturing);
+        QVERIFY(!m_host->suspended);
+        const hotKey expected = captured ? hotKey(Qt::Key(presses.last().first), presses.last().second) : before;
         QCOMPARE(edited.menuItemString(), expected.menuItemString());
         QCOMPARE(term ? m_host->panel : m_host->term, other);
         QCOMPARE(m_host->changed, captured ? QList<int>{tag} : QList<int>{});
+        // The change is told while the grabs are lifted: resuming registers the new value.
+        const QStringList notices = captured ? QStringList{u"suspended"_qs, u"changed %1"_qs.arg(tag), u"resumed"_qs}
+                                             : QStringList{u"suspended"_qs, u"resumed"_qs};
+        QCOMPARE(m_host->notices, notices);
         const QString display = term ? u"termUpdateHotKeyDisplay"_qs : u"tmxPanelHotKeyDisplay"_qs;
         QCOMPARE(control<QLabel>(display)->text(), *expected.menuItemString());
     }
@@ -285,8 +352,37 @@ private Q_SLOTS:
 
     void showsTheHostsHotKeys()
     {
-        QCOMPARE(control<QLabel>(u"termUpdateHotKeyDisplay"_qs)->text(), *m_host->term.menuItemString());
-        QCOMPARE(control<QLabel>(u"tmxPanelHotKeyDisplay"_qs)->text(), *m_host->panel.menuItemString());
+        QCOMPARE(control<QLabel>(u"termUpdateHotKeyDisplay"_qs)->text(), u"Ctrl+Shift+L"_qs);
+        QCOMPARE(control<QLabel>(u"tmxPanelHotKeyDisplay"_qs)->text(), u"Ctrl+T"_qs);
+    }
+
+    // What the host reports is wrong with a hot key shows under its row, read anew whenever the
+    // pane shows, a "use" box changes, or the key is edited or cleared; nothing wrong, no line.
+    void showsWhatIsWrongWithAHotKey()
+    {
+        m_view->show();
+        auto *termProblem = control<QLabel>(u"termUpdateHotKeyProblem"_qs);
+        auto *panelProblem = control<QLabel>(u"tmxPanelHotKeyProblem"_qs);
+        QVERIFY(!termProblem->isVisible());
+        QVERIFY(!panelProblem->isVisible());
+
+        m_host->problems[666] = u"Ctrl+Shift+L is taken by another program."_qs;
+        m_view->hide();
+        m_view->show();
+        QCOMPARE(termProblem->text(), m_host->problems[666]);
+        QVERIFY(termProblem->isVisible());
+        QVERIFY(!panelProblem->isVisible());
+
+        m_host->problems[668] = u"Ctrl+T is already used to look up the selected text."_qs;
+        control<QCheckBox>(u"useMainPanelHotKey"_qs)->click();
+        QCOMPARE(panelProblem->text(), m_host->problems[668]);
+        QVERIFY(panelProblem->isVisible());
+
+        m_host->problems.clear();
+        control<QPushButton>(u"clearHotKey666"_qs)->click();
+        QVERIFY(!termProblem->isVisible());
+        QVERIFY(!panelProblem->isVisible());
+        m_view->hide();
     }
 
     // Another tag, or no agent to ask: no capture window, no change, no notice.
@@ -319,6 +415,7 @@ private Q_SLOTS:
         QCOMPARE(m_host->term, before.term);
         QCOMPARE(m_host->panel, before.panel);
         QVERIFY(m_host->changed.isEmpty());
+        QVERIFY(m_host->notices.isEmpty());
     }
 };
 

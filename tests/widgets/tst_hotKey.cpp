@@ -68,40 +68,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyString");
         QTest::addColumn<QString>("modifierString");
         QTest::addColumn<QString>("menuItemString");
+        // As Qt names shortcuts on Linux desktops, in its order: Meta (Super), Ctrl, Alt, Shift.
         auto row = [](const char *name, int key, Qt::KeyboardModifiers mods, const QString &k,
                       const QString &m) {
-            QTest::newRow(name) << key << mods << k << m << m + k.toUpper();
+            QTest::newRow(name) << key << mods << k << m << m + k;
         };
-        row("Super-Shift-L", Qt::Key_L, Qt::MetaModifier | Qt::ShiftModifier, u"l"_qs, u"⇧⌘"_qs);
-        row("Super-Alt-Space", Qt::Key_Space, Qt::MetaModifier | Qt::AltModifier, u"␣"_qs, u"⌥⌘"_qs);
-        row("all modifiers in order", Qt::Key_F5, kAll, u"F5"_qs, u"⇧⌃⌥⌘"_qs);
-        row("Ctrl-Alt-P", Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, u"p"_qs, u"⌃⌥"_qs);
+        row("Ctrl-Alt-L", Qt::Key_L, Qt::ControlModifier | Qt::AltModifier, u"L"_qs, u"Ctrl+Alt+"_qs);
+        row("Super-Shift-L", Qt::Key_L, Qt::MetaModifier | Qt::ShiftModifier, u"L"_qs, u"Meta+Shift+"_qs);
+        row("Super-Alt-Space", Qt::Key_Space, Qt::MetaModifier | Qt::AltModifier, u"Space"_qs, u"Meta+Alt+"_qs);
+        row("all modifiers in order", Qt::Key_F5, kAll, u"F5"_qs, u"Meta+Ctrl+Alt+Shift+"_qs);
         row("F1", Qt::Key_F1, kNone, u"F1"_qs, QString());
         row("F10", Qt::Key_F10, kNone, u"F10"_qs, QString());
         row("F16", Qt::Key_F16, kNone, u"F16"_qs, QString());
-        row("Return", Qt::Key_Return, Qt::ControlModifier, u"↵"_qs, u"⌃"_qs);
-        row("keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, u"⌤"_qs, u"⌃"_qs);
-        row("Tab", Qt::Key_Tab, Qt::ControlModifier, u"⇥"_qs, u"⌃"_qs);
-        row("Shift-Tab as Backtab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, u"⇥"_qs, u"⇧⌃"_qs);
-        row("Backspace", Qt::Key_Backspace, Qt::MetaModifier, u"⌫"_qs, u"⌘"_qs);
-        row("Escape", Qt::Key_Escape, Qt::ControlModifier, u"⎋"_qs, u"⌃"_qs);
-        row("Clear", Qt::Key_Clear, Qt::ControlModifier, u"⌧"_qs, u"⌃"_qs);
-        row("Help", Qt::Key_Help, kNone, u"?"_qs, QString());
-        row("Home", Qt::Key_Home, kNone, u"↖"_qs, QString());
-        row("End", Qt::Key_End, kNone, u"↘"_qs, QString());
-        row("Page Up", Qt::Key_PageUp, kNone, u"⇞"_qs, QString());
-        row("Page Down", Qt::Key_PageDown, kNone, u"⇟"_qs, QString());
-        row("Delete", Qt::Key_Delete, kNone, u"⌦"_qs, QString());
-        row("Left", Qt::Key_Left, kNone, u"←"_qs, QString());
-        row("Right", Qt::Key_Right, kNone, u"→"_qs, QString());
-        row("Down", Qt::Key_Down, kNone, u"↓"_qs, QString());
-        row("Up", Qt::Key_Up, kNone, u"↑"_qs, QString());
-        row("digit", Qt::Key_1, Qt::ControlModifier, u"1"_qs, u"⌃"_qs);
-        row("shifted symbol", Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, u"!"_qs, u"⇧⌃"_qs);
-        row("Latin-1 letter", Qt::Key_Adiaeresis, Qt::MetaModifier, u"ä"_qs, u"⌘"_qs);
-        row("Cyrillic letter", 0x0424, Qt::ControlModifier, u"ф"_qs, u"⌃"_qs);
-        row("keypad flag dropped", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, u"1"_qs, u"⌃"_qs);
-        row("key without text", Qt::Key_Insert, Qt::ControlModifier, QString(QChar(u'\0')), u"⌃"_qs);
+        row("Return", Qt::Key_Return, Qt::ControlModifier, u"Return"_qs, u"Ctrl+"_qs);
+        row("keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, u"Enter"_qs, u"Ctrl+"_qs);
+        row("Tab", Qt::Key_Tab, Qt::ControlModifier, u"Tab"_qs, u"Ctrl+"_qs);
+        row("Shift-Tab as Backtab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, u"Tab"_qs, u"Ctrl+Shift+"_qs);
+        row("Backspace", Qt::Key_Backspace, Qt::MetaModifier, u"Backspace"_qs, u"Meta+"_qs);
+        row("Escape", Qt::Key_Escape, Qt::ControlModifier, u"Esc"_qs, u"Ctrl+"_qs);
+        row("Clear", Qt::Key_Clear, Qt::ControlModifier, u"Clear"_qs, u"Ctrl+"_qs);
+        row("Help", Qt::Key_Help, kNone, u"Help"_qs, QString());
+        row("Home", Qt::Key_Home, kNone, u"Home"_qs, QString());
+        row("End", Qt::Key_End, kNone, u"End"_qs, QString());
+        row("Page Up", Qt::Key_PageUp, kNone, u"PgUp"_qs, QString());
+        row("Page Down", Qt::Key_PageDown, kNone, u"PgDown"_qs, QString());
+        row("Delete", Qt::Key_Delete, kNone, u"Del"_qs, QString());
+        row("Left", Qt::Key_Left, kNone, u"Left"_qs, QString());
+        row("Right", Qt::Key_Right, kNone, u"Right"_qs, QString());
+        row("Down", Qt::Key_Down, kNone, u"Down"_qs, QString());
+        row("Up", Qt::Key_Up, kNone, u"Up"_qs, QString());
+        row("digit", Qt::Key_1, Qt::ControlModifier, u"1"_qs, u"Ctrl+"_qs);
+        row("shifted symbol", Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, u"!"_qs, u"Ctrl+Shift+"_qs);
+        row("Latin-1 letter", Qt::Key_Adiaeresis, Qt::MetaModifier, u"Ä"_qs, u"Meta+"_qs);
+        row("Cyrillic letter", 0x0424, Qt::ControlModifier, u"Ф"_qs, u"Ctrl+"_qs);
+        row("keypad flag dropped", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, u"1"_qs, u"Ctrl+"_qs);
+        row("key without text: its name", Qt::Key_Insert, Qt::ControlModifier, u"Ins"_qs, u"Ctrl+"_qs);
     }
 
     void displayStrings()
@@ -126,9 +127,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("menuItemString");
         QTest::newRow("Ctrl gives a control character") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier)
-                                                        << u"\x01"_qs << u"a"_qs << u"⇧⌃A"_qs;
+                                                        << u"\x01"_qs << u"a"_qs << u"Ctrl+Shift+A"_qs;
         QTest::newRow("Shift gives upper case") << int(Qt::Key_L) << (Qt::MetaModifier | Qt::ShiftModifier)
-                                                << u"L"_qs << u"l"_qs << u"⇧⌘L"_qs;
+                                                << u"L"_qs << u"l"_qs << u"Meta+Shift+L"_qs;
         QTest::newRow("F-key text dropped") << int(Qt::Key_F5) << kNone << u"\x10"_qs << QString() << u"F5"_qs;
     }
 

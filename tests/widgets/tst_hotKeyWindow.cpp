@@ -65,18 +65,18 @@ private Q_SLOTS:
         QTest::newRow("Shift-Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QString();
         QTest::newRow("Ctrl key alone") << int(Qt::Key_Control) << Qt::KeyboardModifiers(Qt::ControlModifier) << QString();
         QTest::newRow("Super key alone") << int(Qt::Key_Super_L) << Qt::KeyboardModifiers(Qt::MetaModifier) << QString();
-        QTest::newRow("Ctrl-Alt-P") << int(Qt::Key_P) << (Qt::ControlModifier | Qt::AltModifier) << u"⌃⌥P"_qs;
-        QTest::newRow("Super-L") << int(Qt::Key_L) << Qt::KeyboardModifiers(Qt::MetaModifier) << u"⌘L"_qs;
-        QTest::newRow("Ctrl-Shift-L") << int(Qt::Key_L) << (Qt::ControlModifier | Qt::ShiftModifier) << u"⇧⌃L"_qs;
-        QTest::newRow("Ctrl-Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier) << u"⌃⇥"_qs;
-        QTest::newRow("Super-Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::MetaModifier) << u"⌘⇥"_qs;
-        QTest::newRow("Ctrl-Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ControlModifier) << u"⌃⎋"_qs;
+        QTest::newRow("Ctrl-Alt-P") << int(Qt::Key_P) << (Qt::ControlModifier | Qt::AltModifier) << u"Ctrl+Alt+P"_qs;
+        QTest::newRow("Super-L") << int(Qt::Key_L) << Qt::KeyboardModifiers(Qt::MetaModifier) << u"Meta+L"_qs;
+        QTest::newRow("Ctrl-Shift-L") << int(Qt::Key_L) << (Qt::ControlModifier | Qt::ShiftModifier) << u"Ctrl+Shift+L"_qs;
+        QTest::newRow("Ctrl-Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier) << u"Ctrl+Tab"_qs;
+        QTest::newRow("Super-Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::MetaModifier) << u"Meta+Tab"_qs;
+        QTest::newRow("Ctrl-Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ControlModifier) << u"Ctrl+Esc"_qs;
         QTest::newRow("F5 alone") << int(Qt::Key_F5) << kNone << u"F5"_qs;
-        QTest::newRow("Shift-F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"⇧F5"_qs;
-        QTest::newRow("Left alone") << int(Qt::Key_Left) << kNone << u"←"_qs;
-        QTest::newRow("Page Down alone") << int(Qt::Key_PageDown) << kNone << u"⇟"_qs;
-        QTest::newRow("Delete alone") << int(Qt::Key_Delete) << kNone << u"⌦"_qs;
-        QTest::newRow("Help alone") << int(Qt::Key_Help) << kNone << u"?"_qs;
+        QTest::newRow("Shift-F5") << int(Qt::Key_F5) << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"Shift+F5"_qs;
+        QTest::newRow("Left alone") << int(Qt::Key_Left) << kNone << u"Left"_qs;
+        QTest::newRow("Page Down alone") << int(Qt::Key_PageDown) << kNone << u"PgDown"_qs;
+        QTest::newRow("Delete alone") << int(Qt::Key_Delete) << kNone << u"Del"_qs;
+        QTest::newRow("Help alone") << int(Qt::Key_Help) << kNone << u"Help"_qs;
     }
 
     void keyPress()
@@ -120,18 +120,18 @@ private Q_SLOTS:
     {
         // Raw events: QTest would press and release the modifier keys around each event itself.
         sendKey(QEvent::KeyPress, Qt::Key_Control, kNone);
-        QCOMPARE(m_window->combinationText(), u"⌃"_qs);
+        QCOMPARE(m_window->combinationText(), u"Ctrl+"_qs);
         sendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier);
-        QCOMPARE(m_window->combinationText(), u"⌃⌥"_qs);
+        QCOMPARE(m_window->combinationText(), u"Ctrl+Alt+"_qs);
         sendKey(QEvent::KeyPress, Qt::Key_Super_L, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        QCOMPARE(m_window->combinationText(), u"⌃⌥⌘"_qs);
+        QCOMPARE(m_window->combinationText(), u"Meta+Ctrl+Alt+"_qs);
         sendKey(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         QVERIFY(!m_window->isVisible()); // taken on the press
         m_window->show();
         sendKey(QEvent::KeyPress, Qt::Key_Shift, Qt::AltModifier);
-        QCOMPARE(m_window->combinationText(), u"⇧⌥"_qs);
+        QCOMPARE(m_window->combinationText(), u"Alt+Shift+"_qs);
         sendKey(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier | Qt::AltModifier);
-        QCOMPARE(m_window->combinationText(), u"⌥"_qs);
+        QCOMPARE(m_window->combinationText(), u"Alt+"_qs);
         sendKey(QEvent::KeyRelease, Qt::Key_Alt, kNone);
         QCOMPARE(m_window->combinationText(), QString());
         QVERIFY(m_window->isVisible());
