@@ -502,12 +502,23 @@ QList<Tag> keptTags(QStringView oldText, std::span<const Tag> oldTags, QStringVi
     const qsizetype oldSize = oldText.size();
     const qsizetype newSize = newText.size();
     const qsizetype shorter = std::min(oldSize, newSize);
+    // What the texts have in common at start and end, short of a tag that it would cut: in
+    // «<hi >a</hi><ph ></ph>» edited to «<hi >a</hi></ph>» the starts share the "<" of «<ph >»,
+    // and «</ph>» is found again only as part of the common end.
     qsizetype prefix = 0;
     while (prefix < shorter && oldText[prefix] == newText[prefix])
         ++prefix;
+    for (const Tag &tag : oldTags) {
+        if (tag.start < prefix && tag.end() > prefix)
+            prefix = tag.start;
+    }
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && oldText[oldSize - 1 - suffix] == newText[newSize - 1 - suffix])
         ++suffix;
+    for (const Tag &tag : oldTags) {
+        if (tag.start < oldSize - suffix && tag.end() > oldSize - suffix)
+            suffix = oldSize - tag.end();
+    }
     const qsizetype oldSuffixStart = oldSize - suffix;
     const qsizetype newSuffixStart = newSize - suffix;
 
