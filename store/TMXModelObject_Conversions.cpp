@@ -65,6 +65,20 @@ QList<TMXSegmentMarkup::Tag> tagsOfList(const QVariantList &list)
     return tags;
 }
 
+// The start tag of an element in the reader's form. A DOM keeps no order of attributes: they
+// come by name, the same on every run.
+QString startTagOf(const QDomNode &element)
+{
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList written;
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode a = attributes.item(i);
+        written << QStringLiteral("%1=\"%2\"").arg(a.nodeName(), a.nodeValue());
+    }
+    written.sort();
+    return u'<' + element.nodeName() + u' ' + written.join(u' ') + u'>';
+}
+
 // The segment text of a `seg` element in the reader's form: its inline elements as tags, as
 // the reader makes them of a file. Walked without recursion, however deep they nest.
 TMXSegmentText segmentOfElement(const QDomElement &seg)
@@ -76,13 +90,7 @@ TMXSegmentText segmentOfElement(const QDomElement &seg)
     QDomNode node = seg.firstChild();
     while (!node.isNull()) {
         if (node.isElement()) {
-            const QDomNamedNodeMap attributes = node.attributes();
-            QStringList written;
-            for (int i = 0; i < attributes.count(); ++i) {
-                const QDomNode a = attributes.item(i);
-                written << QStringLiteral("%1=\"%2\"").arg(a.nodeName(), a.nodeValue());
-            }
-            segment.appendTag(u'<' + node.nodeName() + u' ' + written.join(u' ') + u'>');
+            segment.appendTag(startTagOf(node));
             if (node.hasChildNodes()) {
                 node = node.firstChild();
                 continue;

@@ -6,7 +6,9 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>

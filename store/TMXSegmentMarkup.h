@@ -20,8 +20,8 @@ class TMXXmlOutput;
  *
  * Text whose tags are not known (set without them, such as a new variant or pasted text) has
  * its tags guessed: the TMX inline elements in the reader's form that pair up, see
- * `guessedTags`. Everything here is linear in the length of the text, and nothing recurses
- * however deep elements nest.
+ * `guessedTags`. Writing and guessing take time linear in the length of the text, and nothing
+ * recurses however deep elements nest.
  */
 namespace TMXSegmentMarkup {
 

@@ -54,7 +54,8 @@ public:
     // Appends `tag` as a tag; text that does not run from a "<" to a ">" is appended as text.
     TMXSegmentText &appendTag(QStringView tag);
     TMXSegmentText &append(const TMXSegmentText &other);
-    // The part from `position`, of `length`, with the tags that lie wholly inside it.
+    // The part from `position`, of `length`, with the tags (guessed ones when not known) that
+    // lie wholly inside it.
     TMXSegmentText sliced(qsizetype position, qsizetype length) const;
 
     // `text` in place of this text, with the tags that still stand in it where they are now

@@ -498,6 +498,8 @@ TMXElementBatch::Span TMXReaderCallbacks::appendTags(TMX_EventBasedXMLParser::Pr
         return unit;
     };
     for (const auto &[begin, end] : d.segmentTags) {
+        if (end > text.size())
+            break; // the text was cut short under them
         const uint32_t start = unitAt(begin);
         tags.push_back({start, unitAt(end) - start});
     }

@@ -175,7 +175,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         QFETCH(bool, keepsUnknown);
-        const QStringList segments{R"([<hi x="1">]a[</hi>] <hi x="1">b</hi> [<ph x="2">][</ph>])", "?<hi >c</hi>", "x < y"};
+        const QStringList segments{R"([<hi x="1">]a[</hi>] <hi x="1">b</hi> [<ph type="lb" x="2">][</ph>])", "?<hi >c</hi>",
+                                   "x < y"};
         TMXModelObject_TU *tu = unit(segments);
         RecordStore other;
         TMXModelObject_TU *copy = nullptr;
