@@ -18,8 +18,9 @@
  * `TMXModelObject_TUV::segText()`, walk its `pieces()`, build a new one with the append
  * functions and set it with `TMXModelObject_TUV::setSegText()`.
  *
+ *     const TMXSegmentText segment = tuv->segText(); // the pieces look into it
  *     TMXSegmentText out;
- *     for (const TMXSegmentText::Piece &piece : tuv->segText().pieces())
+ *     for (const TMXSegmentText::Piece &piece : segment.pieces())
  *         piece.isTag ? out.appendTag(piece.text) : out.appendText(piece.text.toString().toUpper());
  *     tuv->setSegText(out);
  */
