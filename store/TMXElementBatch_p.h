@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TMXSegmentMarkup.h"
+
 #include <QStringList>
 #include <QStringView>
 
@@ -38,11 +40,13 @@ struct TMXElementBatch
         uint32_t firstAttribute = 0;
         uint32_t attributeCount = 0;
         Span text; // "segValue" of a variant, "nodeValue" of a note or prop
+        Span tags; // in `tags`: the inline elements' tags in a variant's text
         qint64 index = 0;
     };
 
     std::vector<Element> elements;
     std::vector<Attribute> attributes;
+    std::vector<TMXSegmentMarkup::Tag> tags;
     std::unique_ptr<char16_t[]> texts; // not value-initialised: every unit is written before it is read
     size_t textSize = 0;
     size_t textCapacity = 0;
@@ -53,6 +57,11 @@ struct TMXElementBatch
     QStringView view(Span span) const
     {
         return span.length ? QStringView(texts.get() + span.start, qsizetype(span.length)) : QStringView(u"");
+    }
+
+    std::span<const TMXSegmentMarkup::Tag> tagsOf(const Element &element) const
+    {
+        return std::span<const TMXSegmentMarkup::Tag>(tags).subspan(element.tags.start, element.tags.length);
     }
 
     // Room for `count` more text units at the end of the texts.
@@ -72,6 +81,7 @@ struct TMXElementBatch
     {
         elements.clear();
         attributes.clear();
+        tags.clear();
         textSize = 0;
         unitCount = 0;
     }

@@ -372,6 +372,11 @@ void TMXModelObject::setValue(QStringView key, const QVariant &value)
         setParentObserved(value.value<TMXModelObject *>(), -1);
         return;
     }
+    if (p->storage == Storage::Segment) {
+        auto *tuv = static_cast<TMXModelObject_TUV *>(this);
+        tuv->setSegText(tuv->segText().edited(value.toString())); // the tags go with the text, also on undo
+        return;
+    }
     if (p->isRelationship() && p->toMany) {
         const RecordList wanted = value.value<RecordList>();
         for (TMXModelObject *r : records(key)) {
@@ -578,6 +583,7 @@ void TMXModelObject::dropValues()
     case EntityDescription::RecordClass::TUV:
         static_cast<TMXModelObject_TUV *>(this)->m_text = nullptr;
         static_cast<TMXModelObject_TUV *>(this)->m_textLength = 0;
+        setFlag(SegHasTags, false);
         break;
     case EntityDescription::RecordClass::Header:
     case EntityDescription::RecordClass::Plain:

@@ -121,8 +121,10 @@ protected:
         Fault = 2,
         PendingUpdate = 4,
         Unfollowed = 8,       // a variant its unit does not follow
-        WaitsToFollow = 16,   // a unit new in this turn: it follows its variants from the next
-        TurningIntoFault = 32 // a unit its store is about to unload
+        WaitsToFollow = 16,    // a unit new in this turn: it follows its variants from the next
+        TurningIntoFault = 32, // a unit its store is about to unload
+        SegTagsKnown = 64,     // a variant whose segment's tags are known
+        SegHasTags = 128       // a variant whose segment has tags, kept in the arena before its text
     };
     bool hasFlag(Flag flag) const { return m_flags & flag; }
     void setFlag(Flag flag, bool on) { m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }

@@ -41,6 +41,72 @@ QVariant valueFromText(const PropertyDescription &p, const QString &text)
     }
     return {};
 }
+
+QVariantList listOfTags(const QList<TMXSegmentMarkup::Tag> &tags)
+{
+    QVariantList list;
+    list.reserve(tags.size() * 2);
+    for (const TMXSegmentMarkup::Tag &tag : tags)
+        list << qint64(tag.start) << qint64(tag.length);
+    return list;
+}
+
+// The tags of a dictionary form; what cannot be a tag of 32-bit positions is dropped later, as
+// tags that do not fit the text are.
+QList<TMXSegmentMarkup::Tag> tagsOfList(const QVariantList &list)
+{
+    QList<TMXSegmentMarkup::Tag> tags;
+    for (qsizetype i = 0; i + 1 < list.size(); i += 2) {
+        const qint64 start = list.at(i).toLongLong();
+        const qint64 length = list.at(i + 1).toLongLong();
+        if (start >= 0 && length >= 0 && start + length <= qint64(UINT32_MAX))
+            tags.append({uint32_t(start), uint32_t(length)});
+    }
+    return tags;
+}
+
+// The start tag of an element in the reader's form. A DOM keeps no order of attributes: they
+// come by name, the same on every run.
+QString startTagOf(const QDomNode &element)
+{
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList written;
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode a = attributes.item(i);
+        written << QStringLiteral("%1=\"%2\"").arg(a.nodeName(), a.nodeValue());
+    }
+    written.sort();
+    return u'<' + element.nodeName() + u' ' + written.join(u' ') + u'>';
+}
+
+// The segment text of a `seg` element in the reader's form: its inline elements as tags, as
+// the reader makes them of a file. Walked without recursion, however deep they nest.
+TMXSegmentText segmentOfElement(const QDomElement &seg)
+{
+    TMXSegmentText segment;
+    const auto endTag = [&segment](const QDomNode &element) {
+        segment.appendTag(QStringLiteral("</%1>").arg(element.nodeName()));
+    };
+    QDomNode node = seg.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement()) {
+            segment.appendTag(startTagOf(node));
+            if (node.hasChildNodes()) {
+                node = node.firstChild();
+                continue;
+            }
+            endTag(node);
+        } else if (node.isText() || node.isCDATASection()) {
+            segment.appendText(node.nodeValue());
+        }
+        while (node.nextSibling().isNull() && node.parentNode() != seg) {
+            node = node.parentNode();
+            endTag(node);
+        }
+        node = node.nextSibling();
+    }
+    return segment;
+}
 } // namespace
 
 QString TMXModelObject::TMXDateString(const QDateTime &date)
@@ -79,6 +145,13 @@ QVariantMap TMXModelObject::dictionaryRepresentation() const
             map.insert(p.name, list);
         }
     }
+    if (entity().recordClass() == EntityDescription::RecordClass::TUV) {
+        const auto *tuv = static_cast<const TMXModelObject_TUV *>(this);
+        if (tuv->segTagsKnown() && !tuv->segView().isNull()) {
+            const std::span<const TMXSegmentMarkup::Tag> tags = tuv->recordedSegTags();
+            map.insert(TMXModelObject_TUV::segValueTagsKey(), listOfTags({tags.begin(), tags.end()}));
+        }
+    }
     return map;
 }
 
@@ -106,6 +179,14 @@ void TMXModelObject::fillFromDictionaryRepresentation(const QVariantMap &diction
             continue;
         if (p.isAttribute()) {
             const auto it = dictionary.constFind(p.name);
+            if (it != dictionary.cend() && p.storage == PropertyDescription::Storage::Segment
+                && dictionary.contains(TMXModelObject_TUV::segValueTagsKey())) {
+                auto *tuv = static_cast<TMXModelObject_TUV *>(this);
+                const TMXSegmentText segment(
+                    it->toString(), tagsOfList(dictionary.value(TMXModelObject_TUV::segValueTagsKey()).toList()));
+                observed ? tuv->setSegText(segment) : tuv->setPrimitiveSegText(segment);
+                continue;
+            }
             if (it != dictionary.cend() && observed)
                 setValue(p.name, *it);
             else if (it != dictionary.cend())
@@ -143,7 +224,7 @@ void TMXModelObject::initFromXMLNode(const QDomElement &element)
         if (p.name == u"segValue") {
             const QDomElement seg = element.firstChildElement(QStringLiteral("seg"));
             if (!seg.isNull())
-                setValue(p.name, seg.text());
+                static_cast<TMXModelObject_TUV *>(this)->setSegText(segmentOfElement(seg));
             continue;
         }
         if (p.type == Type::Boolean || p.type == Type::Object || p.type == Type::None) {

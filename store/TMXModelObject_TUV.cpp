@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <cstring>
+
 const QString &TMXModelObject_TUV::xml__lang() const
 {
     return LanguageCodes::code(m_language);
@@ -23,12 +25,95 @@ void TMXModelObject_TUV::setPrimitiveSegValue(QStringView text)
         storeSegValue(text);
 }
 
+void TMXModelObject_TUV::setPrimitiveSegText(QStringView text, std::span<const TMXSegmentMarkup::Tag> tags)
+{
+    if (!isFault())
+        storeSegment(text, tags, true);
+}
+
+void TMXModelObject_TUV::setPrimitiveSegText(const TMXSegmentText &segment)
+{
+    if (!isFault())
+        storeSegText(segment);
+}
+
+TMXSegmentText TMXModelObject_TUV::segText() const
+{
+    if (!segTagsKnown())
+        return TMXSegmentText::withUnknownTags(segValue());
+    const std::span<const TMXSegmentMarkup::Tag> tags = recordedSegTags();
+    return TMXSegmentText(segValue(), QList<TMXSegmentMarkup::Tag>(tags.begin(), tags.end()));
+}
+
+std::span<const TMXSegmentMarkup::Tag> TMXModelObject_TUV::recordedSegTags() const
+{
+    if (!hasFlag(SegHasTags) || !m_text)
+        return {};
+    const auto *count = reinterpret_cast<const uint32_t *>(m_text) - 1;
+    return {reinterpret_cast<const TMXSegmentMarkup::Tag *>(count) - *count, *count};
+}
+
+void TMXModelObject_TUV::setSegText(const TMXSegmentText &segment)
+{
+    if (isFault())
+        return; // its store has let it go
+    const TMXSegmentText old = segText();
+    announceWillChange(QStringLiteral("segValue"));
+    storeSegText(segment);
+    registerUndo([this, old] { setSegText(old); });
+    announceDidChange(QStringLiteral("segValue"));
+}
+
+void TMXModelObject_TUV::storeSegText(const TMXSegmentText &segment)
+{
+    if (!segment.tagsKnown()) {
+        storeSegment(segment.text(), {}, false);
+        return;
+    }
+    const QList<TMXSegmentMarkup::Tag> tags = segment.tags();
+    storeSegment(segment.text(), tags, true);
+}
+
 void TMXModelObject_TUV::storeSegValue(QStringView text)
 {
-    if (RecordArena *texts = arena()) {
-        m_text = texts->replace(m_text, m_textLength, text);
-        m_textLength = uint32_t(text.size());
+    if (!segTagsKnown()) {
+        storeSegment(text, {}, false);
+        return;
     }
+    const QList<TMXSegmentMarkup::Tag> kept = TMXSegmentMarkup::keptTags(segView(), recordedSegTags(), text);
+    storeSegment(text, kept, true);
+}
+
+// Most segments have no tags and take room for their text alone. A segment with tags gets
+// new room for tags and text: its old room may be too small for the tags, and an edit takes
+// new room in the arena anyway when the text grows.
+void TMXModelObject_TUV::storeSegment(QStringView text, std::span<const TMXSegmentMarkup::Tag> tags, bool tagsKnown)
+{
+    RecordArena *texts = arena();
+    if (!texts)
+        return;
+    QList<TMXSegmentMarkup::Tag> fitting;
+    if (!TMXSegmentMarkup::fitsText(text, tags)) {
+        fitting = TMXSegmentMarkup::fittingTags(text, tags);
+        tags = fitting;
+    }
+    const bool hasTags = tagsKnown && !tags.empty();
+    if (!hasTags) {
+        m_text = texts->replace(m_text, m_textLength, text);
+    } else {
+        const uint32_t count = uint32_t(tags.size());
+        const size_t tagBytes = tags.size_bytes();
+        auto *room = static_cast<std::byte *>(
+            texts->allocate(tagBytes + sizeof count + size_t(text.size()) * sizeof(char16_t), alignof(TMXSegmentMarkup::Tag)));
+        std::memcpy(room, tags.data(), tagBytes);
+        std::memcpy(room + tagBytes, &count, sizeof count);
+        auto *characters = reinterpret_cast<char16_t *>(room + tagBytes + sizeof count);
+        std::memcpy(characters, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        m_text = characters;
+    }
+    m_textLength = uint32_t(text.size());
+    setFlag(SegTagsKnown, tagsKnown);
+    setFlag(SegHasTags, hasTags);
 }
 
 QString TMXModelObject_TUV::segValueWithoutTags() const

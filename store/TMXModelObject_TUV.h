@@ -1,9 +1,12 @@
 #pragma once
 
 #include <store/TMXModelObject.h>
+#include <store/TMXSegmentText.h>
 
 #include <QSet>
 #include <QStringView>
+
+#include <span>
 
 class TMXModelObject_TU;
 class UnitTracking;
@@ -39,10 +42,27 @@ public:
     QString segValueWithoutTags() const;
     bool isFollowed() const { return !hasFlag(Unfollowed); }
 
+    // The segment with the tags of its inline elements: those recorded with the text (by the
+    // reader, or by whoever set it with its tags), else not known (guessed when asked).
+    TMXSegmentText segText() const;
+    bool segTagsKnown() const { return hasFlag(SegTagsKnown); }
+    // The recorded tags without a copy: none when there are none or they are not known; valid
+    // until the variant changes or its store is reset.
+    std::span<const TMXSegmentMarkup::Tag> recordedSegTags() const;
+    // Text and tags on the observed path: announced as a change of `segValue`, undone and redone
+    // together. Text set without tags (`setValue` of `segValue`, `setPrimitiveSegValue`) keeps
+    // the known tags that still stand in it (TMXSegmentText::edited); unknown ones stay unknown.
+    void setSegText(const TMXSegmentText &segment);
+    // Under this key the dictionary form of a variant whose tags are known holds them, as a list
+    // of numbers: start, length, start, length, ... in UTF-16 units of the text.
+    static QString segValueTagsKey() { return QStringLiteral("segValueTags"); }
+
     // Primitive setters for readers: nothing is announced or recorded. A code is refused (false,
     // see RecordStore::refusedLanguageCodes) when the process can keep no more distinct codes.
     bool setPrimitiveLanguage(QStringView code);
     void setPrimitiveSegValue(QStringView text);
+    void setPrimitiveSegText(QStringView text, std::span<const TMXSegmentMarkup::Tag> tags);
+    void setPrimitiveSegText(const TMXSegmentText &segment);
 
     // Distinct upper-cased language codes of the store's variants, in no particular order.
     static QStringList uniqueTuvLanguageCodesInMoc(const RecordStore *store);
@@ -72,12 +92,17 @@ private:
     using TMXModelObject::TMXModelObject;
 
     friend class TMXModelObject_TU;
+    // Text set without tags.
     void storeSegValue(QStringView text);
+    void storeSegment(QStringView text, std::span<const TMXSegmentMarkup::Tag> tags, bool tagsKnown);
+    void storeSegText(const TMXSegmentText &segment);
     void setFollowed(bool on) { setFlag(Unfollowed, !on); }
     // Where the store keeps the variant's words; none for a fault, which computes and keeps nothing.
     UnitTracking *tracking() const;
 
     uint32_t m_language = 0; // shared code, see LanguageCodes
     uint32_t m_textLength = 0;
-    const char16_t *m_text = nullptr; // in the store's arena; null: no segment
+    // In the store's arena; null: no segment. With SegHasTags the tags stand right before it:
+    // the tags, then their number (uint32_t), then the text.
+    const char16_t *m_text = nullptr;
 };

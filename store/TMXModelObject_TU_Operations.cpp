@@ -63,6 +63,30 @@ TMXModelObject::RecordList asRecords(const Variants &variants)
 {
     return TMXModelObject::RecordList(variants.begin(), variants.end());
 }
+
+// The segment without blanks at its ends (TextMunger::trim), with its tags. Trimming takes
+// blanks off the ends only, so the rest stands first where it stood.
+TMXSegmentText trimmedSegment(const TMXSegmentText &segment)
+{
+    const QString trimmed = TextMunger::trim(segment.text());
+    return segment.sliced(segment.text().indexOf(trimmed), trimmed.size());
+}
+
+// Each sentence of the segment with the tags inside it; the sentences are its parts, in order.
+QList<TMXSegmentText> sentenceSegments(const TMXSegmentText &segment, const QStringList &sentences)
+{
+    QList<TMXSegmentText> parts;
+    qsizetype from = 0;
+    for (const QString &sentence : sentences) {
+        const qsizetype at = segment.text().indexOf(sentence, from);
+        if (!segment.tagsKnown())
+            parts.append(TMXSegmentText::withUnknownTags(sentence));
+        else
+            parts.append(at < 0 ? segment.edited(sentence) : segment.sliced(at, sentence.size()));
+        from = at < 0 ? from : at + sentence.size();
+    }
+    return parts;
+}
 } // namespace
 
 void TMXModelObject_TU::createTuvsForTargetAndSourceLanguages()
@@ -223,7 +247,8 @@ void TMXModelObject_TU::mergeTUs(const QList<TMXModelObject_TU *> &tus, const QL
     // texts join, in the spelling first met. Codes that differ otherwise stay apart even with
     // loose codes on: "en-US" texts must not overwrite those of "en-GB".
     QStringList codes;
-    QHash<QString, QStringList> texts; // by lower-cased code
+    QHash<QString, TMXSegmentText> texts; // by lower-cased code: each unit's text, trimmed, with its tags
+    const QString separator = joinWithCR ? QStringLiteral("\r") : QStringLiteral(" ");
     for (const TMXModelObject_TU *tu : tus) {
         for (const TMXModelObject_TUV *tuv : tu->tuvs()) {
             const QString &code = tuv->xml__lang();
@@ -232,16 +257,17 @@ void TMXModelObject_TU::mergeTUs(const QList<TMXModelObject_TU *> &tus, const QL
             const QString key = code.toLower();
             if (!texts.contains(key))
                 codes.append(code);
-            texts[key].append(TextMunger::trim(tuv->segValue()));
+            else
+                texts[key].appendText(separator);
+            texts[key].append(trimmedSegment(tuv->segText()));
         }
     }
-    const QString separator = joinWithCR ? QStringLiteral("\r") : QStringLiteral(" ");
     for (const QString &code : std::as_const(codes)) {
         TMXModelObject_TUV *tuv = first->tuvOfCode(code);
         if (!tuv)
             tuv = first->createTuvForLanguage(code);
         if (tuv)
-            tuv->setValue(u"segValue", texts.value(code.toLower()).join(separator));
+            tuv->setSegText(texts.value(code.toLower()));
     }
     RecordList others;
     for (TMXModelObject_TU *tu : tus) {
@@ -320,6 +346,9 @@ QList<TMXModelObject_TU *> TMXModelObject_TU::splitInto(const SentenceSplit &spl
     std::map<QString, QVariantMap> variantForms;
     for (qsizetype i = 0; i < m_tuvs.size() && i < tuvForms.size(); ++i)
         variantForms.emplace(m_tuvs.at(i)->xml__lang().toUpper(), tuvForms.at(i).toMap());
+    std::map<QString, QList<TMXSegmentText>> parts; // each variant's sentences with their tags
+    for (const auto &[code, variant] : split.variants)
+        parts.emplace(code, sentenceSegments(variant.first->segText(), variant.second));
     QList<TMXModelObject_TU *> created;
     for (qsizetype i = 1; i <= split.newUnits; ++i) {
         // New records: filled on the primitive path, taken back whole by undoing their insertion.
@@ -330,19 +359,19 @@ QList<TMXModelObject_TU *> TMXModelObject_TU::splitInto(const SentenceSplit &spl
         // Each variant goes before the ones made before it, in code order: the last made is first.
         qint64 position = qint64(split.variants.size());
         for (const auto &[code, variant] : split.variants) {
-            const QStringList &sentences = variant.second;
+            const QList<TMXSegmentText> &sentences = parts.at(code);
             TMXModelObject_TUV *copy = store->insertNewTUV();
             copy->fillNewFromDictionaryRepresentation(variantForms.at(code));
             copy->setPrimitiveValue(u"index", --position);
-            copy->setPrimitiveSegValue(i < sentences.size() ? QStringView(sentences.at(i)) : QStringView());
+            copy->setPrimitiveSegText(i < sentences.size() ? sentences.at(i) : TMXSegmentText(QString(), {}));
             copy->setPrimitiveParent(unit);
         }
         created.append(unit);
     }
     for (const auto &[code, variant] : split.variants) {
-        const auto &[tuv, sentences] = variant;
+        const QList<TMXSegmentText> &sentences = parts.at(code);
         if (!sentences.isEmpty())
-            tuv->setValue(u"segValue", sentences.first());
+            variant.first->setSegText(sentences.first());
     }
     return created;
 }

@@ -2,23 +2,66 @@
 
 #include <store/store_export.h>
 
+#include <QList>
 #include <QStringView>
+
+#include <cstdint>
+#include <span>
 
 class TMXXmlOutput;
 
 /*
- * Writes a segment text back as the content of a `seg` element. The reader keeps inline
- * elements as tag text ("<bpt i=\"1\"><b></bpt>"); writing them as escaped text would turn a
- * file's markup into literal text for every other tool. So the tag runs that the reader makes
- * become elements again: a start tag of a TMX inline element (bpt, ept, it, ph, hi, ut, sub)
- * in the reader's form (the name followed by a space and the attributes, "<ph x=\"1\">" or
- * "<ph >") paired with its end tag, or an empty tag of that form ("<ph x=\"1\"/>"). The content
- * of bpt, ept, it, ph and ut is native code: it is written as text up to the matching end tag,
- * nested sub elements excepted. Whatever does not parse that way, such as «a < b», an unpaired
- * tag or escaped HTML («<a href=\"x\">»), stays text and is escaped.
+ * The inline elements of a segment. The reader keeps the elements inside a `seg` as tag text
+ * in the segment («Click <bpt i="1"><b></bpt>here»: start tag, native code, end tag), in a
+ * form of its own: the name, one space, the attributes as name="value" one space apart
+ * («<ph x="1">», «<ph >»), values as the file means them. Escaped text can read as the very
+ * same characters («&lt;hi x="1"&gt;» in memories of software strings), so the reader also
+ * records which runs of the text are tags, and the writer writes exactly those as elements.
+ *
+ * Text whose tags are not known (set without them, such as a new variant or pasted text) has
+ * its tags guessed: the TMX inline elements in the reader's form that pair up, see
+ * `guessedTags`. Writing and guessing take time linear in the length of the text, and nothing
+ * recurses however deep elements nest.
  */
 namespace TMXSegmentMarkup {
 
-TARVEL_STORE_EXPORT void writeSegmentContent(TMXXmlOutput &writer, QStringView text);
+// A run of a segment's text that is one tag of an inline element: a start tag in the
+// reader's form, an end tag («</bpt>»), or an empty-element tag («<ph x="1"/>», which reads
+// back as «<ph x="1"></ph>»).
+struct Tag
+{
+    uint32_t start;
+    uint32_t length;
+
+    uint32_t end() const { return start + length; }
+    friend bool operator==(const Tag &, const Tag &) = default;
+};
+
+// Whether `tags` can be the tags of `text`: in order, apart, inside it, each from a "<" to a ">".
+TARVEL_STORE_EXPORT bool fitsText(QStringView text, std::span<const Tag> tags);
+// `tags` without those that do not fit the text (see `fitsText`).
+TARVEL_STORE_EXPORT QList<Tag> fittingTags(QStringView text, std::span<const Tag> tags);
+
+// The tags of text whose tags are not known. A candidate is a tag of a TMX inline element
+// (bpt, ept, it, ph, hi, ut, sub) in the reader's form. Same-name start and end tags pair like
+// brackets; the content of bpt, ept, it, ph and ut is native code, text up to the first end
+// tag of the element's name apart from sub elements in it; a start tag is an element when its
+// end tag lies inside the same enclosing element. Empty-element tags stand alone. Whatever
+// does not pair up that way («a < b», an unpaired tag, escaped HTML) is text.
+TARVEL_STORE_EXPORT QList<Tag> guessedTags(QStringView text);
+
+// The tags of `oldText` that still stand in `newText`, where they are now: what an edit leaves
+// of them. Tags before and after the edited part (what the two texts have in common at their
+// start and end) stay where they were; those in the edited part stay when their tag text is
+// found again in the new part, in order. The rest of the new text, tag-like or not, is text.
+TARVEL_STORE_EXPORT QList<Tag> keptTags(QStringView oldText, std::span<const Tag> oldTags, QStringView newText);
+
+// Writes a segment as the content of a `seg` element: each tag of `tags` as an element when
+// it is a well-formed tag in the reader's form and pairs with one of the same name in order
+// (an end tag closes the innermost open element of its name; what it skips, and start tags
+// left open, are text); everything else as text, escaped.
+TARVEL_STORE_EXPORT void writeSegmentContent(TMXXmlOutput &writer, QStringView text, std::span<const Tag> tags);
+// The same with the tags guessed from the text (`guessedTags`).
+TARVEL_STORE_EXPORT void writeGuessedSegmentContent(TMXXmlOutput &writer, QStringView text);
 
 } // namespace TMXSegmentMarkup

@@ -120,7 +120,11 @@ void writeElement(TMXXmlOutput &w, const TMXModelObject &record, bool replaceCre
         const bool formatting = w.autoFormatting();
         w.writeStartElement(u"seg");
         w.setAutoFormatting(false);
-        TMXSegmentMarkup::writeSegmentContent(w, static_cast<const TMXModelObject_TUV &>(record).segView());
+        const auto &tuv = static_cast<const TMXModelObject_TUV &>(record);
+        if (tuv.segTagsKnown())
+            TMXSegmentMarkup::writeSegmentContent(w, tuv.segView(), tuv.recordedSegTags());
+        else
+            TMXSegmentMarkup::writeGuessedSegmentContent(w, tuv.segView());
         w.writeEndElement();
         w.setAutoFormatting(formatting);
     }

@@ -10,6 +10,7 @@
 #include "TMXModel.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
+#include "TMXModelObject_TUV.h"
 
 #include <foundation/MainThread.h>
 
@@ -185,6 +186,8 @@ struct TMX_EventBasedXMLParser::Private
     qint64 totalTuIndex = 0;
     TMXModelObject_Header *header = nullptr; // main thread
     std::string accumulatingText; // UTF-8, as the parser delivers it
+    // Where the tags of inline elements stand in `accumulatingText`: start and end byte.
+    std::vector<std::pair<size_t, size_t>> segmentTags;
     // Complete texts from expat: no state between them, and a leading U+FEFF is text, not a mark.
     QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     std::vector<OpenElement> objectStack;
@@ -254,6 +257,7 @@ struct TMXReaderCallbacks
     static TMXElementBatch::Span appendText(TMX_EventBasedXMLParser::Private &d, QByteArrayView utf8);
     static uint32_t attributeName(TMX_EventBasedXMLParser::Private &d, const char *name);
     static void takeText(TMX_EventBasedXMLParser::Private &d);
+    static TMXElementBatch::Span appendTags(TMX_EventBasedXMLParser::Private &d);
     static void pop(TMX_EventBasedXMLParser::Private &d);
     static void finishUnit(TMX_EventBasedXMLParser *reader);
     static void handOver(TMX_EventBasedXMLParser *reader, bool wait);
@@ -714,15 +718,42 @@ uint32_t TMXReaderCallbacks::attributeName(TMX_EventBasedXMLParser::Private &d, 
     return *it;
 }
 
-// The collected text becomes the text of the innermost open element.
+// The collected text becomes the text of the innermost open element, with the tags in it.
 void TMXReaderCallbacks::takeText(TMX_EventBasedXMLParser::Private &d)
 {
     if (!d.objectStack.empty()) {
         TMXElementBatch::Element &element = d.batch.elements[size_t(d.objectStack.back().position)];
         element.text = appendText(d, QByteArrayView(d.accumulatingText.data(), qsizetype(d.accumulatingText.size())));
+        element.tags = appendTags(d);
         element.hasText = true;
     }
     d.accumulatingText.clear(); // keeps its capacity for the next text
+    d.segmentTags.clear();
+}
+
+// The tags of the collected text in UTF-16 units of the decoded text, counted off the UTF-8
+// that expat delivers (always well-formed): one unit per character, two from four bytes on.
+TMXElementBatch::Span TMXReaderCallbacks::appendTags(TMX_EventBasedXMLParser::Private &d)
+{
+    std::vector<TMXSegmentMarkup::Tag> &tags = d.batch.tags;
+    const size_t first = tags.size();
+    const std::string &text = d.accumulatingText;
+    size_t byte = 0;
+    uint32_t unit = 0;
+    const auto unitAt = [&](size_t to) {
+        for (; byte < to; ++byte) {
+            const auto c = uchar(text[byte]);
+            unit += uint32_t((c & 0xC0) != 0x80) + uint32_t(c >= 0xF0);
+        }
+        return unit;
+    };
+    for (const auto &[begin, end] : d.segmentTags) {
+        if (end > text.size())
+            break; // the text was cut short under them
+        const uint32_t start = unitAt(begin);
+        tags.push_back({start, unitAt(end) - start});
+    }
+    return {uint32_t(first), uint32_t(tags.size() - first)};
 }
 
 // The innermost open element is complete.
@@ -785,7 +816,8 @@ void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, Element e
         qCDebug(lcStore) << "started element" << name;
         return;
     }
-    // An inline tag becomes text of the segment: "<name a=\"v\" b=\"w\">".
+    // An inline tag becomes text of the segment, "<name a=\"v\" b=\"w\">", recorded as a tag.
+    const size_t begin = d.accumulatingText.size();
     d.accumulatingText.append(1, '<').append(name).append(1, ' ');
     for (const char **a = atts; *a; a += 2) {
         if (a != atts)
@@ -793,6 +825,7 @@ void TMXReaderCallbacks::startElement(TMX_EventBasedXMLParser *reader, Element e
         d.accumulatingText.append(a[0]).append("=\"").append(a[1]).append(1, '"');
     }
     d.accumulatingText.append(1, '>');
+    d.segmentTags.push_back({begin, d.accumulatingText.size()});
 }
 
 void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, Element element, const char *name)
@@ -822,6 +855,7 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, Element ele
     case Element::Map:
         d.state = element == Element::Ude ? InHeader : InUde;
         d.accumulatingText.clear();
+        d.segmentTags.clear();
         pop(d);
         return;
     case Element::Tmx:
@@ -837,9 +871,11 @@ void TMXReaderCallbacks::endElement(TMX_EventBasedXMLParser *reader, Element ele
     case Element::Other:
         break;
     }
-    if (d.state == InSeg)
+    if (d.state == InSeg) {
+        const size_t begin = d.accumulatingText.size();
         d.accumulatingText.append("</").append(name).append(1, '>');
-    else
+        d.segmentTags.push_back({begin, d.accumulatingText.size()});
+    } else
         qCDebug(lcStore) << "ended element" << name;
 }
 
@@ -1034,7 +1070,9 @@ TMXModelObject *TMXReaderCallbacks::createRecord(TMX_EventBasedXMLParser *reader
         if (kept(p))
             reader->setAttribute(*p, record, batch.view(a->value));
     }
-    if (text)
+    if (text && shape.text->storage == PropertyDescription::Storage::Segment)
+        static_cast<TMXModelObject_TUV *>(record)->setPrimitiveSegText(batch.view(element.text), batch.tagsOf(element));
+    else if (text)
         reader->setAttribute(*shape.text, record, batch.view(element.text));
     if (const PropertyDescription *p = entity.indexAttribute(); kept(p))
         reader->setAttribute(*p, record, element.index);

@@ -79,7 +79,7 @@ protected:
     virtual bool processElement(QStringView lowercaseName) const;
     // Whether values of this property are kept at all.
     virtual bool readsAttribute(const PropertyDescription &property) const;
-    // Stores a text read from the file (an attribute's value, a segment's text) in a record.
+    // Stores a text read from the file (an attribute's value, a note's or prop's text) in a record.
     virtual void setAttribute(const PropertyDescription &property, TMXModelObject *record, QStringView text) const;
     // Stores a number the reader made (a position) in a record.
     virtual void setAttribute(const PropertyDescription &property, TMXModelObject *record, qint64 number) const;

@@ -14,6 +14,8 @@ std::unique_ptr<QObject> makeRecordOrderingTest();
 std::unique_ptr<QObject> makeRecordClipboardTest();
 std::unique_ptr<QObject> makeUnitTrackingTest();
 std::unique_ptr<QObject> makeTUOperationsTest();
+std::unique_ptr<QObject> makeTMXSegmentMarkupTest();
+std::unique_ptr<QObject> makeTMXSegmentTextTest();
 
 int main(int argc, char *argv[])
 {
@@ -33,5 +35,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("TMXReader"), makeTMXReaderTest},
         {QStringLiteral("TMXCorpus"), makeTMXCorpusTest},
         {QStringLiteral("TMXWriter"), makeTMXWriterTest},
+        {QStringLiteral("TMXSegmentMarkup"), makeTMXSegmentMarkupTest},
+        {QStringLiteral("TMXSegmentText"), makeTMXSegmentTextTest},
     });
 }

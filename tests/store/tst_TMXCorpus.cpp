@@ -35,6 +35,21 @@ QVariantMap withoutReplacedAttributes(QVariantMap header)
         header.remove(QString::fromLatin1(name));
     return header;
 }
+
+// Every seg element of a file as it stands there, byte for byte.
+QList<QByteArray> rawSegments(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {"unreadable"};
+    const QByteArray bytes = file.readAll();
+    QList<QByteArray> segments;
+    for (qsizetype at = bytes.indexOf("<seg"); at >= 0; at = bytes.indexOf("<seg", at + 1)) {
+        const qsizetype end = bytes.indexOf("</seg>", at);
+        segments << bytes.mid(at, end < 0 ? -1 : end + 6 - at);
+    }
+    return segments;
+}
 } // namespace
 
 // The real-world files of the shared corpus: every well-formed one reads whole, every
@@ -42,37 +57,58 @@ QVariantMap withoutReplacedAttributes(QVariantMap header)
 class tst_TMXCorpus : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
-    void readsEveryFile_data()
+private:
+    static void addColumns()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("wellFormed");
         QTest::addColumn<int>("units");
         QTest::addColumn<int>("variants");
+        QTest::addColumn<bool>("canonicalSegments");
+    }
+
+    // False when the corpus is not there.
+    static bool addCorpusRows()
+    {
         QFile expected(QStringLiteral(TARVEL_CORPUS_DIR "/expected.tsv"));
         if (!expected.open(QIODevice::ReadOnly))
-            QSKIP("no shared TMX corpus in " TARVEL_CORPUS_DIR " (its expected.tsv is missing)");
+            return false;
         for (const QByteArray &line : expected.readAll().split('\n')) {
             const QList<QByteArray> cells = line.split('\t');
             if (line.startsWith('#') || cells.size() < 4)
                 continue;
             const QString name = QString::fromUtf8(cells[0]);
             QTest::newRow(qPrintable(name)) << QStringLiteral(TARVEL_CORPUS_DIR "/") + name << (cells[1] == "1")
-                                            << cells[2].toInt() << cells[3].toInt();
+                                            << cells[2].toInt() << cells[3].toInt() << false;
         }
+        return true;
+    }
+
+private Q_SLOTS:
+    void readsEveryFile_data()
+    {
+        addColumns();
+        if (!addCorpusRows())
+            QSKIP("no shared TMX corpus in " TARVEL_CORPUS_DIR " (its expected.tsv is missing)");
     }
 
     void roundTripsEveryWellFormedFile_data()
     {
-        readsEveryFile_data();
+        addColumns();
+        // Escaped text that looks like inline elements beside real ones (nested hi, sub in bpt,
+        // empty ph, attributes), its segments written as the writer writes them.
+        QTest::newRow("inline-markup.tmx") << QStringLiteral(TEST_DATA_DIR "/inline-markup.tmx") << true << 5 << 6 << true;
+        addCorpusRows();
     }
 
-    // Read, written and read again: the same units, variants, texts, notes and props, and the
-    // same inline elements in every segment.
+    // Read, written and read again: the same units, variants, texts, notes and props, the
+    // same inline elements in every segment and the same tags in its text; a file whose
+    // segments are in the writer's form gets them back byte for byte.
     void roundTripsEveryWellFormedFile()
     {
         QFETCH(QString, path);
         QFETCH(bool, wellFormed);
+        QFETCH(bool, canonicalSegments);
         if (!wellFormed)
             return;
         QTemporaryDir dir;
@@ -96,6 +132,8 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < units.size(); ++i)
             QCOMPARE(reread.at(i)->dictionaryRepresentation(), units.at(i)->dictionaryRepresentation());
         QCOMPARE(segmentElementsOf(copy), segmentElementsOf(path));
+        if (canonicalSegments)
+            QCOMPARE(rawSegments(copy), rawSegments(path));
     }
 
     void readsEveryFile()

@@ -1,4 +1,5 @@
 #include "ImportOwner.h"
+#include "SegmentTags.h"
 
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
@@ -136,28 +137,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("seg");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tags"); // the text with its recorded tags in brackets
         QTest::newRow("paired tags") << QByteArray(R"(Click <bpt i="1">&lt;b&gt;</bpt>here<ept i="1">&lt;/b&gt;</ept>)")
-                                     << R"(Click <bpt i="1"><b></bpt>here<ept i="1"></b></ept>)";
-        QTest::newRow("empty element") << QByteArray(R"(a <ph x="1"/> b)") << R"(a <ph x="1"></ph> b)";
-        QTest::newRow("no attributes") << QByteArray("<ph/>") << "<ph ></ph>";
-        QTest::newRow("case of inline tags kept") << QByteArray("<Hi>x</Hi>") << "<Hi >x</Hi>";
-        QTest::newRow("escaped text") << QByteArray("if x &lt; 10 &amp; y") << "if x < 10 & y";
-        QTest::newRow("CDATA") << QByteArray("<![CDATA[a<b]]>") << "a<b";
-        QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600");
-        QTest::newRow("leading U+FEFF is text") << QByteArray("\xEF\xBB\xBFWort") << QStringLiteral("\uFEFFWort");
-        QTest::newRow("empty") << QByteArray() << QStringLiteral("");
+                                     << R"(Click <bpt i="1"><b></bpt>here<ept i="1"></b></ept>)"
+                                     << R"(Click [<bpt i="1">]<b>[</bpt>]here[<ept i="1">]</b>[</ept>])";
+        QTest::newRow("empty element") << QByteArray(R"(a <ph x="1"/> b)") << R"(a <ph x="1"></ph> b)"
+                                       << R"(a [<ph x="1">][</ph>] b)";
+        QTest::newRow("no attributes") << QByteArray("<ph/>") << "<ph ></ph>" << "[<ph >][</ph>]";
+        QTest::newRow("case of inline tags kept") << QByteArray("<Hi>x</Hi>") << "<Hi >x</Hi>" << "[<Hi >]x[</Hi>]";
+        QTest::newRow("escaped text") << QByteArray("if x &lt; 10 &amp; y") << "if x < 10 & y" << "if x < 10 & y";
+        QTest::newRow("escaped look-alike beside an element")
+            << QByteArray(R"(&lt;hi x="1"&gt;a&lt;/hi&gt; <hi x="1">a</hi>)") << R"(<hi x="1">a</hi> <hi x="1">a</hi>)"
+            << R"(<hi x="1">a</hi> [<hi x="1">]a[</hi>])";
+        QTest::newRow("attribute values as meant")
+            << QByteArray("<ph x=\"&quot;a&amp;b&lt;&#10;\"/>") << "<ph x=\"\"a&b<\n\"></ph>" << "[<ph x=\"\"a&b<\n\">][</ph>]";
+        QTest::newRow("tags after characters of two and four bytes")
+            << QByteArray("\xC3\xA9<ph/>\xF0\x9F\x98\x80<hi>\xE6\x97\xA5</hi>")
+            << QStringLiteral("\u00E9<ph ></ph>\U0001F600<hi >\u65E5</hi>")
+            << QStringLiteral("\u00E9[<ph >][</ph>]\U0001F600[<hi >]\u65E5[</hi>]");
+        QTest::newRow("CDATA") << QByteArray("<![CDATA[a<b]]>") << "a<b" << "a<b";
+        QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600")
+                                         << QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("leading U+FEFF is text") << QByteArray("\xEF\xBB\xBFWort") << QStringLiteral("\uFEFFWort")
+                                                << QStringLiteral("\uFEFFWort");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("") << QStringLiteral("");
     }
 
+    // Both readers record which runs of the text are the inline elements' tags.
     void segmentsKeepInlineTagsAsText()
     {
         QFETCH(QByteArray, seg);
         QFETCH(QString, text);
+        QFETCH(QString, tags);
+        const QString path = write(QStringLiteral("inline.tmx"), tmx("<tu><tuv xml:lang=\"en\"><seg>" + seg + "</seg></tuv></tu>"));
         ImportOwner owner;
-        run(owner, {write(QStringLiteral("inline.tmx"), tmx("<tu><tuv xml:lang=\"en\"><seg>" + seg + "</seg></tuv></tu>"))});
+        run(owner, {path});
         QVERIFY(owner.errors.isEmpty());
-        const QString read = unitsOf(owner.store).first()->tuvs().first()->segValue();
-        QCOMPARE(read, text);
-        QVERIFY(!read.isNull()); // a segment that is there is never a missing one
+        const TMXModelObject_TUV *tuv = unitsOf(owner.store).first()->tuvs().first();
+        QCOMPARE(tuv->segValue(), text);
+        QVERIFY(!tuv->segValue().isNull()); // a segment that is there is never a missing one
+        QVERIFY(tuv->segTagsKnown());
+        QCOMPARE(marked(tuv->segText()), tags);
+        ImportOwner agent;
+        run<TMX_SimpleEventBasedXMLParser>(agent, {path});
+        QCOMPARE(marked(unitsOf(agent.store).first()->tuvs().first()->segText()), tags);
     }
 
     void namesInAnyCaseAndOldLanguageAttribute()

@@ -241,7 +241,9 @@ private Q_SLOTS:
         QVERIFY(!filled->value(u"tuid").isValid()); // missing from the element: cleared
         QCOMPARE(filled->value(u"usagecount").toLongLong(), 3);
         QCOMPARE(filled->tuvs().size(), 1);
-        QCOMPARE(filled->tuvs().first()->segValue(), QStringLiteral("a  b")); // seg text without its tags
+        // The inline element comes back as the reader makes it of a file, and as a tag.
+        QCOMPARE(filled->tuvs().first()->segValue(), QStringLiteral("a <ph x=\"1\"></ph> b"));
+        QCOMPARE(filled->tuvs().first()->segText().tags(), (QList<TMXSegmentMarkup::Tag>{{2, 10}, {12, 5}}));
 
         QDomDocument lang;
         lang.setContent(QStringLiteral("<tuv lang=\"de-DE\"><seg>Haus</seg></tuv>"));

@@ -1,4 +1,5 @@
 #include "RecordFixtures.h"
+#include "SegmentTags.h"
 
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
@@ -240,6 +241,29 @@ private Q_SLOTS:
                   {"0:100[en=One. ,fr=Un. ]", "1:100[fr=Deux.,en=Two. ]", "2:100[fr,en=Three.]", "3:101[en=Alone.]",
                    "4:102[en=A. ]", "5:102[en=B.]"});
         QCOMPARE(created.size(), 3);
+    }
+
+    // Each unit's text is joined or cut with its tags: a tag stays a tag, a look-alike text.
+    void mergeAndSplitKeepTheTags()
+    {
+        const QList<TMXModelObject_TU *> all{unit(0, {"en"}), unit(1, {"en"}), unit(2, {"en"})};
+        variantsByIndex(all[0]).first()->setPrimitiveSegText(segmentOf(QStringLiteral("[<hi >]One[</hi>]. ")));
+        variantsByIndex(all[1]).first()->setPrimitiveSegText(segmentOf(QStringLiteral(" <hi >Two</hi> [<ph >][</ph>]")));
+        variantsByIndex(all[2]).first()->setPrimitiveSegValue(u"<hi >Three</hi>"); // tags not known: guessed
+        m_store->beginUndoGroup(QStringLiteral("Merge"));
+        TMXModelObject_TU::mergeTUs(all, all, m_store.get(), false);
+        m_store->endUndoGroup();
+        TMXModelObject_TUV *merged = variantsByIndex(all[0]).first();
+        QCOMPARE(marked(merged->segText()), QStringLiteral("[<hi >]One[</hi>]. <hi >Two</hi> [<ph >][</ph>] [<hi >]Three[</hi>]"));
+        m_store->undoManager()->undo();
+        QCOMPARE(marked(merged->segText()), QStringLiteral("[<hi >]One[</hi>]. "));
+
+        merged->setPrimitiveSegText(segmentOf(QStringLiteral("[<hi >]One[</hi>]. Two <hi >x</hi>. Three [<ph >][</ph>]here.")));
+        const QList<TMXModelObject_TU *> created = TMXModelObject_TU::splitTUsIntoSentences({all[0]}, m_store.get());
+        QStringList sentences{marked(merged->segText())};
+        for (const TMXModelObject_TU *tu : created)
+            sentences << marked(variantsByIndex(tu).first()->segText());
+        QCOMPARE(sentences, (QStringList{"[<hi >]One[</hi>]. ", "Two <hi >x</hi>. ", "Three [<ph >][</ph>]here."}));
     }
 
     void generateUniqueIDSkipsUsedOnes()
