@@ -17,6 +17,17 @@
 #include <unordered_set>
 
 namespace {
+// Words come from the text without its inline markup, which is made for the call where the
+// segment has markup: then the index keeps its own copy of the words it sees first there.
+void appendWords(TMXWordIndex &index, const TMXModelObject_TUV &tuv, QString &scratch)
+{
+    const QStringView text = tuv.segViewWithoutMarkup(scratch);
+    if (text.data() == tuv.segView().data())
+        index.append(text);
+    else
+        index.appendPassing(text);
+}
+
 // Numbers language codes in the order they first appear, the same on every walk over the units.
 class CodeNumbers
 {
@@ -80,6 +91,7 @@ struct TMXPreparedSearch::Preparation
 {
     TextCompare::Options options;
     std::vector<std::vector<QStringView>> textsOfGroup;
+    std::vector<std::vector<const TMXModelObject_TUV *>> variantsOfGroup; // whose words are indexed
     std::vector<bool> folding;  // per group: fold its texts
     std::vector<bool> indexing; // per group: index its words
     std::vector<std::optional<FoldedTexts>> folds;
@@ -99,8 +111,9 @@ struct TMXPreparedSearch::Preparation
             }
             if (indexing[g]) {
                 words[g] = std::make_unique<TMXWordIndex>();
-                for (size_t t = 0; t < textsOfGroup[g].size() && !cancelled; ++t)
-                    words[g]->append(textsOfGroup[g][t]);
+                QString scratch;
+                for (size_t t = 0; t < variantsOfGroup[g].size() && !cancelled; ++t)
+                    appendWords(*words[g], *variantsOfGroup[g][t], scratch);
                 words[g]->finish();
             }
         }
@@ -140,6 +153,7 @@ void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
     auto work = std::make_unique<Preparation>();
     work->options = options;
     work->textsOfGroup.resize(m_groups.size());
+    work->variantsOfGroup.resize(m_groups.size());
     for (size_t g = 0; g < m_groups.size(); ++g) {
         work->textsOfGroup[g].reserve(m_groups[g].unitOfText.size());
         work->folding.push_back(!m_groups[g].folds.count(options));
@@ -150,6 +164,8 @@ void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
         return;
     forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
         work->textsOfGroup[group].push_back(tuv.segView());
+        if (work->indexing[group])
+            work->variantsOfGroup[group].push_back(&tuv);
     });
     work->folds.resize(m_groups.size());
     work->words.resize(m_groups.size());
@@ -344,9 +360,10 @@ void TMXPreparedSearch::ensureWordIndexes()
     }
     if (std::find(indexing.begin(), indexing.end(), true) == indexing.end())
         return;
+    QString scratch;
     forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
         if (indexing[group])
-            m_groups[group].words->append(tuv.segView());
+            appendWords(*m_groups[group].words, tuv, scratch);
     });
     for (size_t g = 0; g < m_groups.size(); ++g) {
         if (indexing[g])

@@ -19,8 +19,13 @@ std::u16string ownedKey(const QString &text)
 }
 } // namespace
 
-uint32_t TMXWordIndex::idOf(Key word)
+uint32_t TMXWordIndex::idOf(Key word, bool passing)
 {
+    if (passing) {
+        if (const auto known = m_idOfWord.find(word); known != m_idOfWord.end())
+            return known->second;
+        word = m_copiedWords.emplace_back(word);
+    }
     const auto [it, added] = m_idOfWord.try_emplace(word, uint32_t(m_words.size()));
     if (added) {
         m_words.push_back(word);
@@ -33,9 +38,19 @@ uint32_t TMXWordIndex::idOf(Key word)
 
 void TMXWordIndex::append(QStringView text)
 {
+    append(text, false);
+}
+
+void TMXWordIndex::appendPassing(QStringView text)
+{
+    append(text, true);
+}
+
+void TMXWordIndex::append(QStringView text, bool passing)
+{
     std::vector<uint32_t> ids;
     for (const TextRange &range : TextMunger::wordRanges(text))
-        ids.push_back(idOf(keyOf(text.sliced(range.location, range.length))));
+        ids.push_back(idOf(keyOf(text.sliced(range.location, range.length)), passing));
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::vector<std::pair<uint32_t, uint32_t>> lowers; // (lower-case form, length)
@@ -117,6 +132,8 @@ qsizetype TMXWordIndex::memoryBytes() const
     size_t bytes = m_idOfWord.size() * perHashEntry + m_words.capacity() * sizeof(Key)
         + (m_firstText.capacity() + m_texts.capacity() + m_lowerOfWord.capacity()) * sizeof(uint32_t)
         + (m_caseTwins.capacity() + m_unevenCaseTwins.capacity()) * sizeof(uint64_t);
+    for (const std::u16string &word : m_copiedWords)
+        bytes += sizeof(word) + word.capacity() * sizeof(char16_t);
     for (const auto &[options, byFold] : m_wordsOfFold) {
         for (const auto &[fold, ids] : byFold)
             bytes += perHashEntry + fold.capacity() * sizeof(char16_t) + ids.capacity() * sizeof(uint32_t);

@@ -45,6 +45,22 @@ TMXSegmentText TMXModelObject_TUV::segText() const
     return TMXSegmentText(segValue(), QList<TMXSegmentMarkup::Tag>(tags.begin(), tags.end()));
 }
 
+QStringView TMXModelObject_TUV::segViewWithoutMarkup(QString &scratch) const
+{
+    const QStringView text = segView();
+    if (!text.contains(u'<'))
+        return text;
+    if (segTagsKnown()) {
+        const std::span<const TMXSegmentMarkup::Tag> tags = recordedSegTags();
+        if (tags.empty())
+            return text;
+        scratch = TMXSegmentMarkup::textWithoutMarkup(text, tags);
+    } else {
+        scratch = TMXSegmentMarkup::textWithoutMarkup(text, TMXSegmentMarkup::guessedTags(text));
+    }
+    return scratch;
+}
+
 std::span<const TMXSegmentMarkup::Tag> TMXModelObject_TUV::recordedSegTags() const
 {
     if (!hasFlag(SegHasTags) || !m_text)

@@ -46,6 +46,10 @@ public:
     // reader, or by whoever set it with its tags), else not known (guessed when asked).
     TMXSegmentText segText() const;
     bool segTagsKnown() const { return hasFlag(SegTagsKnown); }
+    // The text without its inline markup (TMXSegmentMarkup::textWithoutMarkup), which words are
+    // taken from: the segment itself when it has none, else `scratch` made into it. Reads only
+    // the variant, so any thread may ask while the store does not change.
+    QStringView segViewWithoutMarkup(QString &scratch) const;
     // The recorded tags without a copy: none when there are none or they are not known; valid
     // until the variant changes or its store is reset.
     std::span<const TMXSegmentMarkup::Tag> recordedSegTags() const;

@@ -22,7 +22,8 @@ QSet<QString> oneSpellingEach(const QSet<QString> &words)
 // thread uses them; these read nothing but the text.
 QSet<QString> TMXModelObject_TUV::computeWords() const
 {
-    return distinctWords(segView());
+    QString scratch;
+    return distinctWords(segViewWithoutMarkup(scratch));
 }
 
 QSet<QString> TMXModelObject_TUV::computeUniqueWords() const

@@ -56,6 +56,12 @@ TARVEL_STORE_EXPORT QList<Tag> guessedTags(QStringView text);
 // found again in the new part, in order. The rest of the new text, tag-like or not, is text.
 TARVEL_STORE_EXPORT QList<Tag> keptTags(QStringView oldText, std::span<const Tag> oldTags, QStringView newText);
 
+// What a reader of the segment reads: the text without its tags and without the native codes
+// that bpt, ept, it, ph and ut elements hold (their sub elements with them). Nothing takes the
+// place of what goes, so a phrase reads on across a tag as it is shown. Words and searching
+// look at this text.
+TARVEL_STORE_EXPORT QString textWithoutMarkup(QStringView text, std::span<const Tag> tags);
+
 // Writes a segment as the content of a `seg` element: each tag of `tags` as an element when
 // it is a well-formed tag in the reader's form and pairs with one of the same name in order
 // (an end tag closes the innermost open element of its name; what it skips, and start tags

@@ -214,6 +214,9 @@ private Q_SLOTS:
         QTest::newRow("chinese") << QStringLiteral("文件") << QList<int>{4, 3} << QList<int>{4, 3};
         QTest::newRow("chinese term without spaces") << QStringLiteral("打开文件") << QList<int>{4, 3} << QList<int>{4};
         QTest::newRow("japanese") << QStringLiteral("ファイル") << QList<int>{5} << QList<int>{5};
+        QTest::newRow("a word before markup") << QStringLiteral("Click") << QList<int>{2} << QList<int>{2};
+        QTest::newRow("words of the second segment with markup") << QStringLiteral("open menu") << QList<int>{7} << QList<int>{7};
+        QTest::newRow("markup is no word") << QStringLiteral("bpt") << QList<int>{} << QList<int>{};
     }
 
     void relevanceFindsEveryWordOfASegment()
@@ -229,7 +232,8 @@ private Q_SLOTS:
         QList<TMXModelObject *> fixture;
         for (const char16_t *source : {u"Copying 3 files now", u"The train was delayed by about 20 minutes.",
                                        u"Click <bpt i=\"1\"><b></bpt>Save<ept i=\"1\"></b></ept> to keep your changes.",
-                                       u"复制 3 个文件", u"打开文件", u"ファイルを開く", u"Nothing here"}) {
+                                       u"复制 3 个文件", u"打开文件", u"ファイルを開く", u"Nothing here",
+                                       u"Open the <bpt i=\"1\"><b></bpt>File<ept i=\"1\"></b></ept> menu."}) {
             TMXModelObject_TU *tu = addUnit(*m_store, m_header, fixture.size());
             addVariant(*m_store, tu, QStringLiteral("en"), QString::fromUtf16(source));
             fixture << tu;
