@@ -36,7 +36,7 @@ quits_on_first() {
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "SIG$signal with the $alert open: the program ended with status $status"
-  grep -q termUpdateHotKey "$home/config/Tarvel/Tarvel.json" ||
+  grep -q sourceLangSelectionIndex "$home/config/Tarvel/Tarvel.json" ||
     fail "SIG$signal with the $alert open: the program did not write its settings"
   kill -0 "$clipboard_owner" 2>/dev/null && [ "$(xclip -o -selection clipboard)" = kept ] ||
     fail "SIG$signal answered the $alert: the clipboard was replaced"
