@@ -34,6 +34,7 @@ public:
     TMXGroupLoad(TMXFileGroupLoader &loader, RecordStore *store, const QStringList &paths)
         : m_loader(loader)
         , m_store(store)
+        , m_paths(paths)
         , m_reader(std::make_unique<TMX_SimpleEventBasedXMLParser>(this, paths, 0))
     {
     }
@@ -48,6 +49,9 @@ public:
     }
     bool isReporting() const { return m_reportDepth > 0; }
     QString filePath() const { return m_reader->filePath(); }
+    // The files after the one being read.
+    QStringList filesAfterCurrent() const { return m_paths.mid(m_paths.indexOf(filePath()) + 1); }
+    qsizetype unitsBeforeCurrentFile = 0; // in the store when the current file began
 
     // Written on the main thread, read by the reader after every unit.
     std::atomic<bool> shouldContinueToLoadTMX{true};
@@ -86,6 +90,7 @@ private:
 
     TMXFileGroupLoader &m_loader;
     RecordStore *m_store;
+    QStringList m_paths;
     std::unique_ptr<TMX_SimpleEventBasedXMLParser> m_reader;
     bool m_released = false;
     int m_reportDepth = 0;
@@ -309,6 +314,7 @@ void TMXFileGroupLoader::disposeEndedLoadsLater()
 
 void TMXFileGroupLoader::asyncTMXImportStarted()
 {
+    m_groupLoad->unitsBeforeCurrentFile = m_store->count(m_store->model().tu());
     m_store->setUndoManager(nullptr);
     m_reference->setIsLoadingTMX(true);
     resetPanelTitle();
@@ -325,14 +331,22 @@ void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *head
     header->setFuzzyLanguageCodes(Settings::shared().boolValue(QStringLiteral("fuzzyLanguageCodes")));
 }
 
+// While the alert is open the reader waits; its end report, which follows, ends the load.
 void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
 {
-    const TMXGroupLoad *load = m_groupLoad.get();
-    Alert::run(tr("An error occurred while importing the file \"%1\".").arg(QFileInfo(load->filePath()).fileName()),
-               tr("The XML parser says: %1").arg(error.description()));
-    if (m_groupLoad.get() != load)
-        return; // another load took over while the alert was open
-    finishGroupLoad(); // the reader reads no further file and sends no end report
+    const TMXGroupLoad &load = *m_groupLoad;
+    const qsizetype kept = m_store->count(m_store->model().tu()) - load.unitsBeforeCurrentFile;
+    QString details = tr("The XML parser says: %1").arg(error.description());
+    details += u'\n' + (kept == 1 ? tr("1 unit of the file, before that point, was read and kept.")
+                                   : tr("%1 units of the file, before that point, were read and kept.").arg(kept));
+    if (const QStringList notRead = load.filesAfterCurrent(); !notRead.isEmpty()) {
+        QStringList names;
+        for (const QString &path : notRead)
+            names << QFileInfo(path).fileName();
+        details += u'\n' + tr("These files of the group were not read: %1.").arg(names.join(QStringLiteral(", ")));
+    }
+    Alert::run(tr("An error occurred while importing the file \"%1\".").arg(QFileInfo(load.filePath()).fileName()),
+               details);
 }
 
 void TMXFileGroupLoader::asyncTMXImportEnded()

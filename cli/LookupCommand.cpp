@@ -163,6 +163,27 @@ QString milliseconds(qint64 nanoseconds)
 {
     return QString::number(double(nanoseconds) / 1e6, 'f', 2);
 }
+
+// Reads the files as the agent reads a group: up to the first that breaks, whose units before
+// the break are kept. The error says where it broke, what was kept and what was not read.
+QString loadInOrder(RecordStore &store, const QStringList &files)
+{
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        // Units are numbered across the files, so the index order is the order of reading.
+        const qint64 startIndex = store.count(store.model().tu());
+        const TMXLoadResult result = TMXLoad::loadFile(store, files[i], startIndex, TMXLoad::Reader::Simple);
+        if (!result.hasError)
+            continue;
+        QString message = result.error.description();
+        const qsizetype kept = store.count(store.model().tu()) - startIndex;
+        message += kept == 1 ? Tr::tr("; 1 unit of it was read and looked up")
+                             : Tr::tr("; %1 units of it were read and looked up").arg(kept);
+        if (i + 1 < files.size())
+            message += Tr::tr("; not read: %1").arg(files.mid(i + 1).join(QStringLiteral(", ")));
+        return message;
+    }
+    return {};
+}
 } // namespace
 
 namespace CliCommands {
@@ -218,13 +239,7 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
     store.setUndoManager(nullptr);
     QElapsedTimer clock;
     clock.start();
-    for (const QString &path : files) {
-        // Units are numbered across the files, so the index order is the order of reading.
-        const qint64 startIndex = store.fetch(store.model().tu()).size();
-        const TMXLoadResult result = TMXLoad::loadFile(store, path, startIndex, TMXLoad::Reader::Simple);
-        if (result.hasError)
-            return fail(result.error.description());
-    }
+    const QString loadError = loadInOrder(store, files);
     const qint64 loadTime = clock.nsecsElapsed();
 
     const QList<LanguageEntry> languages = DefaultLanguages::languageListOf(store);
@@ -277,6 +292,8 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
             out() << TabSeparatedText::escaped(sourceText) << '\t' << TabSeparatedText::escaped(targetText) << '\n'; // one result a line
     }
     out().flush();
+    if (!loadError.isEmpty())
+        return fail(loadError); // what was read has been looked up
     return EXIT_SUCCESS;
 }
 

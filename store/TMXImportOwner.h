@@ -15,6 +15,7 @@ struct TARVEL_STORE_EXPORT TMXParseError
     static constexpr int NotTMX = -2; // well-formed XML whose root element is not tmx
     static constexpr int UnsupportedEncoding = -3;
     static constexpr int TooLarge = -4; // a text or a piece of markup beyond the reader's bounds
+    static constexpr int TooManyLanguageCodes = -5; // more distinct codes than the process can keep
 
     int code = 0;
     QString filePath;

@@ -20,8 +20,7 @@ public:
     void asyncTMXImportError(const TMXParseError &error) override
     {
         result.hasError = true;
-        result.error = error;
-        loop.quit();
+        result.error = error; // the end report follows
     }
     void asyncTMXImportEnded() override { loop.quit(); }
     void asyncTMXImportDidReadHeader(TMXModelObject_Header *header) override { result.header = header; }

@@ -1,6 +1,7 @@
 #include "TMX_EventBasedXMLParser.h"
 
 #include "EntityDescription.h"
+#include "LanguageCodes_p.h"
 #include "TMXAttributeText_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
@@ -211,6 +212,7 @@ struct TMX_EventBasedXMLParser::Private
     bool rootSeen = false;
     bool warnedOfEntities = false;
     std::optional<TMXParseError> refusal; // why the reader stopped the parser, to report
+    bool languageCodesRefused = false; // main thread, read by the reader after each hand-over
     std::unique_ptr<QThread> thread;
     std::atomic<bool> finished{false};
     std::atomic<bool> stopping{false}; // the reader is being deleted: no more records, no reports
@@ -260,7 +262,7 @@ struct TMXReaderCallbacks
     static TMXElementBatch::Span appendTags(TMX_EventBasedXMLParser::Private &d);
     static void pop(TMX_EventBasedXMLParser::Private &d);
     static void finishUnit(TMX_EventBasedXMLParser *reader);
-    static void handOver(TMX_EventBasedXMLParser *reader, bool wait);
+    static void handOver(TMX_EventBasedXMLParser *reader);
     static void handOverHeader(TMX_EventBasedXMLParser *reader);
     static void emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch);
     static void initializeHeader(TMX_EventBasedXMLParser *reader, const TMXElementBatch *batch, size_t position);
@@ -278,6 +280,7 @@ struct TMXReaderCallbacks
     static bool parseDocument(TMX_EventBasedXMLParser *reader, DocumentSource &source);
     static XML_Parser createParser(TMX_EventBasedXMLParser *reader);
     static void reportError(TMX_EventBasedXMLParser *reader, TMXParseError error);
+    static TMXParseError tooManyLanguageCodes(const TMX_EventBasedXMLParser::Private &d, qint64 line, qint64 column);
 };
 
 TMX_EventBasedXMLParser::TMX_EventBasedXMLParser(TMXImportOwner *owner, const QStringList &filePaths, qint64 startIndex)
@@ -425,8 +428,13 @@ bool TMXReaderCallbacks::parseFile(TMX_EventBasedXMLParser *reader, const QByteA
     if (!parseDocument(reader, source))
         return false; // an error or a stop ends the run: no end reports, no further files
 
-    // End of the document.
-    handOver(reader, false);
+    // End of the document. The last batch is waited for, so that codes it brings that cannot
+    // be kept make this file's error.
+    handOver(reader);
+    if (d.languageCodesRefused) {
+        reportError(reader, tooManyLanguageCodes(d, 0, 0));
+        return false;
+    }
     const QString path = d.filePath;
     MainThread::post([&d, gone = d.gone, path] {
         if (!*gone)
@@ -467,6 +475,7 @@ bool TMXReaderCallbacks::parseDocument(TMX_EventBasedXMLParser *reader, Document
     d.rootSeen = false;
     d.warnedOfEntities = false;
     d.refusal.reset();
+    d.languageCodesRefused = false;
     d.totalTuIndex = 0;
 
     bool ok = true;
@@ -613,8 +622,20 @@ void TMXReaderCallbacks::reportError(TMX_EventBasedXMLParser *reader, TMXParseEr
     qCInfo(lcStore).noquote() << "got an error" << error.description();
     if (d.owner->cancelImport())
         return;
-    handOver(reader, true); // the units read before the error are kept
+    handOver(reader); // the units read before the error are kept
     d.onMainThread([&d, &error] { d.owner->asyncTMXImportError(error); });
+    // No further file is read; the owner ends the load on this report as on any end.
+    MainThread::post([owner = d.owner, gone = d.gone] {
+        if (!*gone)
+            owner->asyncTMXImportEnded(); // the owner may delete the reader here
+    });
+}
+
+TMXParseError TMXReaderCallbacks::tooManyLanguageCodes(const TMX_EventBasedXMLParser::Private &d, qint64 line,
+                                                       qint64 column)
+{
+    return {TMXParseError::TooManyLanguageCodes, d.filePath, line, column,
+            Tr::tr("more distinct language codes than the %1 that can be kept").arg(LanguageCodes::capacity())};
 }
 
 // After a refusal expat may still deliver the rest of the current token's events; they are dropped.
@@ -891,30 +912,26 @@ void TMXReaderCallbacks::finishUnit(TMX_EventBasedXMLParser *reader)
     ++d.batch.unitCount;
     // A unit inside another open element (malformed, but well-formed XML) waits for it to end.
     if (d.batch.unitCount >= d.chunkSize && d.objectStack.empty())
-        handOver(reader, true);
+        handOver(reader);
     if (d.stopping || d.owner->cancelImport()) {
         d.aborted = true;
         XML_StopParser(d.parser, XML_FALSE);
     }
 }
 
-void TMXReaderCallbacks::handOver(TMX_EventBasedXMLParser *reader, bool wait)
+void TMXReaderCallbacks::handOver(TMX_EventBasedXMLParser *reader)
 {
     auto &d = *reader->d;
     if (d.batch.unitCount == 0)
         return;
     d.batch.names = d.names;
-    if (!wait) {
-        // The last batch of a file: it goes on its own, and the next file starts a batch anew.
-        auto batch = std::make_shared<const TMXElementBatch>(std::exchange(d.batch, {}));
-        MainThread::post([reader, gone = d.gone, batch] {
-            if (!*gone)
-                emptyTusIntoMainMoc(reader, *batch);
-        });
-        return;
-    }
     if (!d.onMainThread([reader] { emptyTusIntoMainMoc(reader, reader->d->batch); }) && d.parser) {
         d.aborted = true; // nobody takes the units any more
+        XML_StopParser(d.parser, XML_FALSE);
+    }
+    if (d.languageCodesRefused && d.parser && !d.refusal) {
+        d.refusal = tooManyLanguageCodes(d, qint64(XML_GetCurrentLineNumber(d.parser)),
+                                         qint64(XML_GetCurrentColumnNumber(d.parser)) + 1);
         XML_StopParser(d.parser, XML_FALSE);
     }
     if (d.objectStack.empty()) {
@@ -954,7 +971,9 @@ void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, co
     store->setUndoManager(nullptr); // loading is never undoable
     if (!d.header)
         initializeHeader(reader, nullptr, 0);
+    const qint64 refusedBefore = store->refusedLanguageCodes();
     createRecords(reader, store, batch, 0, Kind::Tu);
+    d.languageCodesRefused = d.languageCodesRefused || store->refusedLanguageCodes() != refusedBefore;
     store->setUndoManager(undo);
 }
 

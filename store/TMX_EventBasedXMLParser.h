@@ -19,8 +19,10 @@ struct PropertyDescription;
  *
  * On its thread the reader only builds plain element data (no record, no store); records are
  * made on the main thread through the primitive path, without undo. It reports the start of
- * each file, each header, parse errors (the units read before the error are kept) and the end
- * to its owner, and asks the owner after every unit whether to stop. External entities are
+ * each file, each header, parse errors (the units read before the error are kept; no further
+ * file is read) and the end, which follows an error too, to its owner, and asks the owner
+ * after every unit whether to stop (a stop sends no end). A file whose language codes the
+ * process cannot keep (too many distinct ones) is refused as an error. External entities are
  * never resolved (the first one of a file that is left out gets a warning), and entity
  * expansion that would blow up is refused as an error. So is a file that is not a regular
  * file, a document whose root is not `tmx`, an encoding expat cannot read, and a piece of a
@@ -43,8 +45,8 @@ public:
     void parse();
     // As `parse`, on the calling thread, with `bytes` read in place of the first file's
     // content (its path still names it in reports). On the main thread the hand-overs the
-    // reader waits for run at once; the last batch and the end reports, which it sends without
-    // waiting, run when the event loop next does.
+    // reader waits for run at once; the end reports, which it sends without waiting, run when
+    // the event loop next does.
     void parseBytes(QByteArrayView bytes);
     bool isFinished() const;
 

@@ -326,7 +326,10 @@ private Q_SLOTS:
                  QStringLiteral("An error occurred while importing the file \"broken.tmx\"."));
         const QString where = QStringLiteral("The XML parser says: %1:%2:").arg(broken).arg(5 + 120);
         QVERIFY2(alerts.requests.first().informativeText.startsWith(where), qPrintable(alerts.requests.first().informativeText));
-        QVERIFY(alerts.requests.first().informativeText.endsWith(QLatin1String("mismatched tag")));
+        const QStringList lines = alerts.requests.first().informativeText.split(u'\n');
+        QVERIFY2(lines.value(0).endsWith(QLatin1String("mismatched tag")), qPrintable(lines.value(0)));
+        QCOMPARE(lines.value(1), QStringLiteral("120 units of the file, before that point, were read and kept."));
+        QCOMPARE(lines.value(2), QStringLiteral("These files of the group were not read: after.tmx."));
         QCOMPARE(units(), 3 + 120); // what came before the break stays; the file after it is not read
         QCOMPARE(texts(QStringLiteral("en-GB")).filter(QStringLiteral("after")), QStringList{});
         QCOMPARE(headerFiles(), (QStringList{QStringLiteral("broken.tmx"), QStringLiteral("first.tmx")}));

@@ -132,7 +132,6 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("lookup: ") + broken + QLatin1Char(':')), qPrintable(r.err));
         QCOMPARE(r.err.count(broken + QLatin1Char(':')), 1);
-        QCOMPARE(r.out, QString()); // no results from half a memory
 
         const QString out = m_home.filePath(QStringLiteral("never.tmx"));
         r = run({QStringLiteral("convert"), broken, QStringLiteral("-o"), out});
@@ -305,6 +304,31 @@ private Q_SLOTS:
         QCOMPARE(repeated.out, once.out);
         QVERIFY2(repeated.err.contains(QStringLiteral("3 more: median ")), qPrintable(repeated.err));
         QVERIFY(!once.err.contains(QStringLiteral("median")));
+    }
+
+    // A broken file of several: the files before it and its units before the break are looked
+    // up, the files after it are not read, and the error says all of that.
+    void lookupLooksUpWhatWasReadOfABrokenGroup()
+    {
+        const auto memory = [this](const QString &name, const QByteArray &units) {
+            const QString path = m_home.filePath(name);
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(R"(<?xml version="1.0"?><tmx version="1.4"><header srclang="en"/><body>)" + units);
+            return path;
+        };
+        const QByteArray unit = R"(<tu><tuv xml:lang="en"><seg>%1 file</seg></tuv><tuv xml:lang="de"><seg>Datei</seg></tuv></tu>)";
+        const QString first = memory(QStringLiteral("first.tmx"), QByteArray(unit).replace("%1", "first") + "</body></tmx>");
+        const QString broken = memory(QStringLiteral("broken.tmx"), QByteArray(unit).replace("%1", "kept")
+                                                                          + R"(<tu><tuv xml:lang="en"><seg>cut file</tuv>)");
+        const QString after = memory(QStringLiteral("after.tmx"), QByteArray(unit).replace("%1", "after") + "</body></tmx>");
+        const Result r = run({QStringLiteral("lookup"), QStringLiteral("file"), first, broken, after});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QStringLiteral("first file\tDatei\nkept file\tDatei\n"));
+        QVERIFY2(r.err.contains(broken + QStringLiteral(":1:")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("1 unit of it was read")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("not read: ") + after), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
     }
 
     void convertOntoAFullDiskKeepsTheOldFile_data()

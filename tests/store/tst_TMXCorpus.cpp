@@ -157,7 +157,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(owner.errors.size(), 1);
             QVERIFY(owner.errors.first().line > 0);
-            QVERIFY(!owner.ended);
+            QVERIFY(owner.ended); // the end report follows the error
         }
     }
 };

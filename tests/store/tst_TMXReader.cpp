@@ -1,6 +1,7 @@
 #include "ImportOwner.h"
 #include "SegmentTags.h"
 
+#include <store/LanguageCodes_p.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMX_EventBasedXMLParser.h>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,7 +239,7 @@ private Q_SLOTS:
         run(owner, {write(QStringLiteral("broken.tmx"), broken)});
         QCOMPARE(owner.store.count(owner.store.model().tu()), 120);
         QCOMPARE(owner.unitsAtHandOver, (QList<qsizetype>{0, 0, 100}));
-        QCOMPARE(owner.events, (QStringList{"started", "header", "error"})); // no end reports
+        QCOMPARE(owner.events, (QStringList{"started", "header", "error", "ended"})); // the end follows, no file end
         const TMXParseError &error = owner.errors.first();
         QCOMPARE(error.line, 122);
         QVERIFY2(error.description().contains(QStringLiteral("broken.tmx:122:")), qPrintable(error.description()));
@@ -253,7 +255,7 @@ private Q_SLOTS:
         const QString description = owner.errors.first().description();
         QVERIFY2(description.startsWith(QStringLiteral("cannot open ") + m_dir.filePath(QStringLiteral("nowhere.tmx")) + QStringLiteral(": ")),
                  qPrintable(description));
-        QVERIFY(!owner.ended);
+        QVERIFY(owner.ended); // an error ends the run with the end report
     }
 
     // A piece of a file beyond the reader's bounds is an error at its line, and the units
@@ -298,7 +300,7 @@ private Q_SLOTS:
         run(owner, {write(QStringLiteral("large.tmx"), withDoctype(tmx(units(3) + piece + units(2)), doctype))});
         QCOMPARE(owner.store.count(owner.store.model().tu()), unitsKept);
         QCOMPARE(owner.errors.size(), 1);
-        QVERIFY(!owner.ended);
+        QVERIFY(owner.ended);
         const TMXParseError &error = owner.errors.first();
         QCOMPARE(error.code, TMXParseError::TooLarge);
         QCOMPARE(error.reason, reason);
@@ -412,7 +414,7 @@ private Q_SLOTS:
             QCOMPARE(owner.errors.size(), 1);
             QCOMPARE(owner.errors.first().code, code);
             QCOMPARE(owner.errors.first().description(), QStringLiteral("%1:%2:1: %3").arg(path).arg(line).arg(reason));
-            QVERIFY(!owner.ended);
+            QVERIFY(owner.ended);
         }
     }
 
@@ -458,7 +460,7 @@ private Q_SLOTS:
             reader.parseBytes(document);
             QVERIFY(reader.isFinished());
             QCOMPARE(owner.events, (QStringList{"started", "header"}));
-            QCOMPARE(owner.store.count(owner.store.model().tu()), 30000);
+            QCOMPARE(owner.store.count(owner.store.model().tu()), 30050); // every batch is waited for
             QCoreApplication::processEvents();
             QCOMPARE(owner.events, (QStringList{"started", "header", "endedDocument", "ended"}));
             QCOMPARE(owner.store.count(owner.store.model().tu()), 30050);
@@ -483,9 +485,38 @@ private Q_SLOTS:
         auto reader = std::make_unique<TMX_EventBasedXMLParser>(&owner, QStringList{QStringLiteral("memory.tmx")}, 0);
         reader->parseBytes(tmx(units(150)));
         reader.reset();
-        QCoreApplication::processEvents(); // the last 50 units and the end reports: dropped
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 100);
+        QCoreApplication::processEvents(); // the end reports: dropped
+        QCOMPARE(owner.store.count(owner.store.model().tu()), 150);
         QCOMPARE(owner.events, (QStringList{"started", "header"}));
+    }
+
+    // A file that brings more distinct language codes than the process can keep is refused
+    // at the batch that brought them, in the middle of a file and at its end alike.
+    void tooManyLanguageCodesRefuseTheFile_data()
+    {
+        QTest::addColumn<int>("unitsBefore");
+        QTest::newRow("in a later batch") << 250;
+        QTest::newRow("in the last batch") << 30;
+    }
+
+    void tooManyLanguageCodesRefuseTheFile()
+    {
+        QFETCH(int, unitsBefore);
+        QByteArray body = units(unitsBefore);
+        for (int i = 0; i < 5; ++i)
+            body += "<tu><tuv xml:lang=\"x-unseen-" + QByteArray::number(unitsBefore) + "-" + QByteArray::number(i)
+                + "\"><seg>t</seg></tuv></tu>\n";
+        const uint32_t capacity = LanguageCodes::capacity();
+        LanguageCodes::setCapacity(0); // no new code fits; "en" and "de" are kept already
+        const auto restore = qScopeGuard([capacity] { LanguageCodes::setCapacity(capacity); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too many distinct language codes")));
+        ImportOwner owner;
+        run(owner, {write(QStringLiteral("codes.tmx"), tmx(body))});
+        QCOMPARE(owner.errors.size(), 1);
+        QCOMPARE(owner.errors.first().code, TMXParseError::TooManyLanguageCodes);
+        QVERIFY2(owner.errors.first().description().contains(QStringLiteral("codes.tmx")), qPrintable(owner.errors.first().description()));
+        QVERIFY(owner.ended);
+        QVERIFY(owner.store.count(owner.store.model().tu()) >= (unitsBefore / 100) * 100); // the batches before stay
     }
 
     void stopDropsTheRest()
