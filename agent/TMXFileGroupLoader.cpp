@@ -16,6 +16,7 @@
 #include <store/TMX_SimpleEventBasedXMLParser.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -107,7 +108,7 @@ struct GroupFiles
 {
     QStringList existingPaths;
     QStringList entriesWithoutPath; // one sentence each, naming the entry
-    bool someFilesMissing = false;
+    QStringList missingPaths;
 };
 
 QString entryWithoutPath(qsizetype position, const QVariant &entry, TMXFileGroups::PathProblem problem)
@@ -138,7 +139,7 @@ GroupFiles filesOf(const QVariantList &entries)
         if (QFileInfo::exists(path))
             files.existingPaths.append(path);
         else
-            files.someFilesMissing = true;
+            files.missingPaths.append(path);
     }
     return files;
 }
@@ -214,18 +215,20 @@ TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroupFromSpec(cons
     else if (clearMOC || stoppedRunningLoad)
         finishGroupLoad(); // nothing is read, but the lists, the title and the results must follow
     // Behind the alert, the files that exist are being read.
-    alertForStatus(status, spec, files.entriesWithoutPath, files.someFilesMissing);
+    alertForStatus(status, spec, files.entriesWithoutPath, files.missingPaths);
     return status;
 }
 
 void TMXFileGroupLoader::alertForStatus(LoadStatus status, const QVariantMap &spec,
-                                        const QStringList &entriesWithoutPath, bool someFilesMissing) const
+                                        const QStringList &entriesWithoutPath, const QStringList &missingPaths) const
 {
     const QString name = TMXFileGroups::shownNameOf(spec);
     if (status == SomeFilesMissing) {
         QStringList why = entriesWithoutPath;
-        if (someFilesMissing)
-            why.append(tr("The files may have been deleted in the file manager."));
+        for (const QString &path : missingPaths)
+            why.append(tr("There is no file %1.").arg(QDir::toNativeSeparators(path)));
+        if (!missingPaths.isEmpty())
+            why.append(tr("The files may have been moved or deleted in the file manager."));
         Alert::run(tr("Some TMX files in the file group \"%1\" were not loaded.").arg(name), why.join(u'\n'));
     } else if (status == GroupHasNoFiles) {
         Alert::run(tr("The file group \"%1\" didn't contain any files.").arg(name),

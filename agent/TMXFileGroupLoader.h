@@ -116,7 +116,7 @@ private:
     void releaseGroupLoad();
     void disposeEndedLoadsLater();
     void alertForStatus(LoadStatus status, const QVariantMap &spec, const QStringList &entriesWithoutPath,
-                        bool someFilesMissing) const;
+                        const QStringList &missingPaths) const;
     // The position of the saved group the store holds; none for other files.
     static std::optional<int> loadedFileGroup();
 

@@ -145,8 +145,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("alerts");
         QTest::addColumn<int>("units");
 
+        // FOLDER: the test's folder, known once the test runs
         const QString missing = QStringLiteral("Some TMX files in the file group \"%1\" were not loaded.|"
-                                               "The files may have been deleted in the file manager.");
+                                               "There is no file FOLDER/gone.tmx.\n"
+                                               "The files may have been moved or deleted in the file manager.");
         const QString empty = QStringLiteral("The file group \"%1\" didn't contain any files.|"
                                              "Add files to the file group in the Preferences.");
         const QVariant legal = QStringLiteral("Legal");
@@ -176,11 +178,13 @@ private Q_SLOTS:
             paths << (f.startsWith(QLatin1Char('-')) ? missingFile(f.mid(1)) : file(f, {.units = 2}));
         setGroups({group(name.isValid() ? std::optional<QString>(name.toString()) : std::nullopt, paths)});
         addUnit(*m_store, m_store->insertNewHeader(), 0); // what was loaded before: the group replaces it
-        AlertRecorder alerts;
+        AlertRecorder recorder;
         TMXFileGroupLoader &loader = makeLoader();
 
         QTEST(int(loader.loadTMXFileGroup(0)), "status");
-        QTEST(messages(alerts), "alerts");
+        QFETCH(QStringList, alerts);
+        const QString folder = QFileInfo(missingFile(QStringLiteral("gone.tmx"))).path();
+        QCOMPARE(messages(recorder), QStringList(alerts).replaceInStrings(QStringLiteral("FOLDER"), folder));
         QVERIFY(waitForTheLoadToEnd());
         QTEST(int(units()), "units");
     }
@@ -233,7 +237,9 @@ private Q_SLOTS:
         QCOMPARE(makeLoader().loadTMXFileGroup(0), TMXFileGroupLoader::SomeFilesMissing);
         QCOMPARE(messages(alerts), QStringList{QStringLiteral("Some TMX files in the file group \"Legal\" were not loaded.|"
                                                               "File 2 of the group has no path.\n"
-                                                              "The files may have been deleted in the file manager.")});
+                                                              "There is no file ")
+                                               + missingFile(QStringLiteral("gone.tmx")) + QStringLiteral(".\n"
+                                                              "The files may have been moved or deleted in the file manager.")});
     }
 
     void aGroupOutsideTheListChangesNothing()
