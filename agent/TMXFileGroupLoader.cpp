@@ -152,6 +152,7 @@ TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *
     m_progressTimer->setInterval(LoadProgressInterval);
     connect(m_progressTimer, &QTimer::timeout, this, &TMXFileGroupLoader::resetLoadProgress);
     connect(reference, &referenceController::isPreparingSearchChanged, this, &TMXFileGroupLoader::resetLoadProgress);
+    connect(reference, &referenceController::termToLookupChanged, this, &TMXFileGroupLoader::resetLoadProgress);
     connect(m_popupButton, &TMXFileGroupPopupButton::tmxFileGroupChanged, this,
             &TMXFileGroupLoader::tmxFileGroupChanged);
     // A renamed or removed group shows in the title at once.
@@ -356,8 +357,11 @@ void TMXFileGroupLoader::asyncTMXImportEnded()
 void TMXFileGroupLoader::resetLoadProgress()
 {
     QString progress;
-    if (m_groupLoad)
+    if (m_groupLoad) {
         progress = loadProgressFor(m_store->count(m_store->model().tu()), m_groupLoad->bytesRead(), m_bytesToRead);
+        if (!m_reference->termToLookup().isEmpty()) // its look-up waits for the end
+            progress = tr("Results pending: %1").arg(progress);
+    }
     else if (m_reference->isPreparingSearch())
         progress = tr("Preparing the search\u2026");
     if (progress == m_loadProgress)

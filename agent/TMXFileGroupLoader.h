@@ -83,7 +83,8 @@ public:
 
     // What the panel shows of a load beside its spinner: the units read and the share of the
     // files' bytes while reading, "Preparing the search…" while the look-up's search data is
-    // made after it, else nothing.
+    // made after it, else nothing. While reading, a term to look up is marked as pending: its
+    // results come at the end.
     const QString &loadProgress() const { return m_loadProgress; }
     static QString loadProgressFor(qsizetype unitsRead, qint64 bytesRead, qint64 bytesToRead);
     static constexpr int LoadProgressInterval = 250; // ms between two readings of the reader
