@@ -89,6 +89,8 @@ struct Dorrin_AppDelegate::Private
     bool wasVisible = false;
     // How long a load takes, and the longest the panel waited for the event loop meanwhile.
     QElapsedTimer loadTime;
+    qint64 readTime = 0; // until the load ended, in ms; the search is prepared after it
+    bool loadEnded = false;
     QElapsedTimer sinceProbe;
     QTimer probe;
     qint64 longestWait = 0;
@@ -274,6 +276,7 @@ void Dorrin_AppDelegate::connectPanel()
     TMXFileGroupLoader *loader = d->loader.get();
     connect(loader, &TMXFileGroupLoader::panelTitleChanged, panel, &QWidget::setWindowTitle);
     panel->setWindowTitle(loader->panelTitle());
+    connect(loader, &TMXFileGroupLoader::loadProgressChanged, panel, &TMXHudWindow::setLoadProgress);
     connect(loader, &TMXFileGroupLoader::uniqueLanguagesInCurrentFileSetChanged, panel, &TMXHudWindow::setLanguageEntries);
     connect(loader, &TMXFileGroupLoader::defaultLanguagesSelected, panel, [panel](qsizetype source, qsizetype target) {
         const QSignalBlocker blocker(panel); // the headers have the languages already
@@ -282,9 +285,7 @@ void Dorrin_AppDelegate::connectPanel()
     });
     connect(loader, &TMXFileGroupLoader::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
     d->probe.setInterval(10);
-    connect(&d->probe, &QTimer::timeout, this, [this] {
-        d->longestWait = std::max(d->longestWait, d->sinceProbe.restart() - d->probe.interval());
-    });
+    connect(&d->probe, &QTimer::timeout, this, &Dorrin_AppDelegate::probeEventLoop);
     connect(&d->controller, &referenceController::isLoadingTMXChanged, this, &Dorrin_AppDelegate::timeLoad);
     connect(&d->controller, &referenceController::isSearchingChanged, this, [this] {
         if (!d->controller.isSearching())
@@ -302,16 +303,32 @@ void Dorrin_AppDelegate::timeLoad()
         return;
     if (d->controller.isLoadingTMX()) {
         d->loadTime.start();
+        d->loadEnded = false;
         d->sinceProbe.start();
         d->longestWait = 0;
         d->probe.start();
         return;
     }
+    // The work that ends a load runs around this report: the probe's next turn measures it.
+    d->readTime = d->loadTime.elapsed();
+    d->loadEnded = true;
+}
+
+// The load is told once the event loop turned after its end and its search is prepared.
+void Dorrin_AppDelegate::probeEventLoop()
+{
+    d->longestWait = std::max(d->longestWait, d->sinceProbe.restart() - d->probe.interval());
+    if (!d->loadEnded || d->controller.isPreparingSearch())
+        return;
     d->probe.stop();
-    qCDebug(lcAgent).noquote() << QStringLiteral("load of %1 units ended after %2 ms; the longest wait for the event loop was %3 ms")
-                                      .arg(d->store.count(d->store.model().tu()))
-                                      .arg(d->loadTime.elapsed())
-                                      .arg(d->longestWait);
+    d->loadEnded = false;
+    qCDebug(lcAgent).noquote()
+        << QStringLiteral("load of %1 units ended after %2 ms, its search prepared after %3 ms; the longest wait "
+                          "for the event loop was %4 ms")
+               .arg(d->store.count(d->store.model().tu()))
+               .arg(d->readTime)
+               .arg(d->loadTime.elapsed())
+               .arg(d->longestWait);
 }
 
 void Dorrin_AppDelegate::warnForMissingSelectionAccess()

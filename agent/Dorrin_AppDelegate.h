@@ -115,6 +115,7 @@ private:
     void followResultSelection();
     void redrawHighlights();
     void timeLoad();
+    void probeEventLoop();
     void followTheDesktop();
     void presentPanel(bool activate);
     void showHotKeysInToolTip();

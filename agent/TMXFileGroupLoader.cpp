@@ -53,6 +53,7 @@ public:
     // The files after the one being read.
     QStringList filesAfterCurrent() const { return m_paths.mid(m_paths.indexOf(filePath()) + 1); }
     qsizetype unitsBeforeCurrentFile = 0; // in the store when the current file began
+    qint64 bytesRead() const { return m_reader->bytesRead(); }
 
     // Written on the main thread, read by the reader after every unit.
     std::atomic<bool> shouldContinueToLoadTMX{true};
@@ -151,7 +152,13 @@ TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *
     , m_store(store)
     , m_reference(reference)
     , m_popupButton(new TMXFileGroupPopupButton(popup, this))
+    , m_progressTimer(new QTimer(this))
 {
+    // Read from the reader a few times a second: it never waits for the panel.
+    m_progressTimer->setInterval(LoadProgressInterval);
+    connect(m_progressTimer, &QTimer::timeout, this, &TMXFileGroupLoader::resetLoadProgress);
+    connect(reference, &referenceController::isPreparingSearchChanged, this, &TMXFileGroupLoader::resetLoadProgress);
+    connect(reference, &referenceController::termToLookupChanged, this, &TMXFileGroupLoader::resetLoadProgress);
     connect(m_popupButton, &TMXFileGroupPopupButton::tmxFileGroupChanged, this,
             &TMXFileGroupLoader::tmxFileGroupChanged);
     // A renamed or removed group shows in the title at once.
@@ -276,8 +283,13 @@ void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
 {
     qCDebug(lcAgent) << "loading" << paths.size() << "TMX files";
     m_groupLoad = std::make_unique<TMXGroupLoad>(*this, m_store, paths);
+    m_bytesToRead = 0;
+    for (const QString &path : paths)
+        m_bytesToRead += QFileInfo(path).size();
     m_reference->setIsLoadingTMX(true); // from the request on: a look-up meanwhile waits for the end
     m_groupLoad->start();
+    m_progressTimer->start();
+    resetLoadProgress();
 }
 
 // What follows every load, however it ended.
@@ -287,12 +299,14 @@ void TMXFileGroupLoader::finishGroupLoad()
     resetUniqueLanguagesInCurrentFileSet();
     m_reference->setIsLoadingTMX(false); // the results fetch what was read
     resetPanelTitle();
+    resetLoadProgress();
 }
 
 // Stops the running reader and waits for it to end, unless it waits for one of its reports
 // (the one that ends the load): then it goes when that report has returned.
 void TMXFileGroupLoader::releaseGroupLoad()
 {
+    m_progressTimer->stop();
     if (!m_groupLoad)
         return;
     m_groupLoad->release();
@@ -355,6 +369,30 @@ void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
 void TMXFileGroupLoader::asyncTMXImportEnded()
 {
     finishGroupLoad();
+}
+
+void TMXFileGroupLoader::resetLoadProgress()
+{
+    QString progress;
+    if (m_groupLoad) {
+        progress = loadProgressFor(m_store->count(m_store->model().tu()), m_groupLoad->bytesRead(), m_bytesToRead);
+        if (!m_reference->termToLookup().isEmpty()) // its look-up waits for the end
+            progress = tr("Results pending: %1").arg(progress);
+    }
+    else if (m_reference->isPreparingSearch())
+        progress = tr("Preparing the search\u2026");
+    if (progress == m_loadProgress)
+        return;
+    m_loadProgress = progress;
+    Q_EMIT loadProgressChanged(m_loadProgress);
+}
+
+// The share is of the bytes the reader has taken in, which runs at most a buffer ahead of the
+// units; files that grew while read never show more than all.
+QString TMXFileGroupLoader::loadProgressFor(qsizetype unitsRead, qint64 bytesRead, qint64 bytesToRead)
+{
+    const int percent = bytesToRead > 0 ? int(std::clamp<qint64>(bytesRead * 100 / bytesToRead, 0, 100)) : 0;
+    return tr("%L1 units read (%2 %)").arg(unitsRead).arg(percent);
 }
 
 void TMXFileGroupLoader::resetPanelTitle()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QComboBox;
+class QTimer;
 class RecordStore;
 class referenceController;
 class TMXFileGroupPopupButton;
@@ -80,6 +81,14 @@ public:
     // A reader is running (from the request of a load until it ends).
     bool isLoadingGroup() const { return m_groupLoad != nullptr; }
 
+    // What the panel shows of a load beside its spinner: the units read and the share of the
+    // files' bytes while reading, "Preparing the search…" while the look-up's search data is
+    // made after it, else nothing. While reading, a term to look up is marked as pending: its
+    // results come at the end.
+    const QString &loadProgress() const { return m_loadProgress; }
+    static QString loadProgressFor(qsizetype unitsRead, qint64 bytesRead, qint64 bytesToRead);
+    static constexpr int LoadProgressInterval = 250; // ms between two readings of the reader
+
     const QString &panelTitle() const { return m_panelTitle; }
     void resetPanelTitle();
     // "Tarvel | Loading "name"…" while loading, "Tarvel | name" for a saved group, else "Tarvel".
@@ -96,6 +105,7 @@ public:
 
 Q_SIGNALS:
     void panelTitleChanged(const QString &title);
+    void loadProgressChanged(const QString &progress);
     void uniqueLanguagesInCurrentFileSetChanged(const QList<LanguageEntry> &languages);
     // The positions to select in the source and target lists (-1: none); every header of the
     // store has these languages already.
@@ -115,6 +125,7 @@ private:
     void finishGroupLoad();
     void releaseGroupLoad();
     void disposeEndedLoadsLater();
+    void resetLoadProgress();
     void alertForStatus(LoadStatus status, const QVariantMap &spec, const QStringList &entriesWithoutPath,
                         const QStringList &missingPaths) const;
     // The position of the saved group the store holds; none for other files.
@@ -129,4 +140,7 @@ private:
     std::vector<std::unique_ptr<TMXGroupLoad>> m_endedLoads;
     QList<LanguageEntry> m_languages;
     QString m_panelTitle;
+    QString m_loadProgress;
+    QTimer *m_progressTimer;
+    qint64 m_bytesToRead = 0; // of the running load's files
 };

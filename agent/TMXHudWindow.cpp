@@ -259,6 +259,7 @@ struct TMXHudWindow::Private
     QActionGroup *modes = nullptr;
     QComboBox *fileGroups = nullptr;
     SpinningProgressIndicator *spinner = nullptr;
+    QLabel *loadProgress = nullptr;
     QTableView *results = nullptr;
     QComboBox *sourceLanguages = nullptr;
     QComboBox *targetLanguages = nullptr;
@@ -289,9 +290,12 @@ QLayout *TMXHudWindow::Private::buildSearchRow()
     searchField->setClearButtonEnabled(true);
     searchField->setAcceptDrops(false); // files dropped here go to the panel
     spinner = new SpinningProgressIndicator(content);
+    loadProgress = new QLabel(content);
+    loadProgress->hide();
     fileGroups = makePopUp(content);
     row->addWidget(searchField, 3);
     row->addWidget(spinner);
+    row->addWidget(loadProgress);
     row->addWidget(fileGroups, 2);
     return row;
 }
@@ -477,7 +481,7 @@ void TMXHudWindow::setController(referenceController *controller)
                 }),
         connect(d->searchField, &QLineEdit::returnPressed, controller, &referenceController::searchFieldAction),
         connect(controller, &referenceController::isLoadingTMXChanged, this,
-                [this, controller] { d->spinner->setAnimating(controller->isLoadingTMX()); }),
+                [this, controller] { d->spinner->setAnimating(controller->isLoadingTMX() || !loadProgress().isEmpty()); }),
     };
 }
 
@@ -509,6 +513,19 @@ QComboBox *TMXHudWindow::fileGroupPopUp() const
 SpinningProgressIndicator *TMXHudWindow::progressIndicator() const
 {
     return d->spinner;
+}
+
+// The search is prepared after the load has ended: the indicator turns on through it.
+void TMXHudWindow::setLoadProgress(const QString &progress)
+{
+    d->loadProgress->setText(progress);
+    d->loadProgress->setVisible(!progress.isEmpty());
+    d->spinner->setAnimating(!progress.isEmpty() || d->isLoading());
+}
+
+QString TMXHudWindow::loadProgress() const
+{
+    return d->loadProgress->text();
 }
 
 QTableView *TMXHudWindow::resultsView() const

@@ -63,6 +63,10 @@ public:
     // Filled by its owner; the panel only shows it.
     QComboBox *fileGroupPopUp() const;
     SpinningProgressIndicator *progressIndicator() const;
+    // Beside the progress indicator: how far a load is (empty: hidden); the indicator turns
+    // while there is any.
+    void setLoadProgress(const QString &progress);
+    QString loadProgress() const;
     QTableView *resultsView() const;
     void setResultsModel(QAbstractItemModel *model);
     TarvelTextView *sourceTextView() const;

@@ -74,9 +74,13 @@ public:
     {
         return m_plain.evaluate(object, access);
     }
+    // While the search prepares on its thread it has not what the answer needs, and waiting
+    // for it would hold the look-up for the whole preparation.
     std::optional<QList<void *>> filtered(const QList<void *> &objects, const KeyValueAccess &) const override
     {
-        return m_search ? m_answer(*m_search, objects) : std::nullopt;
+        if (!m_search || m_search->isPreparingInBackground())
+            return std::nullopt;
+        return m_answer(*m_search, objects);
     }
 
 private:
@@ -180,6 +184,7 @@ void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
         }, Qt::QueuedConnection);
     });
     m_preparation = std::move(work);
+    Q_EMIT preparingInBackgroundChanged();
 }
 
 // Waits for the thread, and takes what it made.
@@ -189,14 +194,15 @@ void TMXPreparedSearch::finishPreparation()
         return;
     const std::unique_ptr<Preparation> work = std::move(m_preparation);
     work->worker.join();
-    if (work->cancelled)
-        return;
-    for (size_t g = 0; g < m_groups.size(); ++g) {
-        if (work->folds[g])
-            m_groups[g].folds.try_emplace(work->options, std::move(*work->folds[g]));
-        if (work->words[g] && !m_groups[g].words)
-            m_groups[g].words = std::move(work->words[g]);
+    if (!work->cancelled) {
+        for (size_t g = 0; g < m_groups.size(); ++g) {
+            if (work->folds[g])
+                m_groups[g].folds.try_emplace(work->options, std::move(*work->folds[g]));
+            if (work->words[g] && !m_groups[g].words)
+                m_groups[g].words = std::move(work->words[g]);
+        }
     }
+    Q_EMIT preparingInBackgroundChanged();
 }
 
 void TMXPreparedSearch::cancelPreparation()
@@ -206,6 +212,7 @@ void TMXPreparedSearch::cancelPreparation()
     m_preparation->cancelled = true;
     m_preparation->worker.join();
     m_preparation.reset();
+    Q_EMIT preparingInBackgroundChanged();
 }
 
 void TMXPreparedSearch::recordChanged(TMXModelObject *record, const QString &key)

@@ -64,9 +64,16 @@ public:
     // Folds the texts under the options and indexes the source texts' words on a thread of its
     // own, so the first look-ups after a load need not wait for them. Only for a store that
     // changes by a reset or its header's languages alone, as the agent's: a change of a record
-    // stops the work, and a look-up that needs it meanwhile waits for it.
+    // stops the work. Meanwhile the filters of this search answer as their plain filters, unit
+    // by unit, which gives the same units in the same order, only more slowly.
     void prepareInBackground(TextCompare::Options options);
     bool isPreparingInBackground() const { return m_preparation != nullptr; }
+
+Q_SIGNALS:
+    // The work on its thread started, or ended (done, stopped or dropped).
+    void preparingInBackgroundChanged();
+
+public:
 
     // What is prepared now, in bytes.
     qsizetype memoryBytes() const;

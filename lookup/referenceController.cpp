@@ -104,6 +104,8 @@ referenceController::referenceController(RecordStore *store, QObject *parent)
     m_lookupTimer.setSingleShot(true);
     connect(&m_lookupTimer, &QTimer::timeout, this, &referenceController::searchTimerFired);
     connect(m_results, &ListController::arrangedObjectsChanged, this, &referenceController::resultsChanged);
+    connect(m_prepared, &TMXPreparedSearch::preparingInBackgroundChanged, this,
+            &referenceController::isPreparingSearchChanged);
 }
 
 referenceController::~referenceController()
@@ -162,6 +164,11 @@ void referenceController::setIsLoadingTMX(bool loading)
         m_lookupAfterLoad = false;
         doLookup();
     }
+}
+
+bool referenceController::isPreparingSearch() const
+{
+    return m_prepared->isPreparingInBackground();
 }
 
 void referenceController::setIsRelevanceSearch(bool on)

@@ -67,6 +67,9 @@ public:
     // While loading, the result list does not follow the store and look-ups wait for the end.
     void setIsLoadingTMX(bool loading);
     bool isLookupPending() const { return m_lookupTimer.isActive(); }
+    // The search data of the store is being prepared on its own thread; look-ups meanwhile
+    // answer from the plain filters.
+    bool isPreparingSearch() const;
 
     // The search field's action: it comes on Return when "searchWhileTyping" is off, and on
     // every change (after the term setter started the delay) when it is on.
@@ -105,6 +108,7 @@ Q_SIGNALS:
     void isRelevanceSearchChanged();
     void isSearchingChanged();
     void isLoadingTMXChanged();
+    void isPreparingSearchChanged();
 
 private:
     enum class Ordering { None, Index, Relevance };

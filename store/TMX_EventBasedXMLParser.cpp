@@ -180,6 +180,7 @@ struct TMX_EventBasedXMLParser::Private
     QString filePath;
     mutable QMutex statusMutex;
     QString statusMessage;
+    std::atomic<qint64> bytesRead{0}; // written by the reader thread alone
     int state = Outside;
     qint64 startIndex = 0;
     int chunkSize = 100;
@@ -328,6 +329,11 @@ QString TMX_EventBasedXMLParser::statusMessage() const
 {
     QMutexLocker locker(&d->statusMutex);
     return d->statusMessage;
+}
+
+qint64 TMX_EventBasedXMLParser::bytesRead() const
+{
+    return d->bytesRead.load(std::memory_order_relaxed);
 }
 
 QString TMX_EventBasedXMLParser::filePath() const
@@ -502,6 +508,7 @@ bool TMXReaderCallbacks::parseDocument(TMX_EventBasedXMLParser *reader, Document
             }
         }
         given += read;
+        d.bytesRead.fetch_add(read, std::memory_order_relaxed);
         last = read == 0;
         ok = XML_ParseBuffer(parser, int(read), last) == XML_STATUS_OK && (last || markupWithinBounds(d, given));
     }

@@ -51,6 +51,8 @@ public:
     bool isFinished() const;
 
     QString statusMessage() const; // any thread
+    // Bytes of the files handed to the event parser so far in this run, over all its files.
+    qint64 bytesRead() const; // any thread
     QString filePath() const;
     int chunkSize() const;
 

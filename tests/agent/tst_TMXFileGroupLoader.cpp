@@ -13,6 +13,7 @@
 #include <store/TMXModelObject_TUV.h>
 
 #include <QComboBox>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,6 +295,50 @@ private Q_SLOTS:
         QCOMPARE(m_reference->resultList()->arrangedObjects().size(), 250);
         const auto *first = static_cast<TMXModelObject_TU *>(m_reference->resultList()->arrangedRecords().first());
         QVERIFY(first->sourceLanguageText().endsWith(QLatin1String(" en-GB")));
+    }
+
+    void loadProgressText_data()
+    {
+        QTest::addColumn<qsizetype>("unitsRead");
+        QTest::addColumn<qint64>("bytesRead");
+        QTest::addColumn<qint64>("bytesToRead");
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("start") << qsizetype(0) << qint64(0) << qint64(5000) << QStringLiteral("0 units read (0 %)");
+        QTest::newRow("half") << qsizetype(1500) << qint64(2500) << qint64(5000) << QStringLiteral("1,500 units read (50 %)");
+        QTest::newRow("end") << qsizetype(1000000) << qint64(5000) << qint64(5000) << QStringLiteral("1,000,000 units read (100 %)");
+        QTest::newRow("a file that grew") << qsizetype(9) << qint64(7000) << qint64(5000) << QStringLiteral("9 units read (100 %)");
+        QTest::newRow("empty files") << qsizetype(0) << qint64(0) << qint64(0) << QStringLiteral("0 units read (0 %)");
+    }
+
+    void loadProgressText()
+    {
+        QFETCH(qsizetype, unitsRead);
+        QFETCH(qint64, bytesRead);
+        QFETCH(qint64, bytesToRead);
+        QFETCH(QString, progress);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(TMXFileGroupLoader::loadProgressFor(unitsRead, bytesRead, bytesToRead), progress);
+    }
+
+    // A term typed while a group is read is marked pending, and the results at the end are its own.
+    void aLookupDuringALoadIsPendingUntilItsEnd()
+    {
+        setGroups({group(QStringLiteral("Demo"), {file(QStringLiteral("a.tmx"), {.units = 250})})});
+        TMXFileGroupLoader &loader = makeLoader();
+        QSignalSpy progress(&loader, &TMXFileGroupLoader::loadProgressChanged);
+        QCOMPARE(loader.loadTMXFileGroup(0), TMXFileGroupLoader::LoadStarted);
+        QVERIFY(loader.loadProgress().endsWith(QLatin1String(" units read (0 %)")));
+        QVERIFY(!loader.loadProgress().contains(QLatin1String("pending")));
+        m_reference->setTermToLookup(QStringLiteral("no unit holds this"));
+        m_reference->doLookup();
+        QVERIFY(loader.loadProgress().startsWith(QLatin1String("Results pending: ")));
+        QVERIFY(waitForTheLoadToEnd());
+        QVERIFY(m_reference->resultList()->arrangedObjects().isEmpty());
+        QTRY_VERIFY(loader.loadProgress().isEmpty()); // after the search was prepared
+        QVERIFY(progress.count() >= 2);
+        m_reference->setTermToLookup(QString());
+        m_reference->doLookup();
+        QCOMPARE(m_reference->resultList()->arrangedObjects().size(), 250);
     }
 
     void aNewHeaderTakesTheLanguagesSelectedInThePanel()

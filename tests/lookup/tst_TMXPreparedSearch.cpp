@@ -325,6 +325,36 @@ private Q_SLOTS:
         QCOMPARE(zebras, std::vector<const TMXModelObject *>{first});
     }
 
+    // A look-up while the thread prepares does not wait for it: it gets the plain filter's
+    // units in the plain order, in every mode, and the prepared answers once it is done.
+    void lookupWhilePreparingGetsThePlainAnswer()
+    {
+        referenceController controller(m_store.get());
+        controller.resetSortDescriptor();
+        TMXPreparedSearch *prepared = controller.preparedSearch();
+        int announcements = 0;
+        connect(prepared, &TMXPreparedSearch::preparingInBackgroundChanged, this, [&] { ++announcements; });
+        prepared->prepareInBackground(TextCompare::CaseInsensitive);
+        QCOMPARE(announcements, 1);
+        const auto lookUpEveryMode = [&](const QString &term) {
+            for (int mode = 0; mode <= referenceController::MaximumSearchMode; ++mode) {
+                controller.setSearchMode(mode);
+                controller.setTermToLookup(term);
+                controller.doLookup();
+                const auto expected = referenceController::isRelevanceMode(mode) ? plainRelevance(mode, term)
+                                                                                  : plainAnswer(mode, term);
+                QVERIFY2(controller.resultList()->arrangedObjects() == objectsOf(expected),
+                         qPrintable(QStringLiteral("mode %1, term «%2»").arg(mode).arg(term)));
+            }
+        };
+        lookUpEveryMode(QStringLiteral("Straße haus"));
+        QVERIFY(prepared->isPreparingInBackground()); // the look-ups took nothing from the thread
+        QTRY_VERIFY(!prepared->isPreparingInBackground());
+        QCOMPARE(announcements, 2);
+        QVERIFY(prepared->memoryBytes() > 0);
+        lookUpEveryMode(QStringLiteral("Straße haus"));
+    }
+
     // The thread reads the store's texts in place: a store that goes stops it first.
     void aStoreThatGoesStopsThePreparation()
     {

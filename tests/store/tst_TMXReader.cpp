@@ -8,12 +8,15 @@
 #include <store/TMX_SimpleEventBasedXMLParser.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -133,6 +136,33 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         // The last batch goes over without waiting, when the reader may already say it is done.
         QCOMPARE(seen.first(2), (QStringList{"Importing unit 0-100", "Importing unit 100-200"}));
+    }
+
+    // The bytes read, as another thread sees them during hand-overs, only grow, and at the end
+    // are those of every file of the run.
+    void bytesReadMoveToTheEndOfAllFiles()
+    {
+        ImportOwner owner;
+        QList<qint64> seen;
+        TMX_EventBasedXMLParser *readerPtr = nullptr;
+        QObject::connect(&owner.store, &RecordStore::recordDidChange, &owner.store, [&](TMXModelObject *, const QString &key) {
+            if (key == u"parent" && readerPtr)
+                seen << readerPtr->bytesRead();
+        });
+        const QString large = write(QStringLiteral("large.tmx"), tmx(units(30050)));
+        const QString small = write(QStringLiteral("small.tmx"), tmx(units(250)));
+        const qint64 total = QFileInfo(large).size() + QFileInfo(small).size();
+        QVERIFY(QFileInfo(large).size() > 2 << 20); // read in several buffers
+        TMX_EventBasedXMLParser reader(&owner, {large, small}, 0);
+        readerPtr = &reader;
+        QCOMPARE(reader.bytesRead(), 0);
+        reader.start();
+        QVERIFY(QTest::qWaitFor([&] { return reader.isFinished(); }, 20000));
+        QCoreApplication::processEvents();
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QVERIFY(seen.first() < QFileInfo(large).size());
+        QCOMPARE(reader.bytesRead(), total);
     }
 
     void segmentsKeepInlineTagsAsText_data()
