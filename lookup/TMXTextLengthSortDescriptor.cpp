@@ -4,6 +4,8 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -43,12 +45,56 @@ int TMXTextLengthSortDescriptor::compare(const void *a, const void *b, const Key
     return compareTexts(textOfRecord(a), textOfRecord(b));
 }
 
+namespace {
+// What a sort compares first: the length, then the first characters case-folded, packed so that
+// most comparisons of texts of one length need not reach their texts in memory.
+struct SortKey
+{
+    qsizetype length;
+    quint64 foldedStart;
+    QStringView text;
+    qsizetype position;
+};
+
+quint64 foldedStartOf(QStringView text)
+{
+    quint64 packed = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        packed = (packed << 16) | (i < text.size() ? text[i].toCaseFolded().unicode() : 0);
+    return packed;
+}
+
+bool goesBefore(const SortKey &a, const SortKey &b)
+{
+    if (a.length != b.length)
+        return a.length < b.length;
+    if (a.foldedStart != b.foldedStart)
+        return a.foldedStart < b.foldedStart;
+    if (const int order = TMXTextLengthSortDescriptor::compareTexts(a.text, b.text); order != 0)
+        return order < 0;
+    return a.position < b.position;
+}
+} // namespace
+
+// The keys are sorted here, contiguous in memory, and each object's place among them is its rank:
+// the list's own sort then compares two numbers.
 CustomComparator::Ranking TMXTextLengthSortDescriptor::rankingOf(const QList<void *> &objects,
                                                                  const KeyValueAccess &) const
 {
-    auto texts = std::make_shared<std::vector<QStringView>>();
-    texts->reserve(size_t(objects.size()));
-    for (const void *object : objects)
-        texts->push_back(textOfRecord(object));
-    return [texts](qsizetype a, qsizetype b) { return compareTexts((*texts)[size_t(a)], (*texts)[size_t(b)]); };
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(objects.size()));
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const QStringView text = textOfRecord(objects.at(i));
+        // An empty text goes last, as in compareTexts.
+        keys.push_back({text.isEmpty() ? std::numeric_limits<qsizetype>::max() : text.size(), foldedStartOf(text), text, i});
+    }
+    std::sort(keys.begin(), keys.end(), goesBefore);
+    auto ranks = std::make_shared<std::vector<qsizetype>>(keys.size());
+    for (size_t rank = 0; rank < keys.size(); ++rank)
+        (*ranks)[size_t(keys[rank].position)] = qsizetype(rank);
+    return [ranks](qsizetype a, qsizetype b) {
+        const qsizetype ra = (*ranks)[size_t(a)];
+        const qsizetype rb = (*ranks)[size_t(b)];
+        return ra < rb ? -1 : ra > rb ? 1 : 0;
+    };
 }
