@@ -83,9 +83,29 @@ kill -TERM "$pid"
 wait "$pid" || fail "the program ended with an error"
 pid=
 grep -q '"panelGeometry"' "$home/config/Tarvel/Tarvel.json" || fail "no panel geometry in the settings"
+# For the next run: the term hot key shows the panel and leaves the keyboard where it is.
+python3 - "$home/config/Tarvel/Tarvel.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+settings = json.load(open(path))
+settings.update({"termUpdateHotKey": "Ctrl+Alt+L", "focusSearchField": False, "activateOnDisplay": False})
+json.dump(settings, open(path, "w"))
+PY
 
 start_agent
 wait_for panel_visible || fail "the panel did not open at the second start"
 panel=$(panel_of)
 wait_for test "$(geometry_of "$panel")" = "300,120 480x560" || fail "the panel opened at $(geometry_of "$panel"), not where it was left"
-echo "panel_keys: $count results for \"file\", Return copied «$copied», Escape gave the keyboard back, the panel kept its place"
+
+xdotool windowactivate --sync "$message"
+wait_for active_is "$message" || fail "xmessage did not take the keyboard back"
+loads() { [ "$(grep -c 'load of' "$home/agent.log")" -ge 2 ]; }
+wait_for loads || fail "the second run did not load its group"
+echo -n "Datei" | xclip -selection primary -loops 1
+sleep 0.2
+xdotool key ctrl+alt+l
+wait_for grep -q 'look-up "Datei"' "$home/agent.log" || fail "the term hot key did not look up the selection"
+wait_for panel_visible || fail "the term hot key did not show the panel"
+sleep 0.3
+active_is "$message" || fail "the term hot key took the keyboard from the other program without focusSearchField"
+echo "panel_keys: $count results for \"file\", Return copied «$copied», Escape gave the keyboard back, the panel kept its place, the term hot key left the keyboard with the other program"
