@@ -20,6 +20,7 @@
 #include <platform/FrontApplication.h>
 #include <platform/SelectedText.h>
 
+#include <lookup/TMXTextLengthSortDescriptor.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -175,6 +176,9 @@ void Dorrin_AppDelegate::buildResultsTable()
         cell->setHighlighter(highlighter);
         table->setItemDelegateForColumn(column, cell);
     }
+    using Side = TMXTextLengthSortDescriptor::Side;
+    d->panel.setColumnOrderings({SortDescriptor(std::make_shared<TMXTextLengthSortDescriptor>(Side::Source)),
+                                 SortDescriptor(std::make_shared<TMXTextLengthSortDescriptor>(Side::Target))});
     followResultSelection();
 }
 
@@ -227,17 +231,19 @@ void Dorrin_AppDelegate::buildMenus()
 {
     QTableView *table = d->panel.resultsView();
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto addCopy = [&](const QString &title, int tag, const QKeySequence &keys = {}) {
+    const auto addCopy = [&](const QString &title, int tag, const QList<QKeySequence> &keys = {}) {
         auto *action = new QAction(title, table);
-        action->setShortcut(keys);
+        action->setShortcuts(keys);
         action->setShortcutContext(Qt::WidgetShortcut);
         connect(action, &QAction::triggered, this, [this, tag] { d->controller.copySelectedTMXTUs(tag); });
         table->addAction(action);
     };
-    addCopy(tr("Copy source and target"), 0, QKeySequence::Copy);
+    addCopy(tr("Copy source and target"), 0, QKeySequence::keyBindings(QKeySequence::Copy));
     addCopy(tr("Copy all variants"), 1);
     addCopy(tr("Copy source"), 2);
-    addCopy(tr("Copy target"), 3);
+    // The translation is what a translator takes from a result: Return copies it too.
+    addCopy(tr("Copy target"), 3,
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     const auto addSeparator = [table] {
         auto *separator = new QAction(table);
         separator->setSeparator(true);
@@ -270,6 +276,7 @@ void Dorrin_AppDelegate::connectPanel()
     connect(panel, &TMXHudWindow::aboutRequested, this, &Dorrin_AppDelegate::showAboutWindow);
     connect(panel, &TMXHudWindow::preferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
     connect(panel, &TMXHudWindow::quitRequested, this, &Dorrin_AppDelegate::quit);
+    connect(panel, &TMXHudWindow::dismissRequested, this, &Dorrin_AppDelegate::hidePanel);
     connect(panel, &TMXHudWindow::tmxFilesDropped, d->loader.get(), &TMXFileGroupLoader::loadDroppedTMXFiles);
     connect(panel, &TMXHudWindow::sourceLanguageChosen, &d->controller, &referenceController::sourceLanguageChanged);
     connect(panel, &TMXHudWindow::targetLanguageChosen, &d->controller, &referenceController::targetLanguageChanged);
@@ -404,6 +411,8 @@ void Dorrin_AppDelegate::presentPanel(bool activate)
     TMXHudWindow &panel = d->panel;
     if (Settings::shared().boolValue(QStringLiteral("uncollapseHiddenPanel")) && panel.isCollapsed())
         panel.uncollapse();
+    if (!d->placed)
+        d->placed = panel.restoreSavedGeometry();
     using Focus = TMXHudWindow::Focus;
     const bool focusSearchField = Settings::shared().boolValue(QStringLiteral("focusSearchField"));
     panel.bringToFront(focusSearchField ? Focus::SearchField : activate ? Focus::Panel : Focus::Keep);
@@ -507,10 +516,19 @@ void Dorrin_AppDelegate::handleHotKey(int id)
         }
     } else if (id == PanelHotKeyId) {
         if (d->panel.isVisible() && !d->panel.isMinimized()) // a minimised panel counts as visible
-            d->panel.hide();
+            hidePanel();
         else
             showPanel();
     }
+}
+
+// Put away by the user: the window manager gives the keyboard back to the window that had it
+// before, and a later switch back to that program must not bring the panel along.
+void Dorrin_AppDelegate::hidePanel()
+{
+    d->hiddenBySwitch = false;
+    d->wasVisible = false;
+    d->panel.hide();
 }
 
 void Dorrin_AppDelegate::setOwnApplicationIdentity(const QString &identity)
@@ -628,4 +646,6 @@ void Dorrin_AppDelegate::preferencesWindowWillClose()
 void Dorrin_AppDelegate::applicationWillTerminate()
 {
     d->loader->storeLanguageChoice();
+    if (d->panel.isVisible())
+        d->panel.saveGeometryToSettings();
 }

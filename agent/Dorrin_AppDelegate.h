@@ -54,6 +54,8 @@ public:
     void emptyManagedObjectContext();
     // Shows the panel, over the program last known to be in front.
     void showPanel();
+    // Hides the panel as the user's choice (Escape, the panel hot key).
+    void hidePanel();
     // A text another program sent: looked up at once, and the panel shown.
     void serviceLookup(const QString &text);
     void showAboutWindow();

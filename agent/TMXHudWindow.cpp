@@ -1,5 +1,6 @@
 #include "TMXHudWindow.h"
 
+#include "AgentLogging.h"
 #include "SpinningProgressIndicator.h"
 #include "TMXHudContentView.h"
 #include "TMXHudWindowSplitView.h"
@@ -7,6 +8,7 @@
 #include "TarvelTextView.h"
 
 #include <lookup/referenceController.h>
+#include <store/RecordListController.h>
 
 #include <foundation/Settings.h>
 
@@ -19,13 +21,17 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QTableView>
 #include <QToolButton>
@@ -33,12 +39,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace {
 const QString MiniaturizeCollapsesKey = QStringLiteral("miniaturizeCollapses");
 const QString CurrentFileGroupTagKey = QStringLiteral("currentTMXFileGroupTag");
+const QString PanelGeometryKey = QStringLiteral("panelGeometry");
 // The pop-up's tag for loaded files that are no saved group.
 constexpr int OtherFileGroupTag = 666;
 
@@ -248,6 +256,14 @@ struct TMXHudWindow::Private
     void buildModeMenu();
     void buildPanelMenu();
     void connectControls();
+    void showResultCount();
+    // Forgets the column's order when the controller gave the list another.
+    void followListOrdering();
+    void restoreModeOrdering();
+    void showColumnOrdering();
+    RecordListController *resultList() const { return controller ? controller->resultList() : nullptr; }
+    // From the search field to the results; false when there are none.
+    bool moveIntoResults();
 
     bool isLoading() const { return controller && controller->isLoadingTMX(); }
 
@@ -261,6 +277,7 @@ struct TMXHudWindow::Private
     SpinningProgressIndicator *spinner = nullptr;
     QLabel *loadProgress = nullptr;
     QTableView *results = nullptr;
+    QLabel *resultCount = nullptr;
     QComboBox *sourceLanguages = nullptr;
     QComboBox *targetLanguages = nullptr;
     QToolButton *variantToggle = nullptr;
@@ -276,6 +293,10 @@ struct TMXHudWindow::Private
     QList<QMetaObject::Connection> controllerConnections;
     bool sendingTerm = false; // the field's own edit on its way to the controller
 
+    QList<SortDescriptor> columnOrderings;
+    int orderedColumn = -1;
+    QList<SortDescriptor> modeOrdering; // what the list had before a column's order
+
     // While collapsed: the height the content took.
     std::optional<int> collapsedContentHeight;
     // While the lower section is out: the height it and its divider took.
@@ -289,6 +310,7 @@ QLayout *TMXHudWindow::Private::buildSearchRow()
     searchField = new QLineEdit(content);
     searchField->setClearButtonEnabled(true);
     searchField->setAcceptDrops(false); // files dropped here go to the panel
+    searchField->installEventFilter(q);
     spinner = new SpinningProgressIndicator(content);
     loadProgress = new QLabel(content);
     loadProgress->hide();
@@ -313,6 +335,9 @@ QTableView *TMXHudWindow::Private::buildResultsTable()
     results->verticalHeader()->setDefaultSectionSize(results->fontMetrics().height() + 4);
     results->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     results->horizontalHeader()->setHighlightSections(false);
+    results->horizontalHeader()->setSectionsClickable(true);
+    results->horizontalHeader()->setSortIndicatorShown(false);
+    results->installEventFilter(q);
     return results;
 }
 
@@ -328,10 +353,13 @@ QWidget *TMXHudWindow::Private::buildLanguagePane()
     variantToggle->setProperty("hudPushButton", true);
     variantToggle->setFocusPolicy(Qt::NoFocus);
     variantToggle->setText(tr("Hide unit texts"));
+    resultCount = new QLabel(pane);
+    resultCount->setObjectName(QStringLiteral("resultCount"));
     grid->addWidget(new QLabel(tr("Source language"), pane), 0, 0);
     grid->addWidget(sourceLanguages, 0, 1);
     grid->addWidget(new QLabel(tr("Target language"), pane), 1, 0);
     grid->addWidget(targetLanguages, 1, 1);
+    grid->addWidget(resultCount, 2, 0);
     grid->addWidget(variantToggle, 2, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
@@ -372,6 +400,7 @@ void TMXHudWindow::Private::buildModeMenu()
     connect(menuButton, &QAction::triggered, q,
             [this] { modeMenu->popup(searchField->mapToGlobal(QPoint(0, searchField->height()))); });
     connect(modes, &QActionGroup::triggered, q, [this](QAction *entry) {
+        restoreModeOrdering(); // a mode chosen is its order asked for
         if (controller)
             controller->searchModeChanged(entry->data().toInt(), entry->text());
     });
@@ -404,11 +433,74 @@ void TMXHudWindow::Private::connectControls()
     connect(titleBar->closeButton, &QToolButton::clicked, q,
             [this] { q->toggleCollapse(QGuiApplication::keyboardModifiers()); });
     connect(variantToggle, &QToolButton::clicked, q, &TMXHudWindow::toggleVariantViewCollapse);
+    connect(results->horizontalHeader(), &QHeaderView::sectionClicked, q, &TMXHudWindow::toggleColumnOrdering);
+    auto *dismiss = new QAction(q);
+    dismiss->setShortcut(QKeySequence(Qt::Key_Escape));
+    dismiss->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    q->addAction(dismiss);
+    connect(dismiss, &QAction::triggered, q, &TMXHudWindow::dismissRequested);
     connect(sourceLanguages, &QComboBox::activated, q,
             [this] { Q_EMIT q->sourceLanguageChosen(q->selectedSourceLanguageCode()); });
     connect(targetLanguages, &QComboBox::activated, q,
             [this] { Q_EMIT q->targetLanguageChosen(q->selectedTargetLanguageCode()); });
     Settings::shared().observe(MiniaturizeCollapsesKey, q, [this](const QVariant &) { q->resetCloseBtnTooltip(); });
+}
+
+void TMXHudWindow::Private::showResultCount()
+{
+    const RecordListController *list = resultList();
+    const QString text = resultCountText(list ? list->arrangedObjects().size() : 0,
+                                         controller && !controller->termToLookup().isEmpty());
+    if (text == resultCount->text())
+        return;
+    resultCount->setText(text);
+    qCDebug(lcAgent).noquote() << QStringLiteral("result count shown: %1").arg(text);
+}
+
+void TMXHudWindow::Private::followListOrdering()
+{
+    if (orderedColumn < 0)
+        return;
+    const QList<SortDescriptor> ordering = resultList()->sortDescriptors();
+    if (ordering.size() == 1 && ordering.first().comparator() == columnOrderings.at(orderedColumn).comparator())
+        return;
+    orderedColumn = -1;
+    showColumnOrdering();
+}
+
+void TMXHudWindow::Private::restoreModeOrdering()
+{
+    if (orderedColumn < 0)
+        return;
+    orderedColumn = -1;
+    showColumnOrdering();
+    if (RecordListController *list = resultList())
+        list->setSortDescriptors(modeOrdering);
+}
+
+void TMXHudWindow::Private::showColumnOrdering()
+{
+    QHeaderView *header = results->horizontalHeader();
+    header->setSortIndicatorShown(orderedColumn >= 0);
+    if (orderedColumn >= 0)
+        header->setSortIndicator(orderedColumn, Qt::AscendingOrder);
+}
+
+bool TMXHudWindow::Private::moveIntoResults()
+{
+    QAbstractItemModel *model = results->model();
+    if (!model || model->rowCount() == 0)
+        return false;
+    QItemSelectionModel *selection = results->selectionModel();
+    if (!selection->hasSelection()) {
+        const QModelIndex first = model->index(0, 0);
+        selection->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else if (!selection->currentIndex().isValid()) {
+        selection->setCurrentIndex(selection->selectedRows().constFirst(), QItemSelectionModel::NoUpdate);
+    }
+    results->scrollTo(selection->currentIndex());
+    results->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 TMXHudWindow::TMXHudWindow(QWidget *parent)
@@ -442,6 +534,7 @@ TMXHudWindow::TMXHudWindow(QWidget *parent)
     d->connectControls();
     setWindowTitle(tr("Tarvel"));
     resetCloseBtnTooltip();
+    d->showResultCount();
     resize(540, 620);
 }
 
@@ -465,7 +558,15 @@ void TMXHudWindow::setController(referenceController *controller)
     setCheckedSearchMode(controller->searchMode());
     d->searchField->setText(controller->termToLookup());
     d->spinner->setAnimating(controller->isLoadingTMX());
+    d->orderedColumn = -1;
+    d->showColumnOrdering();
+    d->showResultCount();
     d->controllerConnections = {
+        connect(controller->resultList(), &ListController::arrangedObjectsChanged, this,
+                [this] {
+                    d->followListOrdering();
+                    d->showResultCount();
+                }),
         connect(d->searchField, &QLineEdit::textEdited, controller,
                 [this, controller](const QString &text) {
                     d->sendingTerm = true;
@@ -536,6 +637,47 @@ QTableView *TMXHudWindow::resultsView() const
 void TMXHudWindow::setResultsModel(QAbstractItemModel *model)
 {
     d->results->setModel(model);
+}
+
+void TMXHudWindow::setColumnOrderings(const QList<SortDescriptor> &orderings)
+{
+    d->restoreModeOrdering();
+    d->columnOrderings = orderings;
+}
+
+int TMXHudWindow::orderedColumn() const
+{
+    return d->orderedColumn;
+}
+
+void TMXHudWindow::toggleColumnOrdering(int column)
+{
+    RecordListController *list = d->resultList();
+    if (!list || column < 0 || column >= d->columnOrderings.size())
+        return;
+    if (column == d->orderedColumn) {
+        d->restoreModeOrdering();
+    } else {
+        if (d->orderedColumn < 0)
+            d->modeOrdering = list->sortDescriptors();
+        d->orderedColumn = column;
+        d->showColumnOrdering();
+        list->setSortDescriptors({d->columnOrderings.at(column)});
+    }
+    d->results->scrollToTop();
+}
+
+QLabel *TMXHudWindow::resultCountLabel() const
+{
+    return d->resultCount;
+}
+
+QString TMXHudWindow::resultCountText(qsizetype count, bool hasTerm)
+{
+    if (count == 0)
+        return hasTerm ? tr("no matches") : tr("no units");
+    //: The number of results, with the thousands grouped as the language does
+    return count == 1 ? tr("1 unit") : tr("%1 units").arg(QLocale().toString(count));
 }
 
 TarvelTextView *TMXHudWindow::sourceTextView() const
@@ -756,6 +898,63 @@ void TMXHudWindow::bringToFront(Focus focus)
         d->searchField->setFocus(Qt::OtherFocusReason);
 }
 
+QString TMXHudWindow::geometrySettingsKey()
+{
+    return PanelGeometryKey;
+}
+
+bool TMXHudWindow::restoreSavedGeometry()
+{
+    const QVariantMap saved = Settings::shared().mapValue(PanelGeometryKey);
+    const QRect frame(saved.value(QStringLiteral("x")).toInt(), saved.value(QStringLiteral("y")).toInt(),
+                      saved.value(QStringLiteral("width")).toInt(), saved.value(QStringLiteral("height")).toInt());
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return false;
+    QList<QRect> areas;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        areas.append(primary->availableGeometry());
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            areas.append(screen->availableGeometry());
+    }
+    const QRect placed = placedOnScreens(frame, areas);
+    if (isCollapsed())
+        *d->collapsedContentHeight = std::max(0, placed.height() - height());
+    setGeometry(isCollapsed() ? QRect(placed.topLeft(), QSize(placed.width(), height())) : placed);
+    return true;
+}
+
+void TMXHudWindow::saveGeometryToSettings() const
+{
+    QRect frame = geometry();
+    if (isCollapsed())
+        frame.setHeight(frame.height() + *d->collapsedContentHeight);
+    Settings::shared().setValue(PanelGeometryKey, QVariantMap{{QStringLiteral("x"), frame.x()},
+                                                              {QStringLiteral("y"), frame.y()},
+                                                              {QStringLiteral("width"), frame.width()},
+                                                              {QStringLiteral("height"), frame.height()}});
+}
+
+QRect TMXHudWindow::placedOnScreens(const QRect &saved, const QList<QRect> &availableAreas)
+{
+    if (availableAreas.isEmpty())
+        return saved;
+    QRect room = availableAreas.first();
+    qint64 mostShared = 0;
+    for (const QRect &area : availableAreas) {
+        const QRect shared = area.intersected(saved);
+        const qint64 size = shared.isEmpty() ? 0 : qint64(shared.width()) * shared.height();
+        if (size > mostShared) {
+            mostShared = size;
+            room = area;
+        }
+    }
+    const QSize size = saved.size().boundedTo(room.size());
+    const int x = std::clamp(saved.x(), room.left(), room.left() + room.width() - size.width());
+    const int y = std::clamp(saved.y(), room.top(), room.top() + room.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
 bool TMXHudWindow::shouldDrawDragHilite() const
 {
     return d->content->drawsDragHilite();
@@ -820,6 +1019,29 @@ void TMXHudWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowTitleChange)
         d->titleBar->update();
     QWidget::changeEvent(event);
+}
+
+void TMXHudWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        saveGeometryToSettings();
+}
+
+bool TMXHudWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (watched == d->searchField && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown))
+        return d->moveIntoResults();
+    if (watched == d->results && key->key() == Qt::Key_Up && d->results->currentIndex().row() <= 0) {
+        d->searchField->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void TMXHudWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -5,6 +5,8 @@
 #include <lookup/DefaultLanguages.h>
 #include <lookup/LookupView.h>
 
+#include <foundation/SortDescriptor.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,7 @@
 class QAbstractButton;
 class QAbstractItemModel;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
@@ -36,6 +39,11 @@ class referenceController;
  * other. TMX files dropped on the panel are announced for loading: a plain drop adds them to
  * what is loaded, a drop with Shift held replaces it. The panel's menu offers the status menu's
  * commands for desktops without a tray.
+ *
+ * Keyboard: Down or Page Down in the search field goes to the results (selecting the first
+ * when none is), Up on the first result goes back; Escape asks for the panel to be put away.
+ * A click on a column's header orders the results by that column (see setColumnOrderings), a
+ * second click gives back the search mode's order. The number of results shows below them.
  */
 class TARVEL_AGENT_EXPORT TMXHudWindow final : public QWidget, public LookupView
 {
@@ -69,6 +77,16 @@ public:
     QString loadProgress() const;
     QTableView *resultsView() const;
     void setResultsModel(QAbstractItemModel *model);
+    // The order a click on the header of column i gives the result list; the next click
+    // gives back the order it had. That order comes back too when a search mode is chosen, and
+    // when the controller orders the list otherwise; a new term keeps the column's order.
+    void setColumnOrderings(const QList<SortDescriptor> &orderings);
+    // The column whose order the results are in; -1 for the search mode's order.
+    int orderedColumn() const;
+    void toggleColumnOrdering(int column);
+    QLabel *resultCountLabel() const;
+    // "5,160 units", "1 unit", "no matches" for a term that found nothing, "no units" without one.
+    static QString resultCountText(qsizetype count, bool hasTerm);
     TarvelTextView *sourceTextView() const;
     TarvelTextView *targetTextView() const;
     TMXHudWindowSplitView *splitView() const;
@@ -116,6 +134,16 @@ public:
     // Shows the panel (also when minimised) above other windows.
     void bringToFront(Focus focus);
 
+    // Where the panel goes at its first showing: the frame it had when last put away (settings
+    // key "panelGeometry"), kept within the screen it lands on. False when none is saved.
+    bool restoreSavedGeometry();
+    // The expanded frame: a panel collapsed to its title bar is saved at its full height.
+    void saveGeometryToSettings() const;
+    static QString geometrySettingsKey();
+    // `saved` within the available area of the screen holding most of it (the primary screen,
+    // at index 0, when none does), shrunk to fit there.
+    static QRect placedOnScreens(const QRect &saved, const QList<QRect> &availableAreas);
+
     bool shouldDrawDragHilite() const;
     // A file or folder exists there and its extension is "tmx" in any case.
     static bool isDroppableFilePath(const QString &path);
@@ -130,6 +158,8 @@ Q_SIGNALS:
     // The user chose an entry of a language list.
     void sourceLanguageChosen(const QString &languageCode);
     void targetLanguageChosen(const QString &languageCode);
+    // Escape: put the panel away, so that the program behind it has the keyboard again.
+    void dismissRequested();
     void preferencesRequested();
     void aboutRequested();
     void quitRequested();
@@ -138,6 +168,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;

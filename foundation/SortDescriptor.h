@@ -36,6 +36,8 @@ public:
 
     const QString &keyPath() const { return m_keyPath; }
     bool ascending() const { return m_ascending; }
+    // The custom comparison; null for a key-path ordering.
+    const CustomComparator *comparator() const { return m_comparator.get(); }
     int compare(const void *a, const void *b, const KeyValueAccess &access) const;
 
     // A stable sort by the descriptors in order. Each object's key-path values are read once,

@@ -23,11 +23,12 @@ bool isLineBreak(QChar c)
         || c == QChar::ParagraphSeparator;
 }
 
-// Same length as `text`, so ranges into the text fit the line too.
+// Same length as `text`, so ranges into the text fit the line too. Tabs become spaces as well:
+// laid out at their tab stops, a few leading tabs push the whole text past the cell's end.
 QString oneLine(QString text)
 {
     for (QChar &c : text) {
-        if (isLineBreak(c))
+        if (isLineBreak(c) || c == u'\t')
             c = u' ';
     }
     return text;

@@ -33,7 +33,7 @@ public:
     const QString &placeholderString() const { return m_placeholder; }
     void setPlaceholderString(const QString &placeholder);
 
-    // What a cell shows of `text` on a line `width` wide in `font`: line breaks as spaces,
+    // What a cell shows of `text` on a line `width` wide in `font`: line breaks and tabs as spaces,
     // the highlighting, the front cut and the «…» at the end; for an empty text, the
     // placeholder. Positions in the result are those of the shown text.
     StyledString displayedString(const QString &text, const QFont &font, qreal width) const;

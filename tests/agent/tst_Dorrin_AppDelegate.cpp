@@ -23,6 +23,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -50,6 +52,36 @@ std::optional<hotKey> hotKeyOnDisk(const QString &key)
         return std::nullopt;
     const QString data = settings.value(key).toObject().value(QLatin1String("@data")).toString();
     return hotKey::initWithCoder(QByteArray::fromBase64(data.toLatin1()));
+}
+
+// A memory of English-German units with the given texts, in this order.
+QString writePairs(const QString &path, const QList<std::pair<QString, QString>> &pairs)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\">\n"
+                      "<header creationtool=\"test\" srclang=\"en-GB\" datatype=\"plaintext\"/>\n<body>\n";
+    for (const auto &[source, target] : pairs)
+        text += QStringLiteral("<tu><tuv xml:lang=\"en-GB\"><seg>%1</seg></tuv><tuv xml:lang=\"de-DE\"><seg>%2</seg></tuv></tu>\n")
+                    .arg(source.toHtmlEscaped(), target.toHtmlEscaped())
+                    .toUtf8();
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text + "</body>\n</tmx>\n") < 0)
+        return {};
+    return path;
+}
+
+QStringList sourcesShown(const QTableView *table)
+{
+    QStringList texts;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        texts.append(table->model()->index(row, 0).data().toString());
+    return texts;
+}
+
+void clickHeader(QTableView *table, int column)
+{
+    QHeaderView *header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
 
 QStringList hotKeySettings()
@@ -98,6 +130,7 @@ private Q_SLOTS:
         resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), QStringLiteral("fuzzyLanguageCodes"),
                        TarvelPreferencesController::lastPaneSettingsKey()});
         resetSettings(hotKeySettings());
+        resetSettings({TMXHudWindow::geometrySettingsKey(), QStringLiteral("selectFirstSearchHit")});
         Settings::shared().registerFactoryValues({{QStringLiteral("termUpdateHotKey"), QVariant()}});
     }
 
@@ -427,6 +460,180 @@ private Q_SLOTS:
         m_agent->frontApplicationSwitch(QString());
         QVERIFY(!m_agent->panel()->isVisible());
         resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
+    }
+
+    // The keyboard path of a look-up: from the field down into the results, Return takes the
+    // translation, the copy keys work from the results, Up on the first row goes back.
+    void keyboardFromTheFieldToTheResults_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+    }
+
+    void keyboardFromTheFieldToTheResults()
+    {
+        QFETCH(int, key);
+        Settings::shared().setValue(QStringLiteral("selectFirstSearchHit"), false);
+        QVERIFY(loadGroupOf({writePairs(m_dir.filePath(QStringLiteral("pairs.tmx")),
+                                        {{QStringLiteral("Open file"), QStringLiteral("Datei öffnen")},
+                                         {QStringLiteral("Save file"), QStringLiteral("Datei speichern")}})}));
+        TMXHudWindow *panel = m_agent->panel();
+        QTableView *table = panel->resultsView();
+        panel->bringToFront(TMXHudWindow::Focus::SearchField);
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        QTRY_VERIFY(panel->searchField()->hasFocus());
+        QVERIFY(table->selectionModel()->selectedRows().isEmpty());
+
+        QTest::keyClick(panel->searchField(), Qt::Key(key));
+        QVERIFY(table->hasFocus());
+        QCOMPARE(m_agent->lookupController()->resultList()->selectionIndexes(), QList<qsizetype>{0});
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Datei öffnen"));
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Datei speichern"));
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        const QString both = QGuiApplication::clipboard()->text();
+        QVERIFY2(both.contains(QStringLiteral("Save file")) && both.contains(QStringLiteral("Datei speichern")),
+                 qPrintable(both));
+
+        QTest::keyClick(table, Qt::Key_Up);
+        QVERIFY(table->hasFocus()); // row 1 to row 0
+        QTest::keyClick(table, Qt::Key_Up);
+        QVERIFY(panel->searchField()->hasFocus());
+        QTest::keyClick(panel->searchField(), Qt::Key(key)); // the selection is kept
+        QCOMPARE(m_agent->lookupController()->resultList()->selectionIndexes(), QList<qsizetype>{0});
+    }
+
+    // Escape puts the panel away from the field and from the results alike; the program it was
+    // shown over coming to the front afterwards does not bring it back.
+    void escapePutsThePanelAway_data()
+    {
+        QTest::addColumn<bool>("inResults");
+        QTest::newRow("in the search field") << false;
+        QTest::newRow("in the results") << true;
+    }
+
+    void escapePutsThePanelAway()
+    {
+        QFETCH(bool, inResults);
+        Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
+        m_agent->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
+        TMXHudWindow *panel = m_agent->panel();
+        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->showPanel();
+        m_agent->frontApplicationSwitch(QStringLiteral("Browser")); // hidden by the switch
+        m_agent->frontApplicationSwitch(QStringLiteral("Writer")); // and back
+        panel->bringToFront(TMXHudWindow::Focus::Panel);
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        QWidget *focus = inResults ? static_cast<QWidget *>(panel->resultsView()) : panel->searchField();
+        focus->setFocus();
+        m_agent->frontApplicationSwitch(QStringLiteral("Tarvel"));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(!panel->isVisible());
+        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        QVERIFY(!panel->isVisible());
+        resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
+    }
+
+    // The count under the results follows every look-up.
+    void resultCountFollowsTheLookups()
+    {
+        QVERIFY(loadGroupOf({tmx(QStringLiteral("memory.tmx"), {1200})}));
+        const QLabel *count = m_agent->panel()->resultCountLabel();
+        QCOMPARE(count->text(), TMXHudWindow::resultCountText(1200, false));
+        referenceController *controller = m_agent->lookupController();
+        for (const auto &[term, expected] : {std::pair{QStringLiteral("unit 7 en"), TMXHudWindow::resultCountText(1, true)},
+                                             std::pair{QStringLiteral("unit 119"), TMXHudWindow::resultCountText(11, true)},
+                                             std::pair{QStringLiteral("no such"), TMXHudWindow::resultCountText(0, true)}}) {
+            controller->setTermToLookup(term);
+            controller->doLookup();
+            QCOMPARE(count->text(), expected);
+        }
+    }
+
+    // A click on a header orders by that column, shortest first; the next click gives back the
+    // file order. A new term keeps the column's order; choosing a mode gives the mode's.
+    void headerClicksOrderTheResults()
+    {
+        Settings::shared().setValue(QStringLiteral("selectFirstSearchHit"), false);
+        QVERIFY(loadGroupOf({writePairs(m_dir.filePath(QStringLiteral("pairs.tmx")),
+                                        {{QStringLiteral("Open the file"), QStringLiteral("b")},
+                                         {QStringLiteral("file"), QStringLiteral("ccc")},
+                                         {QStringLiteral("Files"), QStringLiteral("")},
+                                         {QStringLiteral("File"), QStringLiteral("aa")},
+                                         {QStringLiteral("a file"), QStringLiteral("dddd")}})}));
+        TMXHudWindow *panel = m_agent->panel();
+        QTableView *table = panel->resultsView();
+        panel->resize(600, 600);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        referenceController *controller = m_agent->lookupController();
+        controller->setTermToLookup(QStringLiteral("file"));
+        controller->doLookup();
+        const QStringList fileOrder{QStringLiteral("Open the file"), QStringLiteral("file"), QStringLiteral("Files"),
+                                    QStringLiteral("File"), QStringLiteral("a file")};
+        QCOMPARE(sourcesShown(table), fileOrder);
+
+        clickHeader(table, 0);
+        QCOMPARE(panel->orderedColumn(), 0);
+        QVERIFY(table->horizontalHeader()->isSortIndicatorShown());
+        QCOMPARE(sourcesShown(table), (QStringList{QStringLiteral("File"), QStringLiteral("file"), QStringLiteral("Files"),
+                                                   QStringLiteral("a file"), QStringLiteral("Open the file")}));
+        clickHeader(table, 1); // another column: its order, with the empty target last
+        QCOMPARE(sourcesShown(table), (QStringList{QStringLiteral("Open the file"), QStringLiteral("File"), QStringLiteral("file"),
+                                                   QStringLiteral("a file"), QStringLiteral("Files")}));
+        clickHeader(table, 1);
+        QCOMPARE(panel->orderedColumn(), -1);
+        QVERIFY(!table->horizontalHeader()->isSortIndicatorShown());
+        QCOMPARE(sourcesShown(table), fileOrder);
+
+        clickHeader(table, 0);
+        controller->setTermToLookup(QStringLiteral("File"));
+        controller->doLookup();
+        QCOMPARE(panel->orderedColumn(), 0);
+        QCOMPARE(sourcesShown(table).first(), QStringLiteral("File"));
+        for (QAction *entry : panel->searchModeMenu()->actions()) {
+            if (entry->data().toInt() == 0 && !entry->isSeparator())
+                entry->trigger();
+        }
+        QCOMPARE(panel->orderedColumn(), -1);
+        QCOMPARE(sourcesShown(table), fileOrder);
+    }
+
+    // The relevance modes order the list themselves: a column's order gives way to theirs.
+    void aRelevanceLookupEndsAColumnsOrder()
+    {
+        QVERIFY(loadGroupOf({tmx(QStringLiteral("memory.tmx"), {3})}));
+        TMXHudWindow *panel = m_agent->panel();
+        panel->toggleColumnOrdering(0);
+        QCOMPARE(panel->orderedColumn(), 0);
+        referenceController *controller = m_agent->lookupController();
+        controller->setTermToLookup(QStringLiteral("unit 2"));
+        controller->setSearchMode(9);
+        controller->doLookup();
+        QCOMPARE(panel->orderedColumn(), -1);
+        QVERIFY(!panel->resultsView()->horizontalHeader()->isSortIndicatorShown());
+        controller->setSearchMode(0);
+    }
+
+    // Where the panel was put away is where it opens in the next run.
+    void thePanelOpensWhereItWasLeft()
+    {
+        TMXHudWindow *panel = m_agent->panel();
+        m_agent->showPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QRect left(40, 50, 460, 540);
+        panel->setGeometry(left);
+        QTRY_COMPARE(panel->geometry(), left);
+        m_agent->applicationWillTerminate();
+        m_agent.reset();
+
+        m_agent = std::make_unique<Dorrin_AppDelegate>();
+        m_agent->showPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(m_agent->panel()));
+        QCOMPARE(m_agent->panel()->geometry(), left);
     }
 
     void fuzzyLanguageCodesReachEveryHeader()

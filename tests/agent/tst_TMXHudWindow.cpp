@@ -14,6 +14,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -120,7 +123,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (const QString &key : {MiniaturizeCollapsesKey, CurrentFileGroupTagKey, SearchWhileTypingKey})
+        for (const QString &key : {MiniaturizeCollapsesKey, CurrentFileGroupTagKey, SearchWhileTypingKey,
+                                   TMXHudWindow::geometrySettingsKey()})
             Settings::shared().resetToFactoryValue(key);
     }
 
@@ -492,6 +496,92 @@ private Q_SLOTS:
         QCOMPARE(sourceChosen.count(), 1);
         QCOMPARE(sourceChosen.at(0).at(0).toString(), QStringLiteral("fr-FR"));
         QCOMPARE(targetChosen.count(), 0);
+    }
+
+    void resultCountText_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<bool>("hasTerm");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing found") << qsizetype(0) << true << "no matches";
+        QTest::newRow("nothing loaded") << qsizetype(0) << false << "no units";
+        QTest::newRow("one") << qsizetype(1) << true << "1 unit";
+        QTest::newRow("thousands grouped") << qsizetype(5160) << true << "5,160 units";
+        QTest::newRow("a million, no term") << qsizetype(1000000) << false << "1,000,000 units";
+    }
+
+    void resultCountText()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(bool, hasTerm);
+        QFETCH(QString, text);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(TMXHudWindow::resultCountText(count, hasTerm), text);
+        QLocale::setDefault(before);
+    }
+
+    void placedOnScreens_data()
+    {
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<QRect>("placed");
+        // The primary screen first, a second one to its right; both lose a panel bar at the top.
+        QTest::newRow("inside the primary screen") << QRect(100, 100, 500, 600) << QRect(100, 100, 500, 600);
+        QTest::newRow("on the second screen") << QRect(2000, 200, 500, 600) << QRect(2000, 200, 500, 600);
+        QTest::newRow("over the right edge of the second")
+            << QRect(3100, 200, 500, 600) << QRect(3440 - 500, 200, 500, 600);
+        QTest::newRow("mostly on the second, across both") << QRect(1800, 100, 500, 600) << QRect(1920, 100, 500, 600);
+        QTest::newRow("above the top, under the bar") << QRect(100, -50, 500, 600) << QRect(100, 30, 500, 600);
+        QTest::newRow("off every screen: the primary") << QRect(9000, 9000, 500, 600) << QRect(1420, 480, 500, 600);
+        QTest::newRow("taller than the screen") << QRect(100, 100, 500, 1400) << QRect(100, 30, 500, 1050);
+        QTest::newRow("a screen gone: back on the primary") << QRect(-1500, 100, 500, 600) << QRect(0, 100, 500, 600);
+    }
+
+    void placedOnScreens()
+    {
+        QFETCH(QRect, saved);
+        QFETCH(QRect, placed);
+        const QList<QRect> screens{QRect(0, 30, 1920, 1050), QRect(1920, 30, 1520, 1050)};
+        QCOMPARE(TMXHudWindow::placedOnScreens(saved, screens), placed);
+    }
+
+    // A frame saved on a screen that is gone comes back whole on the screen there is.
+    void restoresTheSavedFrameOnScreen()
+    {
+        TMXHudWindow panel;
+        QVERIFY(!panel.restoreSavedGeometry());
+        Settings::shared().setValue(TMXHudWindow::geometrySettingsKey(),
+                                    QVariantMap{{QStringLiteral("x"), 5000}, {QStringLiteral("y"), 40},
+                                                {QStringLiteral("width"), 460}, {QStringLiteral("height"), 540}});
+        QVERIFY(panel.restoreSavedGeometry());
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(panel.geometry().size(), QSize(460, 540));
+        QVERIFY(room.contains(panel.geometry()));
+
+        showAt(panel, QRect(30, 40, 450, 500));
+        panel.collapse();
+        panel.hide(); // put away collapsed: saved at its full height
+        const QVariantMap saved = Settings::shared().mapValue(TMXHudWindow::geometrySettingsKey());
+        QCOMPARE(saved.value(QStringLiteral("height")).toInt(), 500);
+        QCOMPARE(saved.value(QStringLiteral("x")).toInt(), 30);
+    }
+
+    // Only Escape asks to put the panel away; the field keeps its other keys.
+    void escapeAsksToPutThePanelAway()
+    {
+        TMXHudWindow panel;
+        showAt(panel, QRect(100, 120, 540, 620));
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QSignalSpy dismissed(&panel, &TMXHudWindow::dismissRequested);
+        panel.searchField()->setFocus();
+        QTest::keyClicks(panel.searchField(), QStringLiteral("ab"));
+        QTest::keyClick(panel.searchField(), Qt::Key_Down); // no results: the field keeps the keyboard
+        QVERIFY(panel.searchField()->hasFocus());
+        QCOMPARE(dismissed.count(), 0);
+        QTest::keyClick(panel.searchField(), Qt::Key_Escape);
+        QCOMPARE(dismissed.count(), 1);
+        QCOMPARE(panel.searchField()->text(), QStringLiteral("ab"));
     }
 
     void panelMenuCommands()

@@ -67,6 +67,7 @@ private Q_SLOTS:
         QTest::newRow("not bold") << "The cat sat" << "4+3" << "" << false << "The cat sat" << "....mmm....";
         QTest::newRow("line breaks show as spaces")
             << "one\ntwo\r\ncat" << "9+3" << "" << true << "one two  cat" << ".........MMM";
+        QTest::newRow("tabs show as spaces") << "\t\tcat\tdog" << "2+3" << "" << true << "  cat dog" << "..MMM....";
         QTest::newRow("ranges clipped to the text") << "a cat" << "2+10" << "" << true << "a cat" << "..MMM";
         QTest::newRow("surrogate pairs keep their places")
             << QString::fromUtf16(u"\U0001F600 cat") << "3+3" << "" << true << QString::fromUtf16(u"\U0001F600 cat")
@@ -86,6 +87,15 @@ private Q_SLOTS:
         QCOMPARE(s.text(), shownText);
         QCOMPARE(styleMap(s), styles);
         QCOMPARE(s.formatAt(0).font().family(), cellFont().family());
+    }
+
+    // Laid out at tab stops, leading tabs took more than a narrow cell and left only «…».
+    void aTextAfterTabsShowsInANarrowCell()
+    {
+        const QString text = QStringLiteral("\t\t\tEnter the name");
+        const qreal width = plainWidth(QStringLiteral("   Enter the name")) + 2;
+        QCOMPARE(shown(text, QString(), QString(), width).text(), QStringLiteral("   Enter the name"));
+        QVERIFY(m_source.isTruncated(text, cellFont(), width)); // the tool tip has the tabs
     }
 
     // Widths are given as a share of the plain text's width, so the rows hold on any font size.
