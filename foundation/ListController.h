@@ -77,6 +77,14 @@ Q_SIGNALS:
     void selectionChanged();
     void objectChanged(void *object);
 
+protected:
+    // For a subclass that knows what changed since the last fetch: arranges `objects` as the
+    // content, as a fetch that gave them would, without asking the provider.
+    void setFetchedContent(Objects objects);
+    // Whether the content is still what the last fetch gave: none was set, inserted or removed
+    // by other means since.
+    bool contentIsFetched() const;
+
 private:
     void arrange();
     void contentOrOrderingChanged();

@@ -16,6 +16,24 @@ DeferredKey renumberedKey(const RecordListController *list)
     return {list, "arrangeRenumbered", nullptr};
 }
 
+bool isLive(const TMXModelObject *record)
+{
+    return !record->isDeleted() && !record->isFault();
+}
+
+bool byIndex(const TMXModelObject *a, const TMXModelObject *b)
+{
+    return a->index() < b->index();
+}
+
+bool indexesIncreaseStrictly(const ListController::Objects &objects)
+{
+    const auto atLeastNext = [](const void *a, const void *b) {
+        return !byIndex(static_cast<const TMXModelObject *>(a), static_cast<const TMXModelObject *>(b));
+    };
+    return std::adjacent_find(objects.cbegin(), objects.cend(), atLeastNext) == objects.cend();
+}
+
 QList<TMXModelObject *> records(const ListController::Objects &objects)
 {
     QList<TMXModelObject *> result;
@@ -51,8 +69,8 @@ QList<TMXModelObject *> RecordListController::selectedRecords() const
 }
 
 // Ordered by index already when the list is: its stable sort then finds the content in order in
-// one pass instead of sorting a million records by generic values. The order is the same, as
-// records of one index keep the store's order either way.
+// one pass instead of sorting a million records. The order is the same, as records of one index
+// keep the store's order either way.
 ListController::Objects RecordListController::fetchedContent() const
 {
     Objects objects;
@@ -80,6 +98,43 @@ void RecordListController::fetchNow()
     fetch();
 }
 
+// Records that each have an index of their own have one order in a list by index, whatever
+// order the store keeps them in: the content after an insertion, deletion or renumbering is
+// then the records it held that are still live, merged with those inserted, and a million
+// units are not fetched and sorted again for one. False, to fetch instead, when the indexes
+// tie (a fetch orders such records as the store keeps them), a record was reported twice, or
+// the content is not the fetched one.
+bool RecordListController::arrangeChangesInPlace(const QList<TMXModelObject *> &inserted)
+{
+    if (!m_store || !arrangesByIndex() || !contentIsFetched())
+        return false;
+    QList<TMXModelObject *> added;
+    for (TMXModelObject *r : inserted) {
+        if (&r->entity() == &m_entity && isLive(r))
+            added.append(r);
+    }
+    std::sort(added.begin(), added.end(), byIndex);
+    const Objects &held = content();
+    Objects merged;
+    merged.reserve(held.size() + added.size());
+    auto next = added.cbegin();
+    for (void *object : held) {
+        auto *record = static_cast<TMXModelObject *>(object);
+        if (!isLive(record))
+            continue;
+        for (; next != added.cend() && byIndex(*next, record); ++next)
+            merged.append(*next);
+        merged.append(record);
+    }
+    for (; next != added.cend(); ++next)
+        merged.append(*next);
+    if (!indexesIncreaseStrictly(merged))
+        return false;
+    DeferredCalls::cancel(renumberedKey(this)); // arranged in the new order now
+    setFetchedContent(std::move(merged));
+    return true;
+}
+
 void RecordListController::setFollowsStore(bool on)
 {
     if (on == m_followsStore)
@@ -98,16 +153,16 @@ void RecordListController::storeChanged(const QList<TMXModelObject *> &inserted,
     };
     if (!ofEntity(inserted) && !ofEntity(deleted))
         return;
-    if (m_followsStore)
-        fetchNow();
-    else
+    if (!m_followsStore)
         m_missedChanges = true;
+    else if (!arrangeChangesInPlace(inserted))
+        fetchNow();
 }
 
 // Arranged anew once, however many moved. Most renumberings come with an insertion or deletion,
-// after which the list fetches (and arranges) at the store's report in the next turn: the
-// arrangement waits for that turn and is dropped when the fetch came first, since ordering a
-// million records twice would double the cost of the command.
+// after which the list arranges at the store's report in the next turn: the arrangement waits
+// for that turn and is dropped when the report came first, since ordering a million records
+// twice would double the cost of the command.
 void RecordListController::recordsRenumbered(const QList<TMXModelObject *> &records)
 {
     if (std::none_of(records.begin(), records.end(), [this](const TMXModelObject *r) { return &r->entity() == &m_entity; }))
@@ -117,10 +172,12 @@ void RecordListController::recordsRenumbered(const QList<TMXModelObject *> &reco
         return;
     }
     DeferredCalls::schedule(renumberedKey(this), [list = QPointer(this)] {
-        if (list && list->arrangesByIndex())
-            list->fetchNow(); // the content in its new order
-        else if (list)
+        if (list && list->arrangesByIndex()) {
+            if (!list->arrangeChangesInPlace({}))
+                list->fetchNow(); // the content in its new order
+        } else if (list) {
             list->rearrangeObjects();
+        }
     });
 }
 
