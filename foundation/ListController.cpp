@@ -79,6 +79,11 @@ bool ListController::contentIsFetched() const
     return d->contentIsFetched;
 }
 
+bool ListController::contentIsInOrder() const
+{
+    return false;
+}
+
 const ListController::Objects &ListController::content() const
 {
     return d->content;
@@ -138,6 +143,10 @@ void ListController::arrange()
 {
     const Objects keep = d->preservesSelection ? selectedObjects() : Objects{};
     const KeyValueAccess &access = *d->access;
+    if (!d->hasOrderedContent && contentIsInOrder()) {
+        d->orderedContent = d->content;
+        d->hasOrderedContent = true;
+    }
     Objects arranged = d->filter.filtered(d->hasOrderedContent ? d->orderedContent : d->content, access);
     if (!d->hasOrderedContent) {
         SortDescriptor::sort(arranged, d->ordering, access);

@@ -84,6 +84,10 @@ protected:
     // Whether the content is still what the last fetch gave: none was set, inserted or removed
     // by other means since.
     bool contentIsFetched() const;
+    // Whether the content is in the order of the sort descriptors already, as a stable sort
+    // would leave it: a subclass may tell that more cheaply than a sort finds out. Then it is
+    // arranged without a sort.
+    virtual bool contentIsInOrder() const;
 
 private:
     void arrange();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 CustomComparator::~CustomComparator() = default;
@@ -64,10 +65,15 @@ int compareIntegers(IntegerKey a, IntegerKey b)
     return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
 }
 
-// Values that compareValues orders as plain numbers (QVariant promotes both to qlonglong).
-bool isSignedInteger(QMetaType type)
+// The integer of a value that compareValues orders as a plain number (QVariant compares int
+// and qlonglong as qlonglong), read in place rather than converted.
+std::optional<qint64> integerOf(const QVariant &value)
 {
-    return type == QMetaType::fromType<int>() || type == QMetaType::fromType<qlonglong>();
+    if (value.metaType() == QMetaType::fromType<qlonglong>())
+        return value.value<qlonglong>();
+    if (value.metaType() == QMetaType::fromType<int>())
+        return value.value<int>();
+    return std::nullopt;
 }
 
 // The values of one key path over the objects of a sort, read once: as plain integers when
@@ -86,14 +92,12 @@ KeyColumn readColumn(const QList<void *> &objects, QStringView keyPath, const Ke
     column.integers.reserve(size_t(objects.size()));
     for (const void *object : objects) {
         const QVariant value = access.valueForKeyPath(object, keyPath);
-        if (!value.isValid()) {
-            column.integers.push_back({false, 0});
-        } else if (isSignedInteger(value.metaType())) {
-            column.integers.push_back({true, value.toLongLong()});
-        } else {
+        const std::optional<qint64> integer = integerOf(value);
+        if (!integer && value.isValid()) {
             column.isInteger = false;
             break;
         }
+        column.integers.push_back({integer.has_value(), integer.value_or(0)});
     }
     if (column.isInteger)
         return column;
@@ -108,6 +112,12 @@ KeyColumn readColumn(const QList<void *> &objects, QStringView keyPath, const Ke
 // of two table look-ups per comparison. The position breaks ties, so the sort is stable.
 bool sortByIntegers(QList<void *> &objects, const std::vector<IntegerKey> &keys, bool ascending)
 {
+    const auto keyBefore = [ascending](IntegerKey a, IntegerKey b) {
+        const int c = compareIntegers(a, b);
+        return ascending ? c < 0 : c > 0;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), keyBefore))
+        return false; // ties in their order are sorted, as the sort is stable
     struct Entry
     {
         IntegerKey key;
@@ -117,13 +127,11 @@ bool sortByIntegers(QList<void *> &objects, const std::vector<IntegerKey> &keys,
     entries.reserve(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         entries.push_back({keys[i], qsizetype(i)});
-    const auto before = [ascending](const Entry &a, const Entry &b) {
-        if (const int c = compareIntegers(a.key, b.key); c != 0)
-            return ascending ? c < 0 : c > 0;
-        return a.position < b.position;
+    const auto before = [&keyBefore](const Entry &a, const Entry &b) {
+        if (keyBefore(a.key, b.key))
+            return true;
+        return !keyBefore(b.key, a.key) && a.position < b.position;
     };
-    if (std::is_sorted(entries.begin(), entries.end(), before))
-        return false;
     std::sort(entries.begin(), entries.end(), before);
     const QList<void *> unsorted = objects;
     for (size_t i = 0; i < entries.size(); ++i)

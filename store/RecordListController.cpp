@@ -26,12 +26,17 @@ bool byIndex(const TMXModelObject *a, const TMXModelObject *b)
     return a->index() < b->index();
 }
 
+// Read from the records themselves: a fault has no index to read through the generic access.
 bool indexesIncreaseStrictly(const ListController::Objects &objects)
 {
-    const auto atLeastNext = [](const void *a, const void *b) {
-        return !byIndex(static_cast<const TMXModelObject *>(a), static_cast<const TMXModelObject *>(b));
-    };
-    return std::adjacent_find(objects.cbegin(), objects.cend(), atLeastNext) == objects.cend();
+    const TMXModelObject *previous = nullptr;
+    for (const void *object : objects) {
+        const auto *record = static_cast<const TMXModelObject *>(object);
+        if (record->isFault() || (previous && !byIndex(previous, record)))
+            return false;
+        previous = record;
+    }
+    return true;
 }
 
 QList<TMXModelObject *> records(const ListController::Objects &objects)
@@ -83,6 +88,13 @@ ListController::Objects RecordListController::fetchedContent() const
     for (TMXModelObject *r : std::as_const(records))
         objects.append(r);
     return objects;
+}
+
+// The records fetched, each with an index of its own, are in the one order of a list by index:
+// no sort needs to read a million values to find that out.
+bool RecordListController::contentIsInOrder() const
+{
+    return arrangesByIndex() && contentIsFetched() && indexesIncreaseStrictly(content());
 }
 
 bool RecordListController::arrangesByIndex() const

@@ -37,6 +37,9 @@ public:
     bool followsStore() const { return m_followsStore; }
     void setFollowsStore(bool on);
 
+protected:
+    bool contentIsInOrder() const override;
+
 private:
     void storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &deleted);
     void recordChanged(TMXModelObject *record, const QString &key);
