@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 DeferredKey renumberedKey(const RecordListController *list)
@@ -26,17 +27,53 @@ bool byIndex(const TMXModelObject *a, const TMXModelObject *b)
     return a->index() < b->index();
 }
 
+// Ascending index, each record after the one before it or, unless `strictly`, tied with it.
 // Read from the records themselves: a fault has no index to read through the generic access.
-bool indexesIncreaseStrictly(const ListController::Objects &objects)
+bool inIndexOrder(const ListController::Objects &objects, bool strictly)
 {
     const TMXModelObject *previous = nullptr;
     for (const void *object : objects) {
         const auto *record = static_cast<const TMXModelObject *>(object);
-        if (record->isFault() || (previous && !byIndex(previous, record)))
+        if (record->isFault() || (previous && (strictly ? !byIndex(previous, record) : byIndex(record, previous))))
             return false;
         previous = record;
     }
     return true;
+}
+
+// The live records of `held`, in ascending index, and those `added`, in one ascending index;
+// none when two share an index.
+std::optional<ListController::Objects> mergedByIndex(const ListController::Objects &held,
+                                                     QList<TMXModelObject *> added)
+{
+    std::sort(added.begin(), added.end(), byIndex);
+    ListController::Objects merged;
+    merged.reserve(held.size() + added.size());
+    const TMXModelObject *previous = nullptr;
+    const auto append = [&](TMXModelObject *record) {
+        if (previous && !byIndex(previous, record))
+            return false;
+        merged.append(record);
+        previous = record;
+        return true;
+    };
+    auto next = added.cbegin();
+    for (void *object : held) {
+        auto *record = static_cast<TMXModelObject *>(object);
+        if (!isLive(record))
+            continue;
+        for (; next != added.cend() && byIndex(*next, record); ++next) {
+            if (!append(*next))
+                return std::nullopt;
+        }
+        if (!append(record))
+            return std::nullopt;
+    }
+    for (; next != added.cend(); ++next) {
+        if (!append(*next))
+            return std::nullopt;
+    }
+    return merged;
 }
 
 QList<TMXModelObject *> records(const ListController::Objects &objects)
@@ -90,11 +127,12 @@ ListController::Objects RecordListController::fetchedContent() const
     return objects;
 }
 
-// The records fetched, each with an index of its own, are in the one order of a list by index:
-// no sort needs to read a million values to find that out.
+// Fetched records in ascending index are where a stable sort by index leaves them, and no sort
+// needs to read a million values to find that out. A further key of the ordering orders the
+// records of one index: with one, no two may share an index.
 bool RecordListController::contentIsInOrder() const
 {
-    return arrangesByIndex() && contentIsFetched() && indexesIncreaseStrictly(content());
+    return arrangesByIndex() && contentIsFetched() && inIndexOrder(content(), sortDescriptors().size() > 1);
 }
 
 bool RecordListController::arrangesByIndex() const
@@ -125,25 +163,11 @@ bool RecordListController::arrangeChangesInPlace(const QList<TMXModelObject *> &
         if (&r->entity() == &m_entity && isLive(r))
             added.append(r);
     }
-    std::sort(added.begin(), added.end(), byIndex);
-    const Objects &held = content();
-    Objects merged;
-    merged.reserve(held.size() + added.size());
-    auto next = added.cbegin();
-    for (void *object : held) {
-        auto *record = static_cast<TMXModelObject *>(object);
-        if (!isLive(record))
-            continue;
-        for (; next != added.cend() && byIndex(*next, record); ++next)
-            merged.append(*next);
-        merged.append(record);
-    }
-    for (; next != added.cend(); ++next)
-        merged.append(*next);
-    if (!indexesIncreaseStrictly(merged))
+    std::optional<Objects> merged = mergedByIndex(content(), std::move(added));
+    if (!merged)
         return false;
     DeferredCalls::cancel(renumberedKey(this)); // arranged in the new order now
-    setFetchedContent(std::move(merged));
+    setFetchedContent(*std::move(merged));
     return true;
 }
 
