@@ -191,6 +191,33 @@ private Q_SLOTS:
         QCOMPARE(m_list->content().size(), 5);
     }
 
+    // The first rows looked up after an arrangement are scanned for, later ones come from a
+    // table: both give an object's row, the last one for an object shown twice.
+    void tableModelFindsRowsByScanAndTable()
+    {
+        ListController::Objects content;
+        for (int i = 0; i < 100; ++i)
+            content.append(add(QStringLiteral("o%1").arg(i), (i * 37) % 10));
+        content.append(content.at(5));
+        m_list->setContent(content);
+        ListTableModel model(m_list.get(), {{QStringLiteral("name"), QStringLiteral("Name"), {}}});
+        void *twice = content.at(5);
+        void *absent = add(QStringLiteral("absent"), 0);
+        for (const auto &ordering : {QList<SortDescriptor>{}, QList<SortDescriptor>{SortDescriptor(QStringLiteral("size"))}}) {
+            m_list->setSortDescriptors(ordering);
+            const ListController::Objects &arranged = m_list->arrangedObjects();
+            QVERIFY(arranged.indexOf(twice) != arranged.lastIndexOf(twice));
+            for (int lookUp = 0; lookUp < 80; ++lookUp) {
+                if (lookUp == 0 || lookUp == 79) {
+                    QCOMPARE(model.rowOf(twice), int(arranged.lastIndexOf(twice)));
+                    QCOMPARE(model.rowOf(absent), -1);
+                }
+                void *object = arranged.at((lookUp * 13) % arranged.size());
+                QCOMPARE(model.rowOf(object), int(arranged.lastIndexOf(object)));
+            }
+        }
+    }
+
     void tableModelShowsColumnsAndFollowsEdits()
     {
         ValueTransformer::setValueTransformer(std::make_shared<FunctionValueTransformer>([](const QVariant &v) {
