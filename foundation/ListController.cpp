@@ -2,16 +2,17 @@
 
 #include "KeyValueAccess.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 struct ListController::Private
 {
     std::shared_ptr<const KeyValueAccess> access;
     ContentProvider provider;
     Objects content;
+    bool contentIsFetched = false;
     // The content in the current ordering, kept from an arrangement without a filter while
     // neither the content, the ordering nor an object changes: filtering keeps the order of a
     // stable sort, so a new filter then needs no sort.
@@ -44,6 +45,7 @@ void ListController::setContent(const Objects &objects)
 {
     d->provider = {};
     d->content = objects;
+    d->contentIsFetched = false;
     contentOrOrderingChanged();
     arrange();
 }
@@ -56,10 +58,30 @@ void ListController::setContentProvider(ContentProvider provider)
 
 void ListController::fetch()
 {
-    if (d->provider)
+    if (d->provider) {
         d->content = d->provider();
+        d->contentIsFetched = true;
+    }
     contentOrOrderingChanged();
     arrange();
+}
+
+void ListController::setFetchedContent(Objects objects)
+{
+    d->content = std::move(objects);
+    d->contentIsFetched = true;
+    contentOrOrderingChanged();
+    arrange();
+}
+
+bool ListController::contentIsFetched() const
+{
+    return d->contentIsFetched;
+}
+
+bool ListController::contentIsInOrder() const
+{
+    return false;
 }
 
 const ListController::Objects &ListController::content() const
@@ -121,6 +143,10 @@ void ListController::arrange()
 {
     const Objects keep = d->preservesSelection ? selectedObjects() : Objects{};
     const KeyValueAccess &access = *d->access;
+    if (!d->hasOrderedContent && contentIsInOrder()) {
+        d->orderedContent = d->content;
+        d->hasOrderedContent = true;
+    }
     Objects arranged = d->filter.filtered(d->hasOrderedContent ? d->orderedContent : d->content, access);
     if (!d->hasOrderedContent) {
         SortDescriptor::sort(arranged, d->ordering, access);
@@ -144,24 +170,27 @@ void ListController::arrange()
         Q_EMIT selectionChanged();
 }
 
-// Positions in `arranged` of those of `objects` it holds, in the order of `objects`.
+// Positions in `arranged` of those of `objects` it holds, ascending; the first where one is
+// there twice. One pass that looks each object up among the few sought (never a table of a
+// million positions), and stops once it found them all.
 QList<qsizetype> ListController::positionsOf(const Objects &arranged, const Objects &objects)
 {
     QList<qsizetype> indexes;
-    if (objects.size() <= 8) { // the usual one or few: a scan is cheaper than a table of a million
-        for (void *object : objects) {
-            if (const qsizetype i = arranged.indexOf(object); i >= 0)
-                indexes.append(i);
+    if (objects.size() <= 8) { // the usual one or few: comparing with each beats a look-up
+        std::vector<const void *> sought(objects.cbegin(), objects.cend());
+        for (qsizetype i = 0; i < arranged.size() && !sought.empty(); ++i) {
+            const void *object = arranged.at(i);
+            if (std::find(sought.cbegin(), sought.cend(), object) == sought.cend())
+                continue;
+            indexes.append(i);
+            sought.erase(std::remove(sought.begin(), sought.end(), object), sought.end());
         }
         return indexes;
     }
-    QHash<const void *, qsizetype> position;
-    position.reserve(arranged.size());
-    for (qsizetype i = 0; i < arranged.size(); ++i)
-        position.insert(arranged.at(i), i);
-    for (const void *object : objects) {
-        if (const auto it = position.constFind(object); it != position.cend())
-            indexes.append(*it);
+    QSet<const void *> sought(objects.cbegin(), objects.cend());
+    for (qsizetype i = 0; i < arranged.size() && !sought.isEmpty(); ++i) {
+        if (sought.remove(arranged.at(i)))
+            indexes.append(i);
     }
     return indexes;
 }
@@ -269,6 +298,7 @@ void ListController::insertObject(void *object, qsizetype arrangedIndex)
     // object where it was put.
     const qsizetype before = arrangedIndex < d->arranged.size() ? d->content.indexOf(d->arranged.at(arrangedIndex)) : -1;
     d->content.insert(before < 0 ? d->content.size() : before, object);
+    d->contentIsFetched = false;
     if (d->clearsFilterOnInsertion)
         d->filter = {};
     contentOrOrderingChanged();
@@ -280,6 +310,7 @@ void ListController::removeObjects(const Objects &objects)
 {
     const QSet<const void *> gone(objects.cbegin(), objects.cend());
     d->content.removeIf([&](void *o) { return gone.contains(o); });
+    d->contentIsFetched = false;
     contentOrOrderingChanged();
     arrange();
 }

@@ -77,6 +77,18 @@ Q_SIGNALS:
     void selectionChanged();
     void objectChanged(void *object);
 
+protected:
+    // For a subclass that knows what changed since the last fetch: arranges `objects` as the
+    // content, as a fetch that gave them would, without asking the provider.
+    void setFetchedContent(Objects objects);
+    // Whether the content is still what the last fetch gave: none was set, inserted or removed
+    // by other means since.
+    bool contentIsFetched() const;
+    // Whether the content is in the order of the sort descriptors already, as a stable sort
+    // would leave it: a subclass may tell that more cheaply than a sort finds out. Then it is
+    // arranged without a sort.
+    virtual bool contentIsInOrder() const;
+
 private:
     void arrange();
     void contentOrOrderingChanged();

@@ -6,11 +6,19 @@
 
 #include <QHash>
 
+namespace {
+// Rows are found by a scan for the first look-ups after an arrangement, and by a table built
+// for more: a table of a million rows costs as much as a hundred scans, and an insertion or
+// deletion changes only a few shown records before the list is arranged anew.
+constexpr int s_scansBeforeTable = 32;
+} // namespace
+
 struct ListTableModel::Private
 {
     ListController *controller = nullptr;
     QList<Column> columns;
-    mutable QHash<const void *, int> rows; // built when first needed after an arrangement
+    mutable QHash<const void *, int> rows; // built when needed after an arrangement
+    mutable int scans = 0;                 // since the arrangement
 };
 
 ListTableModel::ListTableModel(ListController *controller, QList<Column> columns, QObject *parent)
@@ -22,6 +30,7 @@ ListTableModel::ListTableModel(ListController *controller, QList<Column> columns
     connect(controller, &ListController::arrangedObjectsWillChange, this, [this] { beginResetModel(); });
     connect(controller, &ListController::arrangedObjectsChanged, this, [this] {
         d->rows.clear();
+        d->scans = 0;
         endResetModel();
     });
     connect(controller, &ListController::objectChanged, this, &ListTableModel::objectChanged);
@@ -64,10 +73,15 @@ void *ListTableModel::objectAt(int row) const
     return row >= 0 && row < arranged.size() ? arranged.at(row) : nullptr;
 }
 
+// The last row of an object shown twice, by a scan as by the table.
 int ListTableModel::rowOf(const void *object) const
 {
+    const auto &arranged = d->controller->arrangedObjects();
+    if (d->rows.isEmpty() && d->scans < s_scansBeforeTable) {
+        ++d->scans;
+        return int(arranged.lastIndexOf(object));
+    }
     if (d->rows.isEmpty()) {
-        const auto &arranged = d->controller->arrangedObjects();
         d->rows.reserve(arranged.size());
         for (qsizetype i = 0; i < arranged.size(); ++i)
             d->rows.insert(arranged.at(i), int(i));

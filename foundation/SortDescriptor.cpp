@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 CustomComparator::~CustomComparator() = default;
@@ -49,29 +50,123 @@ int SortDescriptor::compare(const void *a, const void *b, const KeyValueAccess &
     return compareValues(access.valueForKeyPath(a, m_keyPath), access.valueForKeyPath(b, m_keyPath));
 }
 
-void SortDescriptor::sortObjects(QList<void *> &objects, const QList<SortDescriptor> &descriptors,
+namespace {
+// An integer value at a key path, or none set (which goes first, as in compareValues).
+struct IntegerKey
+{
+    bool set;
+    qint64 value;
+};
+
+int compareIntegers(IntegerKey a, IntegerKey b)
+{
+    if (a.set != b.set)
+        return int(a.set) - int(b.set);
+    return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+}
+
+// The integer of a value that compareValues orders as a plain number (QVariant compares int
+// and qlonglong as qlonglong), read in place rather than converted.
+std::optional<qint64> integerOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<qlonglong>())
+        return value.value<qlonglong>();
+    if (value.metaType() == QMetaType::fromType<int>())
+        return value.value<int>();
+    return std::nullopt;
+}
+
+// The values of one key path over the objects of a sort, read once: as plain integers when
+// every one is an integer or not set (a list of records in index order), generic otherwise.
+struct KeyColumn
+{
+    std::vector<IntegerKey> integers;
+    QList<QVariant> values;
+    bool isInteger = false;
+};
+
+KeyColumn readColumn(const QList<void *> &objects, QStringView keyPath, const KeyValueAccess &access)
+{
+    KeyColumn column;
+    column.isInteger = true;
+    column.integers.reserve(size_t(objects.size()));
+    for (const void *object : objects) {
+        const QVariant value = access.valueForKeyPath(object, keyPath);
+        const std::optional<qint64> integer = integerOf(value);
+        if (!integer && value.isValid()) {
+            column.isInteger = false;
+            break;
+        }
+        column.integers.push_back({integer.has_value(), integer.value_or(0)});
+    }
+    if (column.isInteger)
+        return column;
+    std::vector<IntegerKey>().swap(column.integers);
+    column.values.reserve(objects.size());
+    for (const void *object : objects)
+        column.values.append(access.valueForKeyPath(object, keyPath));
+    return column;
+}
+
+// One integer key: (key, position) entries side by side, which a million objects need instead
+// of two table look-ups per comparison. The position breaks ties, so the sort is stable.
+bool sortByIntegers(QList<void *> &objects, const std::vector<IntegerKey> &keys, bool ascending)
+{
+    const auto keyBefore = [ascending](IntegerKey a, IntegerKey b) {
+        const int c = compareIntegers(a, b);
+        return ascending ? c < 0 : c > 0;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), keyBefore))
+        return false; // ties in their order are sorted, as the sort is stable
+    struct Entry
+    {
+        IntegerKey key;
+        qsizetype position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        entries.push_back({keys[i], qsizetype(i)});
+    const auto before = [&keyBefore](const Entry &a, const Entry &b) {
+        if (keyBefore(a.key, b.key))
+            return true;
+        return !keyBefore(b.key, a.key) && a.position < b.position;
+    };
+    std::sort(entries.begin(), entries.end(), before);
+    const QList<void *> unsorted = objects;
+    for (size_t i = 0; i < entries.size(); ++i)
+        objects[qsizetype(i)] = unsorted.at(entries[i].position);
+    return true;
+}
+} // namespace
+
+bool SortDescriptor::sortObjects(QList<void *> &objects, const QList<SortDescriptor> &descriptors,
                                  const KeyValueAccess &access)
 {
     if (descriptors.isEmpty() || objects.size() < 2)
-        return;
-    // Positions are sorted; the key-path values are read once, into one table.
+        return false;
+    // Positions are sorted; the key-path values are read once, a column per descriptor.
     const qsizetype n = objects.size();
     const qsizetype width = descriptors.size();
     std::vector<CustomComparator::Ranking> rankings;
-    QList<QVariant> keys;
-    for (const SortDescriptor &d : descriptors)
+    std::vector<KeyColumn> columns(static_cast<size_t>(width));
+    for (qsizetype i = 0; i < width; ++i) {
+        const SortDescriptor &d = descriptors.at(i);
         rankings.push_back(d.m_comparator ? d.m_comparator->rankingOf(objects, access) : CustomComparator::Ranking());
-    if (std::any_of(descriptors.begin(), descriptors.end(), [](const SortDescriptor &d) { return !d.m_comparator; })) {
-        keys.reserve(n * width);
-        for (void *object : std::as_const(objects)) {
-            for (const SortDescriptor &d : descriptors)
-                keys.append(d.m_comparator ? QVariant() : access.valueForKeyPath(object, d.m_keyPath));
-        }
+        if (!d.m_comparator)
+            columns[size_t(i)] = readColumn(objects, d.m_keyPath, access);
     }
+    if (width == 1 && columns.front().isInteger)
+        return sortByIntegers(objects, columns.front().integers, descriptors.first().m_ascending);
     const auto compareAt = [&](qsizetype i, qsizetype a, qsizetype b) {
         const SortDescriptor &d = descriptors.at(i);
-        if (!d.m_comparator)
-            return d.compareValues(keys.at(a * width + i), keys.at(b * width + i));
+        if (!d.m_comparator) {
+            const KeyColumn &column = columns[size_t(i)];
+            if (!column.isInteger)
+                return d.compareValues(column.values.at(a), column.values.at(b));
+            const int order = compareIntegers(column.integers[size_t(a)], column.integers[size_t(b)]);
+            return d.m_ascending ? order : -order;
+        }
         if (const CustomComparator::Ranking &ranking = rankings[size_t(i)])
             return d.m_ascending ? ranking(a, b) : -ranking(a, b);
         return d.compare(objects.at(a), objects.at(b), access);
@@ -86,9 +181,10 @@ void SortDescriptor::sortObjects(QList<void *> &objects, const QList<SortDescrip
     std::vector<qsizetype> entries(static_cast<size_t>(n));
     std::iota(entries.begin(), entries.end(), qsizetype(0));
     if (std::is_sorted(entries.begin(), entries.end(), before))
-        return; // the usual case of a list kept in its order: one pass instead of a sort
+        return false; // the usual case of a list kept in its order: one pass instead of a sort
     std::stable_sort(entries.begin(), entries.end(), before);
     const QList<void *> unsorted = objects;
     for (size_t i = 0; i < entries.size(); ++i)
         objects[qsizetype(i)] = unsorted.at(entries[i]);
+    return true;
 }

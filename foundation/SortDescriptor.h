@@ -42,17 +42,24 @@ public:
 
     // A stable sort by the descriptors in order. Each object's key-path values are read once,
     // not once per comparison: ordering a million records must not read ten million values.
+    // Objects already in order are left as they are (the list is not detached).
+    static void sort(QList<void *> &objects, const QList<SortDescriptor> &descriptors, const KeyValueAccess &access)
+    {
+        sortObjects(objects, descriptors, access);
+    }
     template<typename T>
     static void sort(QList<T *> &objects, const QList<SortDescriptor> &descriptors, const KeyValueAccess &access)
     {
         QList<void *> erased(objects.begin(), objects.end());
-        sortObjects(erased, descriptors, access);
+        if (!sortObjects(erased, descriptors, access))
+            return;
         for (qsizetype i = 0; i < objects.size(); ++i)
             objects[i] = static_cast<T *>(erased[i]);
     }
 
 private:
-    static void sortObjects(QList<void *> &objects, const QList<SortDescriptor> &descriptors, const KeyValueAccess &access);
+    // False when the objects were in order already.
+    static bool sortObjects(QList<void *> &objects, const QList<SortDescriptor> &descriptors, const KeyValueAccess &access);
     int compareValues(const QVariant &a, const QVariant &b) const;
 
     QString m_keyPath;

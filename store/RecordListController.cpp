@@ -9,11 +9,71 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 DeferredKey renumberedKey(const RecordListController *list)
 {
     return {list, "arrangeRenumbered", nullptr};
+}
+
+bool isLive(const TMXModelObject *record)
+{
+    return !record->isDeleted() && !record->isFault();
+}
+
+bool byIndex(const TMXModelObject *a, const TMXModelObject *b)
+{
+    return a->index() < b->index();
+}
+
+// Ascending index, each record after the one before it or, unless `strictly`, tied with it.
+// Read from the records themselves: a fault has no index to read through the generic access.
+bool inIndexOrder(const ListController::Objects &objects, bool strictly)
+{
+    const TMXModelObject *previous = nullptr;
+    for (const void *object : objects) {
+        const auto *record = static_cast<const TMXModelObject *>(object);
+        if (record->isFault() || (previous && (strictly ? !byIndex(previous, record) : byIndex(record, previous))))
+            return false;
+        previous = record;
+    }
+    return true;
+}
+
+// The live records of `held`, in ascending index, and those `added`, in one ascending index;
+// none when two share an index.
+std::optional<ListController::Objects> mergedByIndex(const ListController::Objects &held,
+                                                     QList<TMXModelObject *> added)
+{
+    std::sort(added.begin(), added.end(), byIndex);
+    ListController::Objects merged;
+    merged.reserve(held.size() + added.size());
+    const TMXModelObject *previous = nullptr;
+    const auto append = [&](TMXModelObject *record) {
+        if (previous && !byIndex(previous, record))
+            return false;
+        merged.append(record);
+        previous = record;
+        return true;
+    };
+    auto next = added.cbegin();
+    for (void *object : held) {
+        auto *record = static_cast<TMXModelObject *>(object);
+        if (!isLive(record))
+            continue;
+        for (; next != added.cend() && byIndex(*next, record); ++next) {
+            if (!append(*next))
+                return std::nullopt;
+        }
+        if (!append(record))
+            return std::nullopt;
+    }
+    for (; next != added.cend(); ++next) {
+        if (!append(*next))
+            return std::nullopt;
+    }
+    return merged;
 }
 
 QList<TMXModelObject *> records(const ListController::Objects &objects)
@@ -51,8 +111,8 @@ QList<TMXModelObject *> RecordListController::selectedRecords() const
 }
 
 // Ordered by index already when the list is: its stable sort then finds the content in order in
-// one pass instead of sorting a million records by generic values. The order is the same, as
-// records of one index keep the store's order either way.
+// one pass instead of sorting a million records. The order is the same, as records of one index
+// keep the store's order either way.
 ListController::Objects RecordListController::fetchedContent() const
 {
     Objects objects;
@@ -67,6 +127,14 @@ ListController::Objects RecordListController::fetchedContent() const
     return objects;
 }
 
+// Fetched records in ascending index are where a stable sort by index leaves them, and no sort
+// needs to read a million values to find that out. A further key of the ordering orders the
+// records of one index: with one, no two may share an index.
+bool RecordListController::contentIsInOrder() const
+{
+    return arrangesByIndex() && contentIsFetched() && inIndexOrder(content(), sortDescriptors().size() > 1);
+}
+
 bool RecordListController::arrangesByIndex() const
 {
     const QList<SortDescriptor> ordering = sortDescriptors();
@@ -78,6 +146,29 @@ void RecordListController::fetchNow()
 {
     DeferredCalls::cancel(renumberedKey(this));
     fetch();
+}
+
+// Records that each have an index of their own have one order in a list by index, whatever
+// order the store keeps them in: the content after an insertion, deletion or renumbering is
+// then the records it held that are still live, merged with those inserted, and a million
+// units are not fetched and sorted again for one. False, to fetch instead, when the indexes
+// tie (a fetch orders such records as the store keeps them), a record was reported twice, or
+// the content is not the fetched one.
+bool RecordListController::arrangeChangesInPlace(const QList<TMXModelObject *> &inserted)
+{
+    if (!m_store || !arrangesByIndex() || !contentIsFetched())
+        return false;
+    QList<TMXModelObject *> added;
+    for (TMXModelObject *r : inserted) {
+        if (&r->entity() == &m_entity && isLive(r))
+            added.append(r);
+    }
+    std::optional<Objects> merged = mergedByIndex(content(), std::move(added));
+    if (!merged)
+        return false;
+    DeferredCalls::cancel(renumberedKey(this)); // arranged in the new order now
+    setFetchedContent(*std::move(merged));
+    return true;
 }
 
 void RecordListController::setFollowsStore(bool on)
@@ -98,16 +189,16 @@ void RecordListController::storeChanged(const QList<TMXModelObject *> &inserted,
     };
     if (!ofEntity(inserted) && !ofEntity(deleted))
         return;
-    if (m_followsStore)
-        fetchNow();
-    else
+    if (!m_followsStore)
         m_missedChanges = true;
+    else if (!arrangeChangesInPlace(inserted))
+        fetchNow();
 }
 
 // Arranged anew once, however many moved. Most renumberings come with an insertion or deletion,
-// after which the list fetches (and arranges) at the store's report in the next turn: the
-// arrangement waits for that turn and is dropped when the fetch came first, since ordering a
-// million records twice would double the cost of the command.
+// after which the list arranges at the store's report in the next turn: the arrangement waits
+// for that turn and is dropped when the report came first, since ordering a million records
+// twice would double the cost of the command.
 void RecordListController::recordsRenumbered(const QList<TMXModelObject *> &records)
 {
     if (std::none_of(records.begin(), records.end(), [this](const TMXModelObject *r) { return &r->entity() == &m_entity; }))
@@ -117,10 +208,12 @@ void RecordListController::recordsRenumbered(const QList<TMXModelObject *> &reco
         return;
     }
     DeferredCalls::schedule(renumberedKey(this), [list = QPointer(this)] {
-        if (list && list->arrangesByIndex())
-            list->fetchNow(); // the content in its new order
-        else if (list)
+        if (list && list->arrangesByIndex()) {
+            if (!list->arrangeChangesInPlace({}))
+                list->fetchNow(); // the content in its new order
+        } else if (list) {
             list->rearrangeObjects();
+        }
     });
 }
 

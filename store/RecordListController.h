@@ -15,6 +15,8 @@ class TMXModelObject;
  * again when records of the entity are inserted or deleted, and says which of its records
  * changed (a variant's change counts as its unit's), so table models update only their rows;
  * records renumbered together are arranged anew once, at the next turn of the event loop.
+ * In index order, where every record has an index of its own, it merges the store's changes
+ * into the records it holds instead of fetching them all again.
  * A header's new source or target language changes what every unit shows: the list is
  * arranged anew.
  */
@@ -35,11 +37,15 @@ public:
     bool followsStore() const { return m_followsStore; }
     void setFollowsStore(bool on);
 
+protected:
+    bool contentIsInOrder() const override;
+
 private:
     void storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &deleted);
     void recordChanged(TMXModelObject *record, const QString &key);
     void recordsRenumbered(const QList<TMXModelObject *> &records);
     void fetchNow();
+    bool arrangeChangesInPlace(const QList<TMXModelObject *> &inserted);
     Objects fetchedContent() const;
     bool arrangesByIndex() const;
 

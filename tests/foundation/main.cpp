@@ -10,6 +10,7 @@ std::unique_ptr<QObject> makeMainThreadTest();
 std::unique_ptr<QObject> makeNotificationQueueTest();
 std::unique_ptr<QObject> makePredicateTest();
 std::unique_ptr<QObject> makeSettingsTest();
+std::unique_ptr<QObject> makeSortDescriptorTest();
 std::unique_ptr<QObject> makeTextCompareTest();
 std::unique_ptr<QObject> makeUndoManagerTest();
 std::unique_ptr<QObject> makeValueTransformerTest();
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("NotificationQueue"), makeNotificationQueueTest},
         {QStringLiteral("Predicate"), makePredicateTest},
         {QStringLiteral("Settings"), makeSettingsTest},
+        {QStringLiteral("SortDescriptor"), makeSortDescriptorTest},
         {QStringLiteral("TextCompare"), makeTextCompareTest},
         {QStringLiteral("UndoManager"), makeUndoManagerTest},
         {QStringLiteral("ValueTransformer"), makeValueTransformerTest},

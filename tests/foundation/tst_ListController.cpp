@@ -4,6 +4,8 @@
 #include <foundation/ListTableModel.h>
 #include <foundation/ValueTransformer.h>
 
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,6 +103,60 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), before + 1);
     }
 
+    // However many are selected, the selection is the selected objects that are still arranged,
+    // each once, at its first place where the content holds it twice.
+    void selectionKeepsManyObjects_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("twice"); // some objects are in the content twice
+        QTest::newRow("none") << 0 << false;
+        QTest::newRow("one") << 1 << false;
+        QTest::newRow("eight") << 8 << false;
+        QTest::newRow("nine") << 9 << false;
+        QTest::newRow("many") << 80 << false;
+        QTest::newRow("a few, some twice") << 4 << true;
+        QTest::newRow("many, some twice") << 80 << true;
+    }
+
+    void selectionKeepsManyObjects()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, twice);
+        QRandomGenerator random(uint(selected * 2 + twice));
+        ListController::Objects content;
+        for (int i = 0; i < 300; ++i)
+            content.append(add(QStringLiteral("o%1").arg(i), random.bounded(10)));
+        for (int i = 0; twice && i < 60; ++i)
+            content.append(content.at(random.bounded(300)));
+        m_list->setContent(content);
+        ListController::Objects chosen;
+        while (chosen.size() < selected)
+            chosen.append(content.at(random.bounded(content.size())));
+        // The selected objects that the arrangement shows, in its order, each once; those it does
+        // not show are selected no longer.
+        QSet<void *> stillSelected(chosen.begin(), chosen.end());
+        const auto expectedSelection = [&] {
+            ListController::Objects shown;
+            for (void *o : m_list->arrangedObjects()) {
+                if (stillSelected.remove(o))
+                    shown.append(o);
+            }
+            stillSelected = QSet<void *>(shown.begin(), shown.end());
+            return shown;
+        };
+
+        m_list->setSelectedObjects(chosen);
+        QCOMPARE(m_list->selectedObjects(), expectedSelection());
+        m_list->setSortDescriptors({SortDescriptor(QStringLiteral("size"), false)});
+        QCOMPARE(m_list->selectedObjects(), expectedSelection());
+        m_list->setFilterPredicate(Predicate::compare(QStringLiteral("size"), Predicate::ValueOperator::Less, 6));
+        QCOMPARE(m_list->selectedObjects(), expectedSelection());
+        m_list->setFilterPredicate(Predicate());
+        QCOMPARE(m_list->selectedObjects(), expectedSelection());
+        m_list->removeObjects(chosen.mid(0, chosen.size() / 2));
+        QCOMPARE(m_list->selectedObjects(), expectedSelection());
+    }
+
     void announcementsSeeTheNewSelection()
     {
         m_list->setSelectionIndexes({3});
@@ -133,6 +189,33 @@ private Q_SLOTS:
 
         m_list->removeObjects({echo});
         QCOMPARE(m_list->content().size(), 5);
+    }
+
+    // The first rows looked up after an arrangement are scanned for, later ones come from a
+    // table: both give an object's row, the last one for an object shown twice.
+    void tableModelFindsRowsByScanAndTable()
+    {
+        ListController::Objects content;
+        for (int i = 0; i < 100; ++i)
+            content.append(add(QStringLiteral("o%1").arg(i), (i * 37) % 10));
+        content.append(content.at(5));
+        m_list->setContent(content);
+        ListTableModel model(m_list.get(), {{QStringLiteral("name"), QStringLiteral("Name"), {}}});
+        void *twice = content.at(5);
+        void *absent = add(QStringLiteral("absent"), 0);
+        for (const auto &ordering : {QList<SortDescriptor>{}, QList<SortDescriptor>{SortDescriptor(QStringLiteral("size"))}}) {
+            m_list->setSortDescriptors(ordering);
+            const ListController::Objects &arranged = m_list->arrangedObjects();
+            QVERIFY(arranged.indexOf(twice) != arranged.lastIndexOf(twice));
+            for (int lookUp = 0; lookUp < 80; ++lookUp) {
+                if (lookUp == 0 || lookUp == 79) {
+                    QCOMPARE(model.rowOf(twice), int(arranged.lastIndexOf(twice)));
+                    QCOMPARE(model.rowOf(absent), -1);
+                }
+                void *object = arranged.at((lookUp * 13) % arranged.size());
+                QCOMPARE(model.rowOf(object), int(arranged.lastIndexOf(object)));
+            }
+        }
     }
 
     void tableModelShowsColumnsAndFollowsEdits()

@@ -1,3 +1,6 @@
+#include "RecordFixtures.h"
+
+#include <store/RecordAccess.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
@@ -7,8 +10,94 @@
 #include <foundation/ListTableModel.h>
 #include <foundation/UndoManager.h>
 
+#include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+
+namespace {
+using RecordList = QList<TMXModelObject *>;
+
+// What a list shows by definition: the store's live records of the entity, in the store's
+// order, that the filter accepts, in a stable sort by each descriptor in turn.
+RecordList fetchedFilteredAndSorted(const RecordStore &store, const EntityDescription &entity, const Predicate &filter,
+                                    const QList<SortDescriptor> &ordering)
+{
+    const RecordAccess &access = *RecordAccess::shared();
+    RecordList records = store.fetch(entity);
+    records.removeIf([&](const TMXModelObject *r) { return !filter.evaluate(r, access); });
+    std::stable_sort(records.begin(), records.end(), [&](const TMXModelObject *a, const TMXModelObject *b) {
+        for (const SortDescriptor &d : ordering) {
+            if (const int c = d.compare(a, b, access); c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    return records;
+}
+
+QString someTuid(QRandomGenerator &random)
+{
+    return QStringLiteral("%1%2").arg(QLatin1Char(random.bounded(2) == 0 ? 'a' : 'b')).arg(random.bounded(10));
+}
+
+// One command on the units as the editor gives them, or an undo or redo; with `ties` also
+// changes that leave two units with one index. Says what it did, for a failure's message.
+QString changeUnits(RecordStore &store, TMXModelObject_Header *header, QRandomGenerator &random, bool ties)
+{
+    const RecordList units = store.fetch(store.model().tu(), {}, {SortDescriptor(QStringLiteral("index"))});
+    const auto anyUnit = [&] { return units.at(random.bounded(units.size())); };
+    const qint64 at = anyUnit()->index();
+    UndoManager *undo = store.undoManager();
+    const int kind = random.bounded(ties ? 8 : 6);
+    if (kind == 0 && undo->canUndo()) {
+        undo->undo();
+        return QStringLiteral("undo");
+    }
+    if (kind == 1 && undo->canRedo()) {
+        undo->redo();
+        return QStringLiteral("redo");
+    }
+    store.beginUndoGroup(QStringLiteral("Command"));
+    QString done;
+    if (kind == 3 && units.size() > 40) {
+        RecordList doomed;
+        for (int i = 0, n = 1 + random.bounded(20); i < n; ++i)
+            doomed.append(anyUnit());
+        TMXModelObject::deleteIndexedEntitiesInArray(doomed);
+        done = QStringLiteral("delete %1").arg(doomed.size());
+    } else if (kind == 4) {
+        QList<TMXModelObject_TU *> copied;
+        for (int i = 0, n = 1 + random.bounded(15); i < n; ++i)
+            copied.append(static_cast<TMXModelObject_TU *>(anyUnit()));
+        QMimeData clipboard;
+        TMXModelObject_TU::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
+        TMXModelObject_TU::pasteTusFromPasteboard(&clipboard, &store, at);
+        done = QStringLiteral("paste %1 at %2").arg(copied.size()).arg(at);
+    } else if (kind == 5) {
+        QList<qsizetype> rows;
+        for (int i = 0, n = 1 + random.bounded(5); i < n; ++i)
+            rows.append(random.bounded(units.size()));
+        TMXModelObject::moveIndexedEntities(rows, units, at);
+        done = QStringLiteral("move %1 to %2").arg(rows.size()).arg(at);
+    } else if (kind == 6) {
+        store.renumber({anyUnit()}, {at});
+        done = QStringLiteral("give one the index %1").arg(at);
+    } else if (kind == 7) {
+        addUnit(store, header, at, someTuid(random));
+        done = QStringLiteral("add one at %1").arg(at);
+    } else {
+        TMXModelObject *unit = TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), header,
+                                                                                 QStringLiteral("tus"), at, &store);
+        unit->setValue(u"tuid", someTuid(random));
+        done = QStringLiteral("insert at %1").arg(at);
+    }
+    store.endUndoGroup();
+    return done;
+}
+} // namespace
 
 class tst_RecordListController : public QObject
 {
@@ -47,6 +136,89 @@ private Q_SLOTS:
     void cleanup()
     {
         m_store.reset();
+    }
+
+    // Where every unit has an index of its own the list merges the store's changes into what it
+    // holds, where indexes tie it fetches again: either way it shows what fetching, filtering
+    // and a stable sort show, and keeps selected those it still shows.
+    void arrangesAsFetchingWould_data()
+    {
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QStringList>("ordering"); // key paths, "-" before one for descending
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<bool>("ties");
+        const QStringList byIndex{QStringLiteral("index")};
+        QTest::newRow("units by index") << "tu" << byIndex << false << false;
+        QTest::newRow("units by index, filtered") << "tu" << byIndex << true << false;
+        QTest::newRow("units by index, some tied") << "tu" << byIndex << false << true;
+        QTest::newRow("units by index, then tuid, some tied")
+            << "tu" << QStringList{QStringLiteral("index"), QStringLiteral("tuid")} << true << true;
+        QTest::newRow("units by index, descending") << "tu" << QStringList{QStringLiteral("-index")} << false << false;
+        QTest::newRow("variants by index") << "tuv" << byIndex << false << false;
+    }
+
+    void arrangesAsFetchingWould()
+    {
+        QFETCH(QString, entity);
+        QFETCH(QStringList, ordering);
+        QFETCH(bool, filtered);
+        QFETCH(bool, ties);
+        RecordStore store;
+        store.undoManager()->setGroupsByEvent(false);
+        TMXModelObject_Header *header = store.insertNewHeader();
+        QRandomGenerator random(uint(qHash(QString::fromLatin1(QTest::currentDataTag()))));
+        for (int i = 0; i < 200; ++i) {
+            TMXModelObject_TU *tu = addUnit(store, header, i, someTuid(random));
+            addVariant(store, tu, QStringLiteral("en"), QStringLiteral("Unit %1").arg(i), 0);
+            addVariant(store, tu, QStringLiteral("de"), QStringLiteral("Einheit %1").arg(i), 1);
+        }
+        store.processPendingChanges();
+        store.undoManager()->removeAllActions();
+        QList<SortDescriptor> descriptors;
+        for (const QString &key : ordering)
+            descriptors.append(SortDescriptor(key.startsWith(u'-') ? key.mid(1) : key, !key.startsWith(u'-')));
+        const Predicate filter = filtered ? Predicate::compare(QStringLiteral("tuid"), Predicate::StringOperator::BeginsWith,
+                                                               QStringLiteral("a"))
+                                          : Predicate();
+        const EntityDescription &shown = *store.model().entity(entity);
+        RecordListController list(&store, shown);
+        list.setSortDescriptors(descriptors);
+        list.setFilterPredicate(filter);
+
+        for (int step = 0; step < 60; ++step) {
+            const RecordList before = list.arrangedRecords();
+            QSet<TMXModelObject *> chosen;
+            for (int i = 0, n = QList<int>{0, 1, 3, 12}.at(random.bounded(4)); i < n && !before.isEmpty(); ++i)
+                chosen.insert(before.at(random.bounded(before.size())));
+            list.setSelectedObjects(ListController::Objects(chosen.begin(), chosen.end()));
+            const QString command = changeUnits(store, header, random, ties);
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+
+            const RecordList expected = fetchedFilteredAndSorted(store, shown, filter, descriptors);
+            const QString failed = QStringLiteral("step %1: %2").arg(step).arg(command);
+            QVERIFY2(list.arrangedRecords() == expected, qPrintable(failed));
+            RecordList stillSelected = expected;
+            stillSelected.removeIf([&](TMXModelObject *r) { return !chosen.contains(r); });
+            QVERIFY2(list.selectedRecords() == stillSelected, qPrintable(failed));
+        }
+    }
+
+    // Units taken out of the list by hand come back when it next follows the store.
+    void contentChangedByHandIsFetchedAgain()
+    {
+        m_store->setUndoManager(new UndoManager(m_store.get()));
+        const RecordList units = m_store->fetch(m_store->model().tu());
+        for (qsizetype i = 0; i < units.size(); ++i)
+            units.at(i)->setValue(u"index", i);
+        RecordListController list(m_store.get(), m_store->model().tu());
+        list.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+        list.removeObjects({units.at(1)});
+        QCOMPARE(list.arrangedRecords(), (RecordList{units.at(0), units.at(2)}));
+        TMXModelObject *added = TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), m_header,
+                                                                                  QStringLiteral("tus"), 3, m_store.get());
+        m_store->processPendingChanges();
+        QCOMPARE(list.arrangedRecords(), (RecordList{units.at(0), units.at(1), units.at(2), added}));
     }
 
     void filtersUnitsThroughTheirVariants()
