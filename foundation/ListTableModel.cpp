@@ -8,8 +8,8 @@
 
 namespace {
 // Rows are found by a scan for the first look-ups after an arrangement, and by a table built
-// for more: a table of a million rows costs as much as tens of scans, and an insertion or
-// deletion changes only a few shown records before the list is arranged anew.
+// for more: a table of a million rows costs as much as a hundred scans, and a command on one
+// record changes only a few shown records before the list is arranged anew.
 constexpr int s_scansBeforeTable = 8;
 
 // The rows of the arranged objects by object, in one flat array probed linearly: a million
