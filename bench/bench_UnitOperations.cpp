@@ -4,7 +4,8 @@
 // Then the commands that renumber the units after them, in a document of its own: inserting
 // one unit at the top, deleting every tenth unit and pasting units at the top, each undone;
 // prints their times and how many changes the store announced, once with a list that shows
-// the units in index order (as the editor's table) and once for the store alone.
+// the units in index order through a table model (as the editor's table) and once for the
+// store alone.
 //
 //     bench_UnitOperations [--units N] [--ordered-units N]
 
@@ -14,6 +15,7 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 
+#include <foundation/ListTableModel.h>
 #include <foundation/NotificationQueue.h>
 #include <foundation/SortDescriptor.h>
 #include <foundation/UndoManager.h>
@@ -143,7 +145,8 @@ void timeWithUndo(const char *name, RecordStore &store, Command command)
 }
 
 // Commands that renumber every unit after the ones they insert or delete, in a document of
-// `units`; with `shown`, a list in index order follows the store as the editor's table does.
+// `units`; with `shown`, a list in index order and a table over it follow the store as the
+// editor's table does.
 void timeRenumberingCommands(int units, bool shown)
 {
     RecordStore store;
@@ -154,13 +157,17 @@ void timeRenumberingCommands(int units, bool shown)
     store.setUndoManager(undo);
     TMXModelObject_Header *header = TMXModelObject::headersInMoc(&store).first();
     std::unique_ptr<RecordListController> list;
+    std::unique_ptr<ListTableModel> table;
     if (shown) {
         list = std::make_unique<RecordListController>(&store, store.model().tu());
         list->setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+        table = std::make_unique<ListTableModel>(
+            list.get(), QList<ListTableModel::Column>{{QStringLiteral("index"), QStringLiteral("#"), {}},
+                                                     {QStringLiteral("sourceLanguageText"), QStringLiteral("Source"), {}}});
     }
     settle();
     std::printf("document: %d units, 2 variants each, %s\n", units,
-                shown ? "shown by a list in index order" : "the store alone");
+                shown ? "shown by a table of a list in index order" : "the store alone");
 
     timeWithUndo("insert at the top", store, [&] {
         if (!list) {

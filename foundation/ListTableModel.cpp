@@ -4,21 +4,63 @@
 #include "ListController.h"
 #include "ValueTransformer.h"
 
-#include <QHash>
+#include <vector>
 
 namespace {
 // Rows are found by a scan for the first look-ups after an arrangement, and by a table built
-// for more: a table of a million rows costs as much as a hundred scans, and an insertion or
-// deletion changes only a few shown records before the list is arranged anew.
-constexpr int s_scansBeforeTable = 32;
+// for more: a table of a million rows costs as much as a hundred scans, and a command on one
+// record changes only a few shown records before the list is arranged anew.
+constexpr int s_scansBeforeTable = 8;
+
+// The rows of the arranged objects by object, in one flat array probed linearly: a million
+// rows go in with one allocation, several times faster than into a QHash, which an edit of
+// many records after each arrangement would otherwise wait for.
+class RowTable
+{
+public:
+    bool isBuilt() const { return !m_slots.empty(); }
+    void clear() { std::vector<Slot>().swap(m_slots); }
+
+    void build(const QList<void *> &objects)
+    {
+        size_t capacity = 16;
+        while (capacity < size_t(objects.size()) * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{nullptr, -1});
+        m_mask = capacity - 1;
+        for (qsizetype row = 0; row < objects.size(); ++row)
+            m_slots[slotOf(objects.at(row))] = {objects.at(row), int(row)}; // the last of an object shown twice
+    }
+
+    int rowOf(const void *object) const { return m_slots[slotOf(object)].row; }
+
+private:
+    struct Slot
+    {
+        const void *object;
+        int row; // -1: free
+    };
+
+    // Multiplying spreads the address bits that differ (the low and middle ones) over the high ones.
+    size_t slotOf(const void *object) const
+    {
+        size_t i = size_t((quint64(quintptr(object)) * 0x9E3779B97F4A7C15ULL) >> 32) & m_mask;
+        while (m_slots[i].row >= 0 && m_slots[i].object != object)
+            i = (i + 1) & m_mask;
+        return i;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
 } // namespace
 
 struct ListTableModel::Private
 {
     ListController *controller = nullptr;
     QList<Column> columns;
-    mutable QHash<const void *, int> rows; // built when needed after an arrangement
-    mutable int scans = 0;                 // since the arrangement
+    mutable RowTable rows; // built when needed after an arrangement
+    mutable int scans = 0; // since the arrangement
 };
 
 ListTableModel::ListTableModel(ListController *controller, QList<Column> columns, QObject *parent)
@@ -77,16 +119,13 @@ void *ListTableModel::objectAt(int row) const
 int ListTableModel::rowOf(const void *object) const
 {
     const auto &arranged = d->controller->arrangedObjects();
-    if (d->rows.isEmpty() && d->scans < s_scansBeforeTable) {
+    if (!d->rows.isBuilt() && d->scans < s_scansBeforeTable) {
         ++d->scans;
         return int(arranged.lastIndexOf(object));
     }
-    if (d->rows.isEmpty()) {
-        d->rows.reserve(arranged.size());
-        for (qsizetype i = 0; i < arranged.size(); ++i)
-            d->rows.insert(arranged.at(i), int(i));
-    }
-    return d->rows.value(object, -1);
+    if (!d->rows.isBuilt())
+        d->rows.build(arranged);
+    return d->rows.rowOf(object);
 }
 
 void ListTableModel::objectChanged(const void *object)

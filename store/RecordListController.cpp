@@ -41,8 +41,8 @@ bool inIndexOrder(const ListController::Objects &objects, bool strictly)
     return true;
 }
 
-// The live records of `held`, in ascending index, and those `added`, in one ascending index;
-// none when two share an index.
+// The live records of `held` (in ascending index) merged with those `added`, in ascending
+// index; none when two share an index.
 std::optional<ListController::Objects> mergedByIndex(const ListController::Objects &held,
                                                      QList<TMXModelObject *> added)
 {
