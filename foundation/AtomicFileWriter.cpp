@@ -32,8 +32,6 @@ bool AtomicFileWriter::commit()
         m_file.cancelWriting();
         return false;
     }
-    if (!m_file.flush())
-        return fail(m_file.errorString());
     // Space a file system only allots at sync time, and write-back errors, show here.
     if (::fsync(m_file.handle()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));

@@ -24,7 +24,7 @@ public:
     bool open();
     // False when not every byte was written; later writes then do nothing.
     bool write(QByteArrayView data);
-    // Syncs and renames; false when any step, or any write before, failed.
+    // Syncs and renames; false when that, or any write before, failed.
     bool commit();
     // Why the first failing step failed.
     QString errorString() const { return m_error; }

@@ -586,24 +586,6 @@ void writeGuessedSegmentContent(TMXXmlOutput &writer, QStringView text)
     writeSegmentContent(writer, text, tags);
 }
 
-namespace {
-// The element name of a tag's text, and whether it ends an element.
-std::pair<QStringView, bool> nameOfTag(QStringView tag)
-{
-    const bool isEnd = tag.startsWith(u"</");
-    qsizetype end = isEnd ? 2 : 1;
-    while (end < tag.size() && tag[end] != u' ' && tag[end] != u'>' && tag[end] != u'/')
-        ++end;
-    const qsizetype start = isEnd ? 2 : 1;
-    return {tag.sliced(start, end - start), isEnd};
-}
-
-bool holdsNativeCode(QStringView name)
-{
-    return name == u"bpt" || name == u"ept" || name == u"it" || name == u"ph" || name == u"ut";
-}
-} // namespace
-
 QString textWithoutMarkup(QStringView text, std::span<const Tag> tags)
 {
     QString kept;
@@ -614,8 +596,10 @@ QString textWithoutMarkup(QStringView text, std::span<const Tag> tags)
         if (nativeDepth == 0)
             kept += text.sliced(at, tag.start - at);
         const QStringView tagText = text.sliced(tag.start, tag.length);
-        const auto [name, isEnd] = nameOfTag(tagText);
-        if (holdsNativeCode(name) && !tagText.endsWith(u"/>"))
+        const bool isEnd = tagText.startsWith(u"</");
+        const qsizetype nameStart = isEnd ? 2 : 1;
+        const int8_t name = inlineName(tagText.sliced(nameStart, nameEnd(tagText, nameStart, tagText.size()) - nameStart));
+        if (name >= 0 && name < nativeNameCount && !tagText.endsWith(u"/>"))
             nativeDepth = isEnd ? std::max(0, nativeDepth - 1) : nativeDepth + 1;
         at = tag.end();
     }
