@@ -4,7 +4,7 @@
 
 #include <widgets/DroppableFileTableView.h>
 #include <widgets/DroppableFileTableViewDataSource.h>
-#include <widgets/existingFilePathColorTransformer.h>
+#include <widgets/PathConversions.h>
 
 #include <foundation/Alert.h>
 #include <foundation/ListController.h>
@@ -497,9 +497,9 @@ private Q_SLOTS:
         m_pane->paneView();
         const QAbstractItemModel *rows = m_pane->referenceTMXTable()->model();
         QCOMPARE(rows->rowCount(), 2);
-        QCOMPARE(rows->data(rows->index(0, 0), Qt::ForegroundRole).value<QColor>(), existingFilePathColorTransformer::textColor());
+        QCOMPARE(rows->data(rows->index(0, 0), Qt::ForegroundRole).value<QColor>(), PathConversions::textColor());
         QCOMPARE(rows->data(rows->index(1, 0), Qt::ForegroundRole).value<QColor>(),
-                 existingFilePathColorTransformer::missingFileColor());
+                 PathConversions::missingFileColor());
     }
 
     void takesDroppedTMXFiles()
