@@ -163,6 +163,7 @@ private Q_SLOTS:
 
     void describesItself()
     {
+        QCOMPARE(m_pane->paneId(), QStringLiteral("TMX files"));
         QCOMPARE(m_pane->paneName(), QStringLiteral("TMX files"));
         QCOMPARE(m_pane->paneToolTip(), QStringLiteral("TMX file groups for Tarvel."));
         QVERIFY(m_pane->paneView());
