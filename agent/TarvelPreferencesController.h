@@ -13,10 +13,10 @@ class QMainWindow;
 /*
  * The owner of the preferences window. On the first showing it loads every pane plug-in (a
  * `*.tarvelPrefsPane` module) found directly in its pane folder, gives each pane whose id is in
- * the pane order a toolbar item labelled with its name, and opens on the pane shown last. Plug-ins, panes and the window
- * then live as long as the controller; closing the window only hides it and announces
- * `preferencesWindowWillClose`, which the agent follows to apply what the panes changed.
- * The first controller made is the shared one. Main thread only.
+ * the pane order a toolbar item labelled with its name, and opens on the pane shown last.
+ * Plug-ins, panes and the window then live as long as the controller; closing the window only
+ * hides it and announces `preferencesWindowWillClose`, which the agent follows to apply what the
+ * panes changed. The first controller made is the shared one. Main thread only.
  */
 class TARVEL_AGENT_EXPORT TarvelPreferencesController final : public QObject
 {
