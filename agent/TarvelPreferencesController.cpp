@@ -27,7 +27,7 @@ constexpr QLatin1String kApplicationIdentifier{"org.tarvel.Tarvel"};
 
 struct RegisteredPane
 {
-    QString name;
+    QString id;
     std::unique_ptr<PreferencePane> pane;
     QAction *action = nullptr; // none for a pane outside the pane order
 };
@@ -43,9 +43,9 @@ struct TarvelPreferencesController::Private
     std::unique_ptr<QMainWindow> window;
     QString current;
 
-    RegisteredPane *find(const QString &name)
+    RegisteredPane *find(const QString &id)
     {
-        const auto found = std::find_if(panes.begin(), panes.end(), [&](const RegisteredPane &p) { return p.name == name; });
+        const auto found = std::find_if(panes.begin(), panes.end(), [&](const RegisteredPane &p) { return p.id == id; });
         return found == panes.end() ? nullptr : &*found;
     }
 };
@@ -111,15 +111,15 @@ QMainWindow *TarvelPreferencesController::window() const
     return d->window.get();
 }
 
-QStringList TarvelPreferencesController::loadedPaneNames() const
+QStringList TarvelPreferencesController::loadedPaneIds() const
 {
-    QStringList names;
+    QStringList ids;
     for (const RegisteredPane &registered : d->panes)
-        names.append(registered.name);
-    return names;
+        ids.append(registered.id);
+    return ids;
 }
 
-QString TarvelPreferencesController::currentPaneName() const
+QString TarvelPreferencesController::currentPaneId() const
 {
     return d->current;
 }
@@ -184,13 +184,13 @@ void TarvelPreferencesController::loadPlugin(const QString &path)
     }
     d->usedClasses.append(className);
     for (std::unique_ptr<PreferencePane> &pane : plugin->preferencePanes()) {
-        const QString name = pane ? pane->paneName() : QString();
-        if (name.isEmpty() || d->find(name)) {
-            qCWarning(lcAgent) << "Skipped a pane of" << path << "- its name" << name << "is empty or already used";
+        const QString id = pane ? pane->paneId() : QString();
+        if (id.isEmpty() || d->find(id)) {
+            qCWarning(lcAgent) << "Skipped a pane of" << path << "- its id" << id << "is empty or already used";
             continue;
         }
-        qCDebug(lcAgent) << "Preference pane" << name << "from" << path;
-        d->panes.push_back({name, std::move(pane)});
+        qCDebug(lcAgent) << "Preference pane" << id << "from" << path;
+        d->panes.push_back({id, std::move(pane)});
     }
     d->loaders.push_back(std::move(loader));
 }
@@ -208,17 +208,17 @@ void TarvelPreferencesController::buildWindow()
     toolbar->toggleViewAction()->setVisible(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto *group = new QActionGroup(toolbar);
-    for (const QString &name : paneOrder()) {
-        RegisteredPane *registered = d->find(name);
+    for (const QString &id : paneOrder()) {
+        RegisteredPane *registered = d->find(id);
         if (!registered)
             continue;
-        QAction *action = toolbar->addAction(registered->pane->paneIcon(), name);
+        QAction *action = toolbar->addAction(registered->pane->paneIcon(), registered->pane->paneName());
         action->setToolTip(registered->pane->paneToolTip());
         action->setCheckable(true);
         group->addAction(action);
         registered->action = action;
-        connect(action, &QAction::triggered, this, [this, name] {
-            if (!showPane(name) && d->find(d->current))
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (!showPane(id) && d->find(d->current))
                 d->find(d->current)->action->setChecked(true);
         });
     }
@@ -231,17 +231,17 @@ bool TarvelPreferencesController::showFirstPane()
     const QString last = Settings::shared().stringValue(lastPaneSettingsKey());
     if (candidates.removeOne(last))
         candidates.prepend(last);
-    return std::any_of(candidates.cbegin(), candidates.cend(), [this](const QString &name) { return showPane(name); });
+    return std::any_of(candidates.cbegin(), candidates.cend(), [this](const QString &id) { return showPane(id); });
 }
 
-bool TarvelPreferencesController::showPane(const QString &name)
+bool TarvelPreferencesController::showPane(const QString &id)
 {
-    RegisteredPane *registered = d->find(name);
+    RegisteredPane *registered = d->find(id);
     if (!d->window || !registered || !registered->action)
         return false;
     QWidget *view = registered->pane->paneView();
     if (!view) {
-        qCWarning(lcAgent) << "Preference pane" << name << "has no view to show";
+        qCWarning(lcAgent) << "Preference pane" << id << "has no view to show";
         return false;
     }
     if (d->window->centralWidget() != view) {
@@ -251,10 +251,11 @@ bool TarvelPreferencesController::showPane(const QString &name)
     }
     fitWindowToPane(registered->pane->allowsHorizontalResizing(), registered->pane->allowsVerticalResizing());
     //: The window title: the application's name, then the pane's name.
-    d->window->setWindowTitle(tr("%1 preferences: %2").arg(QApplication::applicationDisplayName(), name));
-    Settings::shared().setValue(lastPaneSettingsKey(), name);
+    const QString title = tr("%1 preferences: %2");
+    d->window->setWindowTitle(title.arg(QApplication::applicationDisplayName(), registered->pane->paneName()));
+    Settings::shared().setValue(lastPaneSettingsKey(), id);
     registered->action->setChecked(true);
-    d->current = name;
+    d->current = id;
     return true;
 }
 

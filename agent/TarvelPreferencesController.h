@@ -12,11 +12,11 @@ class QMainWindow;
 
 /*
  * The owner of the preferences window. On the first showing it loads every pane plug-in (a
- * `*.tarvelPrefsPane` module) found directly in its pane folder, gives each pane named in the
- * pane order a toolbar item, and opens on the pane shown last. Plug-ins, panes and the window
- * then live as long as the controller; closing the window only hides it and announces
- * `preferencesWindowWillClose`, which the agent follows to apply what the panes changed.
- * The first controller made is the shared one. Main thread only.
+ * `*.tarvelPrefsPane` module) found directly in its pane folder, gives each pane whose id is in
+ * the pane order a toolbar item labelled with its name, and opens on the pane shown last.
+ * Plug-ins, panes and the window then live as long as the controller; closing the window only
+ * hides it and announces `preferencesWindowWillClose`, which the agent follows to apply what the
+ * panes changed. The first controller made is the shared one. Main thread only.
  */
 class TARVEL_AGENT_EXPORT TarvelPreferencesController final : public QObject
 {
@@ -34,25 +34,25 @@ public:
     // The folder installed beside the program: <program folder>/../lib/tarvel/PreferencePanes.
     static QString defaultPaneFolder();
     static QString paneExtension();
-    // The panes that get a toolbar item, in its order.
+    // The ids of the panes that get a toolbar item, in its order.
     static QStringList paneOrder();
-    // The setting naming the pane shown last.
+    // The setting holding the id of the pane shown last.
     static QString lastPaneSettingsKey();
 
     QString paneFolder() const;
     // Shows the window, loading the plug-ins on the first call. When no pane can be shown, an
     // alert says so and no window appears.
     void showPreferences();
-    // Shows the pane `name`; false, and the window stays as it was, when there is no such pane
+    // Shows the pane `id`; false, and the window stays as it was, when there is no such pane
     // or it has no view.
-    bool showPane(const QString &name);
+    bool showPane(const QString &id);
 
     // None before the first `showPreferences`.
     QMainWindow *window() const;
-    // The panes loaded, toolbar or not, in the order they were found.
-    QStringList loadedPaneNames() const;
-    // The pane on show, empty before one was shown.
-    QString currentPaneName() const;
+    // The ids of the panes loaded, toolbar or not, in the order they were found.
+    QStringList loadedPaneIds() const;
+    // The id of the pane on show, empty before one was shown.
+    QString currentPaneId() const;
 
 Q_SIGNALS:
     void preferencesWindowWillClose();

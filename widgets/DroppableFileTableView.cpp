@@ -4,9 +4,8 @@
 
 #include "DroppableFileTableViewDataSource.h"
 #include "DroppableFileTableViewDelegate.h"
+#include "PathConversions.h"
 #include "WidgetsLogging.h"
-#include "existingFilePathColorTransformer.h"
-#include "pathToDisplayNameTransformer.h"
 
 #include <foundation/KeyValueAccess.h>
 #include <foundation/ListController.h>
@@ -61,7 +60,7 @@ public:
         case Qt::ToolTipRole:
             return m_pathAt(index.row());
         case Qt::ForegroundRole:
-            return existingFilePathColorTransformer().transformedValue(m_pathAt(index.row()));
+            return PathConversions::colorForPath(m_pathAt(index.row()));
         default:
             return {};
         }
@@ -121,7 +120,7 @@ DroppableFileTableView::DroppableFileTableView(QWidget *parent)
                                  [this](int row) {
                                      return d->useBoundArrayController
                                          ? d->boundValue(row, kDisplayNameKey).toString()
-                                         : pathToDisplayNameTransformer::displayName(d->filePaths.value(row));
+                                         : PathConversions::displayName(d->filePaths.value(row));
                                  },
                                  this);
     setModel(d->model);

@@ -2,8 +2,7 @@
 
 #include "DroppableFileTableView.h"
 #include "DroppableFileTableViewDelegate.h"
-#include "pathToDisplayNameTransformer.h"
-#include "urlToPathTransformer.h"
+#include "PathConversions.h"
 
 #include <foundation/KeyValueAccess.h>
 #include <foundation/ListController.h>
@@ -26,7 +25,7 @@ QStringList localPathsOf(const QMimeData *pasteboard)
     if (!pasteboard || !pasteboard->hasUrls())
         return paths;
     for (const QUrl &url : pasteboard->urls()) {
-        const QString path = urlToPathTransformer::URLtoFilePath(url);
+        const QString path = PathConversions::URLtoFilePath(url);
         if (!path.isEmpty())
             paths.append(path);
     }
@@ -155,7 +154,7 @@ std::unique_ptr<QMimeData> DroppableFileTableViewDataSource::writeRowsWithIndexe
     for (int row : rows) {
         const QString path = m_table->pathAtRow(row);
         if (!path.isEmpty())
-            urls.append(urlToPathTransformer::filePathToURL(path));
+            urls.append(PathConversions::filePathToURL(path));
     }
     if (urls.isEmpty())
         return nullptr;
@@ -177,7 +176,7 @@ bool DroppableFileTableViewDataSource::isDirectory(const QString &path)
 QVariantMap DroppableFileTableViewDataSource::packageFilePath(const QString &path)
 {
     const QString clean = cleanAbsolutePath(path);
-    return {{kDisplayNameKey, pathToDisplayNameTransformer::displayName(clean)}, {kPathKey, clean}};
+    return {{kDisplayNameKey, PathConversions::displayName(clean)}, {kPathKey, clean}};
 }
 
 QString DroppableFileTableViewDataSource::fileIdentity(const QString &path)

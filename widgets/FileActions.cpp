@@ -1,6 +1,6 @@
 #include "FileActions.h"
 
-#include "pathToDisplayNameTransformer.h"
+#include "PathConversions.h"
 
 #include <foundation/Alert.h>
 #include <platform/FileManager.h>
@@ -21,7 +21,7 @@ QStringList FileActions::existingFilesTellingMissingOnes(const QStringList &path
             QCoreApplication::translate("FileActions", "\"%1\" could not be found.").arg(QFileInfo(path).fileName());
         request.informativeText =
             QCoreApplication::translate("FileActions", "The file formerly located at %1 may have been moved or deleted.")
-                .arg(pathToDisplayNameTransformer::pathWithDisplayNames(path));
+                .arg(PathConversions::pathWithDisplayNames(path));
         request.buttons = {QCoreApplication::translate("FileActions", "OK")};
         Alert::run(request);
     }

@@ -5,16 +5,17 @@
 #include <QStringList>
 
 /*
- * The conversions that show paths and URLs in file lists: display names, paths with display
- * names, file names, the colour, slant and weight that mark a file that no longer exists, and
- * conversions between paths and file URLs. Views find each by its class name once registered.
+ * The named conversions that show paths and URLs in file lists (display names, paths with
+ * display names, file names, the colour, slant and weight that mark a file that no longer
+ * exists, conversions between paths and file URLs), each a function of `PathConversions`
+ * registered under its name. All are one-way.
  */
 class TARVEL_WIDGETS_EXPORT PathValueTransformers final
 {
 public:
     PathValueTransformers() = delete;
 
-    // Registers one instance of each under its name.
+    // Registers each under its name.
     static void registerAll();
     static QStringList names();
 };

@@ -4,17 +4,51 @@
 #include "WidgetsLogging.h"
 #include "applicationInstanceArrayControllerDelegate.h"
 #include "applicationInstancePath.h"
-#include "applicationInstancePathFromDataTransformer.h"
-#include "applicationInstancePathTransformer.h"
 
 #include <foundation/KeyValueAccess.h>
 #include <foundation/ValueTransformer.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The explicit "no value" marker of bound views.
+bool isNullPlaceholder(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Nullptr;
+}
+
+// An application value as its .desktop path, for choosers that bind to paths. The null
+// placeholder passes unchanged, anything else gives none.
+QVariant pathOfApplication(const QVariant &value)
+{
+    if (isNullPlaceholder(value))
+        return value;
+    if (value.metaType() != QMetaType::fromType<applicationInstancePath>())
+        return {};
+    const QString path = value.value<applicationInstancePath>().path();
+    return path.isEmpty() ? QVariant() : QVariant(path);
+}
+
+// The stored form of an application value, as the settings hold it, as the application's
+// .desktop path. The null placeholder, and a stored empty value, give the null placeholder;
+// data that is no stored application value gives none.
+QVariant pathOfStoredApplication(const QVariant &value)
+{
+    if (isNullPlaceholder(value))
+        return value;
+    if (value.typeId() != QMetaType::QByteArray)
+        return {};
+    const std::optional<applicationInstancePath> app = applicationInstancePath::initWithCoder(value.toByteArray());
+    if (!app) {
+        qCWarning(lcWidgets) << "A stored application could not be read; it is shown as none";
+        return {};
+    }
+    return app->isEmpty() ? QVariant::fromValue(nullptr) : QVariant(app->path());
+}
 
 class ApplicationAccess final : public KeyValueAccess
 {
@@ -97,10 +131,10 @@ QList<applicationInstancePath> applicationInstanceArrayController::applicationsT
 
 void applicationInstanceArrayController::registerTransformers()
 {
-    ValueTransformer::setValueTransformer(std::make_shared<applicationInstancePathTransformer>(),
-                                          applicationInstancePathTransformer::name());
-    ValueTransformer::setValueTransformer(std::make_shared<applicationInstancePathFromDataTransformer>(),
-                                          applicationInstancePathFromDataTransformer::name());
+    ValueTransformer::setValueTransformer(std::make_shared<FunctionValueTransformer>(pathOfApplication),
+                                          QStringLiteral("applicationInstancePathTransformer"));
+    ValueTransformer::setValueTransformer(std::make_shared<FunctionValueTransformer>(pathOfStoredApplication),
+                                          QStringLiteral("applicationInstancePathFromDataTransformer"));
 }
 
 QString applicationInstanceArrayController::filetypeSuffix() const

@@ -43,8 +43,9 @@ public:
     // The applications for the extension `type` (without the full stop) in `role`, sorted by
     // description; empty for an extension of no known file type.
     static QList<applicationInstancePath> applicationsThatCanHandleFileOfType(const QString &type, quint32 role);
-    // Registers applicationInstancePathTransformer and applicationInstancePathFromDataTransformer
-    // under their names.
+    // Registers the one-way conversions of application values: "applicationInstancePathTransformer"
+    // (a value to its .desktop path) and "applicationInstancePathFromDataTransformer" (its
+    // stored form to the path).
     static void registerTransformers();
 
     QString filetypeSuffix() const;

@@ -91,9 +91,14 @@ QWidget *TarvelPreferencePane_TMX::paneView()
     return mPrefsView;
 }
 
-QString TarvelPreferencePane_TMX::paneName() const
+QString TarvelPreferencePane_TMX::paneId() const
 {
     return QStringLiteral("TMX files");
+}
+
+QString TarvelPreferencePane_TMX::paneName() const
+{
+    return tr("TMX files");
 }
 
 QIcon TarvelPreferencePane_TMX::paneIcon() const
@@ -104,16 +109,6 @@ QIcon TarvelPreferencePane_TMX::paneIcon() const
 QString TarvelPreferencePane_TMX::paneToolTip() const
 {
     return tr("TMX file groups for Tarvel.");
-}
-
-bool TarvelPreferencePane_TMX::allowsHorizontalResizing() const
-{
-    return false;
-}
-
-bool TarvelPreferencePane_TMX::allowsVerticalResizing() const
-{
-    return false;
 }
 
 ListController *TarvelPreferencePane_TMX::tmxFileGroupController() const

@@ -36,11 +36,10 @@ public:
     ~TarvelPreferencePane_TMX() override;
 
     QWidget *paneView() override;
+    QString paneId() const override;
     QString paneName() const override;
     QIcon paneIcon() const override;
     QString paneToolTip() const override;
-    bool allowsHorizontalResizing() const override;
-    bool allowsVerticalResizing() const override;
 
     ListController *tmxFileGroupController() const;
     // The files of the selected group.

@@ -161,7 +161,7 @@ private Q_SLOTS:
         m_agent->showPreferences();
         TarvelPreferencesController *preferences = TarvelPreferencesController::sharedInstance();
         QVERIFY(preferences);
-        QVERIFY(preferences->loadedPaneNames().contains(u"General"_qs));
+        QVERIFY(preferences->loadedPaneIds().contains(u"General"_qs));
         QVERIFY(preferences->window() && preferences->window()->isVisible());
         QSignalSpy willClose(preferences, &TarvelPreferencesController::preferencesWindowWillClose);
         preferences->window()->close();

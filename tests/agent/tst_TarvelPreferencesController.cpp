@@ -23,6 +23,7 @@ namespace {
 // The fake pane modules the build made, by file name.
 const QString kGeneral = QStringLiteral("FakeGeneral.tarvelPrefsPane");
 const QString kGeneralTwin = QStringLiteral("FakeGeneralTwin.tarvelPrefsPane"); // same class, pane "TMX files"
+const QString kGeneralTranslated = QStringLiteral("FakeGeneralTranslated.tarvelPrefsPane"); // "General", named "Allgemein"
 const QString kTMX = QStringLiteral("FakeTMX.tarvelPrefsPane");                   // "TMX files" and "Extra"
 const QString kTMXWithoutView = QStringLiteral("FakeTMXWithoutView.tarvelPrefsPane");
 const QString kTMXWrongSuffix = QStringLiteral("FakeTMX.so");
@@ -106,7 +107,7 @@ private Q_SLOTS:
     {
         QVERIFY(controllerWith({kGeneral}));
         QCOMPARE(m_controller->window(), nullptr);
-        QVERIFY(m_controller->loadedPaneNames().isEmpty());
+        QVERIFY(m_controller->loadedPaneIds().isEmpty());
     }
 
     void discovery_data()
@@ -142,7 +143,7 @@ private Q_SLOTS:
         if (!skipReason.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Skipped preference pane.*"_qs + skipReason));
         m_controller->showPreferences();
-        QCOMPARE(m_controller->loadedPaneNames(), loaded);
+        QCOMPARE(m_controller->loadedPaneIds(), loaded);
         QCOMPARE(toolbarItems(), toolbar);
         QCOMPARE(toolbarItem(u"General"_qs)->toolTip(), u"Tip for General"_qs);
         QVERIFY(m_controller->window()->isVisible());
@@ -173,7 +174,7 @@ private Q_SLOTS:
             Settings::shared().setValue(TarvelPreferencesController::lastPaneSettingsKey(), lastPane);
         QVERIFY(controllerWith(files));
         m_controller->showPreferences();
-        QCOMPARE(m_controller->currentPaneName(), shown);
+        QCOMPARE(m_controller->currentPaneId(), shown);
         QCOMPARE(m_controller->window()->windowTitle(), windowTitleFor(shown));
         QVERIFY(toolbarItem(shown)->isChecked());
         QCOMPARE(Settings::shared().stringValue(u"org.tarvel.Tarvel_Preferences_Last_Pane_Defaults_Key"_qs), shown);
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(window->maximumSize(), window->minimumSize());
 
         toolbarItem(u"TMX files"_qs)->trigger();
-        QCOMPARE(m_controller->currentPaneName(), u"TMX files"_qs);
+        QCOMPARE(m_controller->currentPaneId(), u"TMX files"_qs);
         QCOMPARE(window->windowTitle(), windowTitleFor(u"TMX files"_qs));
         QCOMPARE(Settings::shared().stringValue(TarvelPreferencesController::lastPaneSettingsKey()), u"TMX files"_qs);
         QVERIFY(window->minimumWidth() >= 500 && window->minimumHeight() >= 400);
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(window->size(), window->minimumSize());
 
         toolbarItem(u"General"_qs)->trigger();
-        QCOMPARE(m_controller->currentPaneName(), u"General"_qs);
+        QCOMPARE(m_controller->currentPaneId(), u"General"_qs);
         QVERIFY(window->minimumWidth() < 500);
     }
 
@@ -235,10 +236,28 @@ private Q_SLOTS:
         m_controller->showPreferences();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"TMX files.*has no view"_qs));
         toolbarItem(u"TMX files"_qs)->trigger();
-        QCOMPARE(m_controller->currentPaneName(), u"General"_qs);
+        QCOMPARE(m_controller->currentPaneId(), u"General"_qs);
         QCOMPARE(m_controller->window()->windowTitle(), windowTitleFor(u"General"_qs));
         QVERIFY(toolbarItem(u"General"_qs)->isChecked());
         QVERIFY(!toolbarItem(u"TMX files"_qs)->isChecked());
+    }
+
+    // The toolbar and the title show the pane's name; the pane order and the pane shown last
+    // hold its id, which a change of language leaves as it is.
+    void aPaneIsKnownByItsIdAndShownByItsName()
+    {
+        Settings::shared().setValue(TarvelPreferencesController::lastPaneSettingsKey(), u"General"_qs);
+        QVERIFY(controllerWith({kGeneralTranslated, kTMX}));
+        m_controller->showPreferences();
+        QCOMPARE(m_controller->currentPaneId(), u"General"_qs);
+        QCOMPARE(toolbarItems(), (QStringList{u"Allgemein"_qs, u"TMX files"_qs}));
+        QCOMPARE(m_controller->window()->windowTitle(), windowTitleFor(u"Allgemein"_qs));
+
+        toolbarItem(u"TMX files"_qs)->trigger();
+        toolbarItem(u"Allgemein"_qs)->trigger();
+        QCOMPARE(m_controller->currentPaneId(), u"General"_qs);
+        QCOMPARE(Settings::shared().stringValue(TarvelPreferencesController::lastPaneSettingsKey()), u"General"_qs);
+        QVERIFY(!m_controller->showPane(u"Allgemein"_qs));
     }
 
     void toolbarCannotBeHidden()
@@ -266,7 +285,7 @@ private Q_SLOTS:
         m_controller->showPreferences();
         QCOMPARE(m_controller->window(), window);
         QCOMPARE(window->centralWidget(), view);
-        QCOMPARE(m_controller->loadedPaneNames(), (QStringList{u"General"_qs, u"TMX files"_qs, u"Extra"_qs}));
+        QCOMPARE(m_controller->loadedPaneIds(), (QStringList{u"General"_qs, u"TMX files"_qs, u"Extra"_qs}));
         QVERIFY(window->isVisible());
         QCOMPARE(willClose.size(), 1);
     }

@@ -1,4 +1,4 @@
-#include "TarvelPreferencePane_General.h"
+#include <plugins/general/GeneralPreferencePane.h>
 
 #include <foundation/Settings.h>
 #include <widgets/TarvelPreferencesHost.h>
@@ -91,7 +91,7 @@ class tst_TarvelPreferencePane_General : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<TestHost> m_host;
-    std::unique_ptr<TarvelPreferencePane_General> m_pane;
+    std::unique_ptr<GeneralPreferencePane> m_pane;
     QWidget *m_view = nullptr;
 
     template<typename Control>
@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         m_host = std::make_unique<TestHost>();
         TarvelPreferencesHost::setSharedHost(m_host.get());
-        m_pane = std::make_unique<TarvelPreferencePane_General>();
+        m_pane = std::make_unique<GeneralPreferencePane>();
         m_view = m_pane->paneView();
         QVERIFY(m_view);
     }
@@ -131,18 +131,23 @@ private Q_SLOTS:
         QVERIFY2(plugin, qPrintable(loader.errorString()));
         const std::vector<std::unique_ptr<PreferencePane>> panes = plugin->preferencePanes();
         QCOMPARE(panes.size(), 1u);
+        QCOMPARE(panes.front()->paneId(), u"General"_qs);
         QCOMPARE(panes.front()->paneName(), u"General"_qs);
     }
 
     void describesItself()
     {
+        QCOMPARE(m_pane->paneId(), u"General"_qs);
         QCOMPARE(m_pane->paneName(), u"General"_qs);
         QCOMPARE(m_pane->paneToolTip(), u"General settings for Tarvel."_qs);
         QVERIFY(!m_pane->allowsHorizontalResizing());
         QVERIFY(!m_pane->allowsVerticalResizing());
         QCOMPARE(m_pane->paneView(), m_view);
-        const auto first = m_pane->preferencePanes();
-        const auto second = m_pane->preferencePanes();
+        QPluginLoader loader(QStringLiteral(GENERAL_PANE_MODULE));
+        auto *plugin = qobject_cast<PreferencePanePlugin *>(loader.instance());
+        QVERIFY2(plugin, qPrintable(loader.errorString()));
+        const auto first = plugin->preferencePanes();
+        const auto second = plugin->preferencePanes();
         QCOMPARE(first.size(), 1u);
         QVERIFY(first.front().get() != second.front().get());
         QVERIFY(first.front().get() != m_pane.get());

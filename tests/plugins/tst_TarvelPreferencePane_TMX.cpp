@@ -4,7 +4,7 @@
 
 #include <widgets/DroppableFileTableView.h>
 #include <widgets/DroppableFileTableViewDataSource.h>
-#include <widgets/existingFilePathColorTransformer.h>
+#include <widgets/PathConversions.h>
 
 #include <foundation/Alert.h>
 #include <foundation/ListController.h>
@@ -163,6 +163,7 @@ private Q_SLOTS:
 
     void describesItself()
     {
+        QCOMPARE(m_pane->paneId(), QStringLiteral("TMX files"));
         QCOMPARE(m_pane->paneName(), QStringLiteral("TMX files"));
         QCOMPARE(m_pane->paneToolTip(), QStringLiteral("TMX file groups for Tarvel."));
         QVERIFY(m_pane->paneView());
@@ -497,9 +498,9 @@ private Q_SLOTS:
         m_pane->paneView();
         const QAbstractItemModel *rows = m_pane->referenceTMXTable()->model();
         QCOMPARE(rows->rowCount(), 2);
-        QCOMPARE(rows->data(rows->index(0, 0), Qt::ForegroundRole).value<QColor>(), existingFilePathColorTransformer::textColor());
+        QCOMPARE(rows->data(rows->index(0, 0), Qt::ForegroundRole).value<QColor>(), PathConversions::textColor());
         QCOMPARE(rows->data(rows->index(1, 0), Qt::ForegroundRole).value<QColor>(),
-                 existingFilePathColorTransformer::missingFileColor());
+                 PathConversions::missingFileColor());
     }
 
     void takesDroppedTMXFiles()

@@ -18,6 +18,7 @@ private Q_SLOTS:
 
         const std::vector<std::unique_ptr<PreferencePane>> panes = plugin->preferencePanes();
         QCOMPARE(panes.size(), 1u);
+        QCOMPARE(panes.front()->paneId(), QStringLiteral("TMX files"));
         QCOMPARE(panes.front()->paneName(), QStringLiteral("TMX files"));
         QCOMPARE(panes.front()->paneToolTip(), QStringLiteral("TMX file groups for Tarvel."));
         QVERIFY(!panes.front()->allowsHorizontalResizing());

@@ -3,7 +3,7 @@
 #include <widgets/DroppableFileTableView.h>
 #include <widgets/DroppableFileTableViewDataSource.h>
 #include <widgets/DroppableFileTableViewDelegate.h>
-#include <widgets/existingFilePathColorTransformer.h>
+#include <widgets/PathConversions.h>
 
 #include <foundation/Alert.h>
 #include <foundation/ListController.h>
@@ -390,9 +390,9 @@ private Q_SLOTS:
         fillList({"b.tmx", "gone.tmx"});
         const QAbstractItemModel *model = m_table->model();
         QCOMPARE(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(),
-                 existingFilePathColorTransformer::textColor());
+                 PathConversions::textColor());
         QCOMPARE(model->data(model->index(1, 0), Qt::ForegroundRole).value<QColor>(),
-                 existingFilePathColorTransformer::missingFileColor());
+                 PathConversions::missingFileColor());
         QCOMPARE(model->data(model->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("gone.tmx"));
     }
 

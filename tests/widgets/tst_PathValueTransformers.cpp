@@ -1,7 +1,5 @@
+#include <widgets/PathConversions.h>
 #include <widgets/PathValueTransformers.h>
-#include <widgets/existingFilePathColorTransformer.h>
-#include <widgets/pathToDisplayNameTransformer.h>
-#include <widgets/urlToPathTransformer.h>
 
 #include <foundation/ValueTransformer.h>
 
@@ -14,7 +12,7 @@
 namespace {
 const QVariant kAbsent;
 const QVariant kNullPlaceholder = QVariant::fromValue(nullptr);
-const QColor kRed = existingFilePathColorTransformer::missingFileColor();
+const QColor kRed = PathConversions::missingFileColor();
 } // namespace
 
 class tst_PathValueTransformers : public QObject
@@ -45,7 +43,7 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<QVariant>("expected");
 
-        const QColor text = existingFilePathColorTransformer::textColor();
+        const QColor text = PathConversions::textColor();
         const QString dir = m_dir.path();
 
         QTest::newRow("display name of a file") << "pathToDisplayNameTransformer" << QVariant(m_file) << QVariant("My File.tmx");
@@ -159,9 +157,9 @@ private Q_SLOTS:
 
     void pathsAndFileURLs()
     {
-        QCOMPARE(urlToPathTransformer::URLtoFilePath(urlToPathTransformer::filePathToURL(m_file)), m_file);
-        QCOMPARE(urlToPathTransformer::filePathToURL(QString()), QUrl());
-        QCOMPARE(pathToDisplayNameTransformer::pathWithDisplayNames(m_missing), m_missing);
+        QCOMPARE(PathConversions::URLtoFilePath(PathConversions::filePathToURL(m_file)), m_file);
+        QCOMPARE(PathConversions::filePathToURL(QString()), QUrl());
+        QCOMPARE(PathConversions::pathWithDisplayNames(m_missing), m_missing);
     }
 };
 

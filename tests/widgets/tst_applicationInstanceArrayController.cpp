@@ -1,8 +1,6 @@
 #include <widgets/applicationInstanceArrayController.h>
 #include <widgets/applicationInstanceArrayControllerDelegate.h>
 #include <widgets/applicationInstancePath.h>
-#include <widgets/applicationInstancePathFromDataTransformer.h>
-#include <widgets/applicationInstancePathTransformer.h>
 
 #include <foundation/KeyValueAccess.h>
 #include <foundation/ValueTransformer.h>
@@ -338,8 +336,8 @@ private Q_SLOTS:
         const QString path = applicationPath(QStringLiteral("alpha.desktop"));
         const applicationInstancePath app(path);
         const QByteArray stored = app.encodeWithCoder();
-        const QString toPath = applicationInstancePathTransformer::name();
-        const QString fromData = applicationInstancePathFromDataTransformer::name();
+        const QString toPath = QStringLiteral("applicationInstancePathTransformer");
+        const QString fromData = QStringLiteral("applicationInstancePathFromDataTransformer");
 
         QTest::newRow("value to its path") << toPath << QVariant::fromValue(app) << QVariant(path);
         QTest::newRow("value of a missing application") << toPath

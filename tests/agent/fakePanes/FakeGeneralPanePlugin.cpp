@@ -2,7 +2,12 @@
 
 #include <QObject>
 
-// Offers one pane, "General" unless the build names another; built twice with one class.
+#ifndef FAKE_PANE_LABEL
+#define FAKE_PANE_LABEL "" // labelled with its id
+#endif
+
+// Offers one pane, "General" unless the build names another, labelled with its id unless the
+// build gives a label; built several times with one class.
 class FakeGeneralPanePlugin final : public QObject, public PreferencePanePlugin
 {
     Q_OBJECT
@@ -12,7 +17,8 @@ public:
     std::vector<std::unique_ptr<PreferencePane>> preferencePanes() override
     {
         std::vector<std::unique_ptr<PreferencePane>> panes;
-        panes.push_back(std::make_unique<FakePane>(QStringLiteral(FAKE_PANE_NAME), QSize(300, 200)));
+        panes.push_back(std::make_unique<FakePane>(QStringLiteral(FAKE_PANE_NAME), QSize(300, 200), true,
+                                                   QStringLiteral(FAKE_PANE_LABEL)));
         return panes;
     }
 };

@@ -6,12 +6,14 @@
 
 #include <memory>
 
-// A pane of the fake plug-ins: a label of a given least size, or no view at all.
+// A pane of the fake plug-ins: a label of a given least size, or no view at all. Its name is
+// its id unless it is given one; icon and size are the interface's defaults.
 class FakePane final : public PreferencePane
 {
 public:
-    FakePane(const QString &name, QSize viewSize, bool hasView = true)
-        : m_name(name)
+    FakePane(const QString &id, QSize viewSize, bool hasView = true, const QString &name = {})
+        : m_id(id)
+        , m_name(name.isEmpty() ? id : name)
         , m_viewSize(viewSize)
         , m_hasView(hasView)
     {
@@ -27,13 +29,12 @@ public:
         }
         return m_view.get();
     }
+    QString paneId() const override { return m_id; }
     QString paneName() const override { return m_name; }
-    QIcon paneIcon() const override { return {}; }
     QString paneToolTip() const override { return QStringLiteral("Tip for ") + m_name; }
-    bool allowsHorizontalResizing() const override { return false; }
-    bool allowsVerticalResizing() const override { return false; }
 
 private:
+    QString m_id;
     QString m_name;
     QSize m_viewSize;
     bool m_hasView;

@@ -12,29 +12,24 @@ class QWidget;
 class hotKey;
 
 /*
- * The plug-in of the pane "General": the agent's two global hot keys, which it edits and
- * empties in place through the shared preferences host (the agent's grabs paused while the
- * capture window waits), with what is wrong with each, and the agent's everyday settings, each
- * control tied to its setting. The plug-in's own instance only offers new panes.
+ * The pane "General": the agent's two global hot keys, which it edits and empties in place
+ * through the shared preferences host (the agent's grabs paused while the capture window
+ * waits), with what is wrong with each, and the agent's everyday settings, each control tied
+ * to its setting. Its plug-in is `TarvelPreferencePane_General`.
  */
-class TarvelPreferencePane_General final : public QObject, public PreferencePanePlugin, public PreferencePane
+class GeneralPreferencePane final : public QObject, public PreferencePane
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID PreferencePanePlugin_iid)
-    Q_INTERFACES(PreferencePanePlugin)
-    Q_DISABLE_COPY_MOVE(TarvelPreferencePane_General)
+    Q_DISABLE_COPY_MOVE(GeneralPreferencePane)
 public:
-    TarvelPreferencePane_General();
-    ~TarvelPreferencePane_General() override;
-
-    std::vector<std::unique_ptr<PreferencePane>> preferencePanes() override;
+    GeneralPreferencePane();
+    ~GeneralPreferencePane() override;
 
     QWidget *paneView() override;
+    QString paneId() const override;
     QString paneName() const override;
     QIcon paneIcon() const override;
     QString paneToolTip() const override;
-    bool allowsHorizontalResizing() const override;
-    bool allowsVerticalResizing() const override;
 
     // By the tag (the hot key's id): lets the user press a new combination for that hot key,
     // or empties it. Any other tag, or no agent to ask, does nothing.

@@ -1,8 +1,10 @@
-#include "NSStringToFileNameTransformer.h"
-
-#include "PathTransformerInput_p.h"
+#include "PathConversions.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QStringDecoder>
 
 namespace {
@@ -52,18 +54,52 @@ QString percentDecoded(const QString &text)
 
 } // namespace
 
-QString NSStringToFileNameTransformer::name()
+namespace PathConversions {
+
+QString displayName(const QString &path)
 {
-    return QStringLiteral("NSStringToFileNameTransformer");
+    const QString clean = QDir::cleanPath(path);
+    const QString name = QFileInfo(clean).fileName();
+    return name.isEmpty() && clean == u'/' ? clean : name;
 }
 
-QString NSStringToFileNameTransformer::fileName(const QString &pathOrURLText)
+// Each component's display name is its own name here, so the components of an existing path
+// spell its absolute form.
+QString pathWithDisplayNames(const QString &path)
+{
+    if (!existsAt(path))
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString fileName(const QString &pathOrURLText)
 {
     return percentDecoded(lastPathComponent(pathOrURLText));
 }
 
-QVariant NSStringToFileNameTransformer::transformedValue(const QVariant &value) const
+QString URLtoFilePath(const QUrl &url)
 {
-    const std::optional<QString> text = PathTransformerInput::path(value);
-    return text ? QVariant(fileName(*text)) : PathTransformerInput::nullPlaceholder();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
 }
+
+QUrl filePathToURL(const QString &path)
+{
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+}
+
+bool existsAt(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QColor textColor()
+{
+    return QGuiApplication::palette().color(QPalette::Text);
+}
+
+QColor colorForPath(const QString &path)
+{
+    return existsAt(path) ? textColor() : missingFileColor();
+}
+
+} // namespace PathConversions

@@ -1,4 +1,4 @@
-#include "TarvelPreferencePane_General.h"
+#include "GeneralPreferencePane.h"
 
 #include "SettingsControlBinding.h"
 
@@ -98,21 +98,14 @@ private:
 };
 } // namespace
 
-TarvelPreferencePane_General::TarvelPreferencePane_General() = default;
+GeneralPreferencePane::GeneralPreferencePane() = default;
 
-TarvelPreferencePane_General::~TarvelPreferencePane_General()
+GeneralPreferencePane::~GeneralPreferencePane()
 {
     delete m_prefsView.data();
 }
 
-std::vector<std::unique_ptr<PreferencePane>> TarvelPreferencePane_General::preferencePanes()
-{
-    std::vector<std::unique_ptr<PreferencePane>> panes;
-    panes.push_back(std::make_unique<TarvelPreferencePane_General>());
-    return panes;
-}
-
-QWidget *TarvelPreferencePane_General::paneView()
+QWidget *GeneralPreferencePane::paneView()
 {
     if (m_prefsView)
         return m_prefsView;
@@ -134,32 +127,27 @@ QWidget *TarvelPreferencePane_General::paneView()
     return m_prefsView;
 }
 
-QString TarvelPreferencePane_General::paneName() const
+QString GeneralPreferencePane::paneId() const
 {
     return QStringLiteral("General");
 }
 
-QIcon TarvelPreferencePane_General::paneIcon() const
+QString GeneralPreferencePane::paneName() const
+{
+    return tr("General");
+}
+
+QIcon GeneralPreferencePane::paneIcon() const
 {
     return QIcon::fromTheme(QStringLiteral("preferences-system"), QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
 }
 
-QString TarvelPreferencePane_General::paneToolTip() const
+QString GeneralPreferencePane::paneToolTip() const
 {
     return tr("General settings for Tarvel.");
 }
 
-bool TarvelPreferencePane_General::allowsHorizontalResizing() const
-{
-    return false;
-}
-
-bool TarvelPreferencePane_General::allowsVerticalResizing() const
-{
-    return false;
-}
-
-void TarvelPreferencePane_General::editHotKey(int tag)
+void GeneralPreferencePane::editHotKey(int tag)
 {
     TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
     hotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
@@ -176,7 +164,7 @@ void TarvelPreferencePane_General::editHotKey(int tag)
     showHotKeys();
 }
 
-void TarvelPreferencePane_General::clearHotKey(int tag)
+void GeneralPreferencePane::clearHotKey(int tag)
 {
     TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
     hotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
@@ -187,14 +175,14 @@ void TarvelPreferencePane_General::clearHotKey(int tag)
     showHotKeys();
 }
 
-bool TarvelPreferencePane_General::eventFilter(QObject *watched, QEvent *event)
+bool GeneralPreferencePane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_prefsView && event->type() == QEvent::Show)
         showHotKeys();
     return QObject::eventFilter(watched, event);
 }
 
-QWidget *TarvelPreferencePane_General::buildHotKeys()
+QWidget *GeneralPreferencePane::buildHotKeys()
 {
     auto *grid = new QGridLayout;
     addHotKeyRow(grid, 0, kTermTag, tr("Look up the selected text:"));
@@ -217,14 +205,14 @@ QWidget *TarvelPreferencePane_General::buildHotKeys()
 }
 
 // The agent registers or lifts the hot key as the box changes; the pane then shows the outcome.
-QCheckBox *TarvelPreferencePane_General::useHotKeyBox(const QString &key)
+QCheckBox *GeneralPreferencePane::useHotKeyBox(const QString &key)
 {
     QCheckBox *box = checkBox(tr("Use this hot key"), key);
     QObject::connect(box, &QCheckBox::toggled, this, [this] { showHotKeys(); });
     return box;
 }
 
-void TarvelPreferencePane_General::addHotKeyRow(QGridLayout *grid, int row, int tag, const QString &title)
+void GeneralPreferencePane::addHotKeyRow(QGridLayout *grid, int row, int tag, const QString &title)
 {
     auto *display = new QLabel;
     display->setMinimumWidth(80);
@@ -244,7 +232,7 @@ void TarvelPreferencePane_General::addHotKeyRow(QGridLayout *grid, int row, int 
 }
 
 // Why the hot key does not work, with a warning sign; blank while it works.
-QWidget *TarvelPreferencePane_General::problemLine(int tag)
+QWidget *GeneralPreferencePane::problemLine(int tag)
 {
     auto *line = new QWidget;
     auto *layout = new QHBoxLayout(line);
@@ -267,7 +255,7 @@ QWidget *TarvelPreferencePane_General::problemLine(int tag)
     return line;
 }
 
-QWidget *TarvelPreferencePane_General::buildSearching()
+QWidget *GeneralPreferencePane::buildSearching()
 {
     auto *layout = new QFormLayout;
     layout->addRow(checkBox(tr("Search while typing"), QStringLiteral("searchWhileTyping")));
@@ -277,7 +265,7 @@ QWidget *TarvelPreferencePane_General::buildSearching()
     return group(tr("Searching"), layout);
 }
 
-QWidget *TarvelPreferencePane_General::buildLanguages()
+QWidget *GeneralPreferencePane::buildLanguages()
 {
     auto *layout = new QFormLayout;
     QCheckBox *attempt = checkBox(tr("Choose these languages when a group loads"),
@@ -288,7 +276,7 @@ QWidget *TarvelPreferencePane_General::buildLanguages()
     return group(tr("Default languages"), layout);
 }
 
-QWidget *TarvelPreferencePane_General::buildPanel()
+QWidget *GeneralPreferencePane::buildPanel()
 {
     auto *layout = new QFormLayout;
     layout->addRow(checkBox(tr("Show the panel when %1 starts").arg(QApplication::applicationDisplayName()),
@@ -307,7 +295,7 @@ QWidget *TarvelPreferencePane_General::buildPanel()
     return group(tr("Panel"), layout);
 }
 
-QWidget *TarvelPreferencePane_General::buildLook()
+QWidget *GeneralPreferencePane::buildLook()
 {
     auto *layout = new QFormLayout;
     layout->addRow(checkBox(tr("Show matching words in bold"), QStringLiteral("boldSearchTerms")));
@@ -320,7 +308,7 @@ QWidget *TarvelPreferencePane_General::buildLook()
 
 // Shows what the agent's values hold now and what is wrong with them; called after every
 // change made here and whenever the pane is shown.
-void TarvelPreferencePane_General::showHotKeys()
+void GeneralPreferencePane::showHotKeys()
 {
     TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
     for (const auto &[display, problem, tag] : {std::tuple{m_termHotKeyDisplay, m_termHotKeyProblem, kTermTag},
