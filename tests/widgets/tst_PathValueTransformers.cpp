@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/PathValueTransformers.h>
 #include <widgets/existingFilePathColorTransformer.h>
 #include <widgets/pathToDisplayNameTransformer.h>
@@ -165,9 +167,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makePathValueTransformersTest()
-{
-    return std::make_unique<tst_PathValueTransformers>();
-}
+TARVEL_TEST_CLASS(tst_PathValueTransformers)
 
 #include "tst_PathValueTransformers.moc"
