@@ -22,23 +22,45 @@ function(tarvel_add_library folder alias)
   install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# tarvel_add_test_suite(<folder> SOURCES ... LIBS ... CLASSES ... [LABELS ...] [ENVIRONMENT ...])
-# One Qt Test executable per library folder; ctest runs it once per test class, so failures
-# are reported and run in parallel by class.
+# tarvel_add_test_suite(<folder> [DESKTOP] SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT ...])
+# One Qt Test executable per library folder, linked with the test runner. Each tst_<Class>.cpp
+# in SOURCES holds one test class, registered by TARVEL_TEST_CLASS(tst_<Class>), and ctest runs
+# the executable once per class as <folder>.<Class>, so failures are reported and run in parallel
+# by class. DESKTOP suites (tst_<folder>_desktop) need a real X server: each class runs as
+# desktop.<folder>.<Class> in an Xvfb session of its own, one at a time.
 function(tarvel_add_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;CLASSES;LABELS;ENVIRONMENT" ${ARGN})
-  set(target tst_${folder})
+  cmake_parse_arguments(ARG "DESKTOP" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(ARG_DESKTOP)
+    set(target tst_${folder}_desktop)
+  else()
+    set(target tst_${folder})
+  endif()
   qt_add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${target} PRIVATE tarvel_testrunner Qt6::Test ${ARG_LIBS})
   target_compile_definitions(${target} PRIVATE
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    TARVEL_CORPUS_DIR="${TARVEL_CORPUS_DIR}"
     QT_NO_KEYWORDS)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  foreach(class IN LISTS ARG_CLASSES)
-    add_test(NAME ${folder}.${class} COMMAND ${target} ${class})
-    set_tests_properties(${folder}.${class} PROPERTIES
-      LABELS "${folder};${ARG_LABELS}"
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(file ${source} NAME)
+    if(NOT file MATCHES "^tst_(.+)\\.cpp$")
+      continue()
+    endif()
+    set(class ${CMAKE_MATCH_1})
+    if(ARG_DESKTOP)
+      set(test desktop.${folder}.${class})
+      add_test(NAME ${test}
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/xvfb-session.sh $<TARGET_FILE:${target}> ${class})
+      set_tests_properties(${test} PROPERTIES
+        LABELS "desktop;${folder};${ARG_LABELS}" TIMEOUT 120 RESOURCE_LOCK desktop)
+    else()
+      set(test ${folder}.${class})
+      add_test(NAME ${test} COMMAND ${target} ${class})
+      set_tests_properties(${test} PROPERTIES
+        LABELS "${folder};${ARG_LABELS}"
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+    endif()
   endforeach()
 endfunction()

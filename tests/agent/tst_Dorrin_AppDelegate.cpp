@@ -1,4 +1,5 @@
 #include "GroupFixtures.h"
+#include <TestRunner.h>
 
 #include <agent/ApplicationHotKeys.h>
 #include <agent/Dorrin_AppDelegate.h>
@@ -650,9 +651,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeDorrin_AppDelegateTest()
-{
-    return std::make_unique<tst_Dorrin_AppDelegate>();
-}
+TARVEL_TEST_CLASS(tst_Dorrin_AppDelegate)
 
 #include "tst_Dorrin_AppDelegate.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <agent/PanelWindowLevel.h>
 #include <agent/TMXHudWindow.h>
 
@@ -96,9 +98,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makePanelWindowLevelTest()
-{
-    return std::make_unique<tst_PanelWindowLevel>();
-}
+TARVEL_TEST_CLASS(tst_PanelWindowLevel)
 
 #include "tst_PanelWindowLevel.moc"

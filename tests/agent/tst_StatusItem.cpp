@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <agent/StatusItem.h>
 
 #include <QAction>
@@ -30,9 +32,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeStatusItemTest()
-{
-    return std::make_unique<tst_StatusItem>();
-}
+TARVEL_TEST_CLASS(tst_StatusItem)
 
 #include "tst_StatusItem.moc"

@@ -1,5 +1,6 @@
-#include "../store/RecordFixtures.h"
 #include "GroupFixtures.h"
+#include <RecordFixtures.h>
+#include <TestRunner.h>
 
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXFileGroups.h>
@@ -697,9 +698,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXFileGroupLoaderTest()
-{
-    return std::make_unique<tst_TMXFileGroupLoader>();
-}
+TARVEL_TEST_CLASS(tst_TMXFileGroupLoader)
 
 #include "tst_TMXFileGroupLoader.moc"

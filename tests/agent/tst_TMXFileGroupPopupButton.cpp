@@ -1,4 +1,5 @@
 #include "GroupFixtures.h"
+#include <TestRunner.h>
 
 #include <agent/TMXFileGroupPopupButton.h>
 #include <agent/TMXFileGroups.h>
@@ -100,9 +101,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXFileGroupPopupButtonTest()
-{
-    return std::make_unique<tst_TMXFileGroupPopupButton>();
-}
+TARVEL_TEST_CLASS(tst_TMXFileGroupPopupButton)
 
 #include "tst_TMXFileGroupPopupButton.moc"

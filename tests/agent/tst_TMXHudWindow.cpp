@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <agent/SpinningProgressIndicator.h>
 #include <agent/TMXHudContentView.h>
 #include <agent/TMXHudWindow.h>
@@ -603,9 +605,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXHudWindowTest()
-{
-    return std::make_unique<tst_TMXHudWindow>();
-}
+TARVEL_TEST_CLASS(tst_TMXHudWindow)
 
 #include "tst_TMXHudWindow.moc"

@@ -1,4 +1,5 @@
 #include "GroupFixtures.h"
+#include <TestRunner.h>
 
 #include <agent/TarvelPreferencesController.h>
 
@@ -291,9 +292,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTarvelPreferencesControllerTest()
-{
-    return std::make_unique<tst_TarvelPreferencesController>();
-}
+TARVEL_TEST_CLASS(tst_TarvelPreferencesController)
 
 #include "tst_TarvelPreferencesController.moc"

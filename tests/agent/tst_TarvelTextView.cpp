@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <agent/TarvelTextView.h>
 
 #include <lookup/StyledString.h>
@@ -91,9 +93,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTarvelTextViewTest()
-{
-    return std::make_unique<tst_TarvelTextView>();
-}
+TARVEL_TEST_CLASS(tst_TarvelTextView)
 
 #include "tst_TarvelTextView.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,9 +88,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTarvelProgramTest()
-{
-    return std::make_unique<tst_TarvelProgram>();
-}
+TARVEL_TEST_CLASS(tst_TarvelProgram)
 
 #include "tst_TarvelProgram.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -443,9 +445,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTarvelCliTest()
-{
-    return std::make_unique<tst_TarvelCli>();
-}
+TARVEL_TEST_CLASS(tst_TarvelCli)
 
 #include "tst_TarvelCli.moc"

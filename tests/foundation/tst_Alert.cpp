@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/Alert.h>
 
 #include <QTest>
@@ -43,9 +45,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeAlertTest()
-{
-    return std::make_unique<tst_Alert>();
-}
+TARVEL_TEST_CLASS(tst_Alert)
 
 #include "tst_Alert.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/DeferredCalls.h>
 
 #include <QTest>
@@ -62,9 +64,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeDeferredCallsTest()
-{
-    return std::make_unique<tst_DeferredCalls>();
-}
+TARVEL_TEST_CLASS(tst_DeferredCalls)
 
 #include "tst_DeferredCalls.moc"

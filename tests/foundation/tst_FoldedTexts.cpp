@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/FoldedTexts.h>
 
 #include <QRandomGenerator>
@@ -83,9 +85,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeFoldedTextsTest()
-{
-    return std::make_unique<tst_FoldedTexts>();
-}
+TARVEL_TEST_CLASS(tst_FoldedTexts)
 
 #include "tst_FoldedTexts.moc"

@@ -1,4 +1,5 @@
-#include "FakeObjects.h"
+#include <FakeObjects.h>
+#include <TestRunner.h>
 
 #include <foundation/ListController.h>
 #include <foundation/ListTableModel.h>
@@ -249,9 +250,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeListControllerTest()
-{
-    return std::make_unique<tst_ListController>();
-}
+TARVEL_TEST_CLASS(tst_ListController)
 
 #include "tst_ListController.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/MainThread.h>
 
 #include <QTest>
@@ -41,9 +43,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeMainThreadTest()
-{
-    return std::make_unique<tst_MainThread>();
-}
+TARVEL_TEST_CLASS(tst_MainThread)
 
 #include "tst_MainThread.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/NotificationQueue.h>
 
 #include <QTest>
@@ -141,9 +143,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeNotificationQueueTest()
-{
-    return std::make_unique<tst_NotificationQueue>();
-}
+TARVEL_TEST_CLASS(tst_NotificationQueue)
 
 #include "tst_NotificationQueue.moc"

@@ -1,4 +1,5 @@
-#include "FakeObjects.h"
+#include <FakeObjects.h>
+#include <TestRunner.h>
 
 #include <foundation/Predicate.h>
 
@@ -78,9 +79,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makePredicateTest()
-{
-    return std::make_unique<tst_Predicate>();
-}
+TARVEL_TEST_CLASS(tst_Predicate)
 
 #include "tst_Predicate.moc"

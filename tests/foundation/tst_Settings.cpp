@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/Settings.h>
 
 #include <QDir>
@@ -199,9 +201,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSettingsTest()
-{
-    return std::make_unique<tst_Settings>();
-}
+TARVEL_TEST_CLASS(tst_Settings)
 
 #include "tst_Settings.moc"

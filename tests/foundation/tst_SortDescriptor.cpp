@@ -1,4 +1,5 @@
-#include "FakeObjects.h"
+#include <FakeObjects.h>
+#include <TestRunner.h>
 
 #include <foundation/SortDescriptor.h>
 
@@ -113,9 +114,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSortDescriptorTest()
-{
-    return std::make_unique<tst_SortDescriptor>();
-}
+TARVEL_TEST_CLASS(tst_SortDescriptor)
 
 #include "tst_SortDescriptor.moc"

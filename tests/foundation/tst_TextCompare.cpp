@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/TextCompare.h>
 
 #include <QRandomGenerator>
@@ -139,9 +141,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTextCompareTest()
-{
-    return std::make_unique<tst_TextCompare>();
-}
+TARVEL_TEST_CLASS(tst_TextCompare)
 
 #include "tst_TextCompare.moc"

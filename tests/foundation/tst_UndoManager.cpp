@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/UndoManager.h>
 
 #include <QSignalSpy>
@@ -222,9 +224,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeUndoManagerTest()
-{
-    return std::make_unique<tst_UndoManager>();
-}
+TARVEL_TEST_CLASS(tst_UndoManager)
 
 #include "tst_UndoManager.moc"

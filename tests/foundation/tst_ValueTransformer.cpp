@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <foundation/ValueTransformer.h>
 
 #include <QTest>
@@ -64,9 +66,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeValueTransformerTest()
-{
-    return std::make_unique<tst_ValueTransformer>();
-}
+TARVEL_TEST_CLASS(tst_ValueTransformer)
 
 #include "tst_ValueTransformer.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <lookup/DefaultLanguages.h>
 
 #include <foundation/Settings.h>
@@ -52,9 +54,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeDefaultLanguagesTest()
-{
-    return std::make_unique<tst_DefaultLanguages>();
-}
+TARVEL_TEST_CLASS(tst_DefaultLanguages)
 
 #include "tst_DefaultLanguages.moc"

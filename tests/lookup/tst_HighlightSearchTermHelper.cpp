@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <lookup/HighlightSearchTermHelper.h>
 #include <lookup/SearchTermHighlightStyle.h>
 #include <lookup/StyledString.h>
@@ -445,9 +447,6 @@ private Q_SLOTS:
 
 };
 
-std::unique_ptr<QObject> makeHighlightSearchTermHelperTest()
-{
-    return std::make_unique<tst_HighlightSearchTermHelper>();
-}
+TARVEL_TEST_CLASS(tst_HighlightSearchTermHelper)
 
 #include "tst_HighlightSearchTermHelper.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <lookup/StoredLanguageChoice.h>
 
 #include <foundation/Settings.h>
@@ -127,9 +129,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeStoredLanguageChoiceTest()
-{
-    return std::make_unique<tst_StoredLanguageChoice>();
-}
+TARVEL_TEST_CLASS(tst_StoredLanguageChoice)
 
 #include "tst_StoredLanguageChoice.moc"

@@ -1,4 +1,6 @@
-#include "../store/RecordFixtures.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <lookup/TMXPreparedSearch.h>
 #include <lookup/TMXWordScoreSortDescriptor.h>
@@ -36,13 +38,10 @@ QString randomText(QRandomGenerator &random)
 }
 } // namespace
 
-class tst_TMXPreparedSearch : public QObject
+class tst_TMXPreparedSearch : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
-
     void makeRandomStore(int units)
     {
         QRandomGenerator random(7);
@@ -96,11 +95,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->setUndoManager(nullptr);
-        m_header = m_store->insertNewHeader();
-        m_header->setPrimitiveValue(u"sourceLanguage", QStringLiteral("en"));
-        m_header->setPrimitiveValue(u"targetLanguage", QStringLiteral("de"));
+        makeStore(StoreUndo::Off, QStringLiteral("en"), QStringLiteral("de"));
         makeRandomStore(3000);
     }
 
@@ -224,11 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, term);
         QFETCH(QList<int>, units);
         QFETCH(QList<int>, unitsWithEveryWord);
-        m_store = std::make_unique<RecordStore>();
-        m_store->setUndoManager(nullptr);
-        m_header = m_store->insertNewHeader();
-        m_header->setPrimitiveValue(u"sourceLanguage", QStringLiteral("en"));
-        m_header->setPrimitiveValue(u"targetLanguage", QStringLiteral("de"));
+        makeStore(StoreUndo::Off, QStringLiteral("en"), QStringLiteral("de"));
         QList<TMXModelObject *> fixture;
         for (const char16_t *source : {u"Copying 3 files now", u"The train was delayed by about 20 minutes.",
                                        u"Click <bpt i=\"1\"><b></bpt>Save<ept i=\"1\"></b></ept> to keep your changes.",
@@ -386,9 +377,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXPreparedSearchTest()
-{
-    return std::make_unique<tst_TMXPreparedSearch>();
-}
+TARVEL_TEST_CLASS(tst_TMXPreparedSearch)
 
 #include "tst_TMXPreparedSearch.moc"

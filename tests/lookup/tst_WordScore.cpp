@@ -1,3 +1,6 @@
+#include <StoreFixture.h>
+#include <TestRunner.h>
+
 #include <lookup/TMXTuvWordMatching.h>
 #include <lookup/TMXWordScorePredicate.h>
 #include <lookup/TMXWordScoreSortDescriptor.h>
@@ -32,13 +35,10 @@ void setMinimum(int minimum)
 }
 } // namespace
 
-class tst_WordScore : public QObject
+class tst_WordScore : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
-
     TMXModelObject_TUV *variant(TMXModelObject_TU *tu, const QString &code, const QString &text)
     {
         TMXModelObject_TUV *tuv = m_store->insertNewTUV();
@@ -62,9 +62,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false);
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::GroupsOpenedByTest);
         TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
         TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
     }
@@ -358,9 +356,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeWordScoreTest()
-{
-    return std::make_unique<tst_WordScore>();
-}
+TARVEL_TEST_CLASS(tst_WordScore)
 
 #include "tst_WordScore.moc"

@@ -1,4 +1,6 @@
-#include "../store/RecordFixtures.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <lookup/LookupView.h>
 #include <lookup/referenceController.h>
@@ -48,12 +50,10 @@ public:
 };
 } // namespace
 
-class tst_referenceController : public QObject
+class tst_referenceController : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
     QList<TMXModelObject_TU *> m_units;
     FakeLookupView m_view;
     std::unique_ptr<referenceController> m_controller;
@@ -86,9 +86,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false);
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::GroupsOpenedByTest);
         TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
         TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
         m_units.clear();
@@ -496,9 +494,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeReferenceControllerTest()
-{
-    return std::make_unique<tst_referenceController>();
-}
+TARVEL_TEST_CLASS(tst_referenceController)
 
 #include "tst_referenceController.moc"

@@ -1,4 +1,5 @@
 #include "OtherXClient.h"
+#include <TestRunner.h>
 
 #include <platform/FrontApplication.h>
 
@@ -76,9 +77,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeFrontApplicationDesktopTest()
-{
-    return std::make_unique<tst_FrontApplicationDesktop>();
-}
+TARVEL_TEST_CLASS(tst_FrontApplicationDesktop)
 
 #include "tst_FrontApplicationDesktop.moc"

@@ -1,4 +1,5 @@
 #include "OtherXClient.h"
+#include <TestRunner.h>
 
 #include <platform/GlobalHotKeys.h>
 #include <platform/X11KeyModifiers.h>
@@ -106,9 +107,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeGlobalHotKeysDesktopTest()
-{
-    return std::make_unique<tst_GlobalHotKeysDesktop>();
-}
+TARVEL_TEST_CLASS(tst_GlobalHotKeysDesktop)
 
 #include "tst_GlobalHotKeysDesktop.moc"

@@ -1,4 +1,5 @@
 #include "OtherXClient.h"
+#include <TestRunner.h>
 
 #include <platform/SelectedText.h>
 
@@ -58,9 +59,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSelectedTextDesktopTest()
-{
-    return std::make_unique<tst_SelectedTextDesktop>();
-}
+TARVEL_TEST_CLASS(tst_SelectedTextDesktop)
 
 #include "tst_SelectedTextDesktop.moc"

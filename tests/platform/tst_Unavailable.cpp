@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <platform/FrontApplication.h>
 #include <platform/GlobalHotKeys.h>
 #include <platform/SelectedText.h>
@@ -52,9 +54,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeUnavailableTest()
-{
-    return std::make_unique<tst_Unavailable>();
-}
+TARVEL_TEST_CLASS(tst_Unavailable)
 
 #include "tst_Unavailable.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <platform/X11KeyModifiers.h>
 
 #include <QTest>
@@ -114,9 +116,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeX11KeyModifiersTest()
-{
-    return std::make_unique<tst_X11KeyModifiers>();
-}
+TARVEL_TEST_CLASS(tst_X11KeyModifiers)
 
 #include "tst_X11KeyModifiers.moc"

@@ -1,4 +1,5 @@
 #include <plugins/general/GeneralPreferencePane.h>
+#include <TestRunner.h>
 
 #include <foundation/Settings.h>
 #include <widgets/TarvelPreferencesHost.h>
@@ -424,9 +425,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTarvelPreferencePane_GeneralTest()
-{
-    return std::make_unique<tst_TarvelPreferencePane_General>();
-}
+TARVEL_TEST_CLASS(tst_TarvelPreferencePane_General)
 
 #include "tst_TarvelPreferencePane_General.moc"

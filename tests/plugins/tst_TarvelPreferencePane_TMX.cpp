@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <plugins/tmxfiles/TMXFileGroupsBinding.h>
 #include <plugins/tmxfiles/TMXFilesPaneView.h>
 #include <plugins/tmxfiles/TarvelPreferencePane_TMX.h>
@@ -543,9 +545,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTarvelPreferencePane_TMXTest()
-{
-    return std::make_unique<tst_TarvelPreferencePane_TMX>();
-}
+TARVEL_TEST_CLASS(tst_TarvelPreferencePane_TMX)
 
 #include "tst_TarvelPreferencePane_TMX.moc"

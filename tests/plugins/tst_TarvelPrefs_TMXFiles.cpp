@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/PreferencePane.h>
 
 #include <QPluginLoader>
@@ -27,9 +29,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTarvelPrefs_TMXFilesTest()
-{
-    return std::make_unique<tst_TarvelPrefs_TMXFiles>();
-}
+TARVEL_TEST_CLASS(tst_TarvelPrefs_TMXFiles)
 
 #include "tst_TarvelPrefs_TMXFiles.moc"

@@ -1,5 +1,7 @@
 #include "FakeDocument.h"
-#include "RecordFixtures.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -30,12 +32,10 @@ const QString s_variantType = QStringLiteral("application/x-org.tarvel.tuv");
  * editor pastes back as the same records, numbered into place; data that does not read back
  * pastes nothing.
  */
-class tst_RecordClipboard : public QObject
+class tst_RecordClipboard : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
     FakeDocument m_document;
 
     TMXModelObject_TU *unit(const QString &tuid, qint64 index, const QList<std::pair<QString, QString>> &variants)
@@ -102,9 +102,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false); // each test opens the groups it undoes
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::GroupsOpenedByTest);
         for (int i = 0; i < 5; ++i)
             unit(QStringLiteral("u%1").arg(i), i, {{QStringLiteral("en"), QStringLiteral("Text %1").arg(i)}});
         m_store->processPendingChanges();
@@ -386,9 +384,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeRecordClipboardTest()
-{
-    return std::make_unique<tst_RecordClipboard>();
-}
+TARVEL_TEST_CLASS(tst_RecordClipboard)
 
 #include "tst_RecordClipboard.moc"

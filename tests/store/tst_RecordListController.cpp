@@ -1,4 +1,6 @@
-#include "RecordFixtures.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <store/RecordAccess.h>
 #include <store/RecordListController.h>
@@ -99,13 +101,10 @@ QString changeUnits(RecordStore &store, TMXModelObject_Header *header, QRandomGe
 }
 } // namespace
 
-class tst_RecordListController : public QObject
+class tst_RecordListController : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
-
     TMXModelObject_TU *unit(const QString &en, const QString &de)
     {
         TMXModelObject_TU *tu = m_store->insertNewTU();
@@ -122,9 +121,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->setUndoManager(nullptr);
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::Off);
         m_header->setSourceLanguage(QStringLiteral("en"));
         m_header->setTargetLanguage(QStringLiteral("de"));
         unit(QStringLiteral("Save the file"), QStringLiteral("Datei speichern"));
@@ -276,9 +273,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeRecordListControllerTest()
-{
-    return std::make_unique<tst_RecordListController>();
-}
+TARVEL_TEST_CLASS(tst_RecordListController)
 
 #include "tst_RecordListController.moc"

@@ -1,5 +1,7 @@
 #include "FakeDocument.h"
-#include "RecordFixtures.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -22,12 +24,10 @@ using RecordList = TMXModelObject::RecordList;
  * records numbered 0, 1, 2, ... in their order, undo finds them as they were, and the lists that
  * show them get their selection back.
  */
-class tst_RecordOrdering : public QObject
+class tst_RecordOrdering : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
     RecordList m_units; // "u0" to "u4", with the indexes 0 to 4
 
     TMXModelObject_TU *unit(const QString &tuid, qint64 index)
@@ -90,9 +90,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false); // each test opens the groups it undoes
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::GroupsOpenedByTest);
         m_units.clear();
         for (int i = 0; i < 5; ++i)
             m_units.append(unit(QStringLiteral("u%1").arg(i), i));
@@ -483,9 +481,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeRecordOrderingTest()
-{
-    return std::make_unique<tst_RecordOrdering>();
-}
+TARVEL_TEST_CLASS(tst_RecordOrdering)
 
 #include "tst_RecordOrdering.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -455,9 +457,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeRecordStoreTest()
-{
-    return std::make_unique<tst_RecordStore>();
-}
+TARVEL_TEST_CLASS(tst_RecordStore)
 
 #include "tst_RecordStore.moc"

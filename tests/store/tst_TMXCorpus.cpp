@@ -1,5 +1,6 @@
 #include "ImportOwner.h"
 #include "SegmentElements.h"
+#include <TestRunner.h>
 
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_TU.h>
@@ -162,9 +163,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXCorpusTest()
-{
-    return std::make_unique<tst_TMXCorpus>();
-}
+TARVEL_TEST_CLASS(tst_TMXCorpus)
 
 #include "tst_TMXCorpus.moc"

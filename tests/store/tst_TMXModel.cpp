@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <store/TMXModel.h>
 
 #include <QTest>
@@ -68,9 +70,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXModelTest()
-{
-    return std::make_unique<tst_TMXModel>();
-}
+TARVEL_TEST_CLASS(tst_TMXModel)
 
 #include "tst_TMXModel.moc"

@@ -1,3 +1,6 @@
+#include <StoreFixture.h>
+#include <TestRunner.h>
+
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -19,13 +22,10 @@ public:
 };
 } // namespace
 
-class tst_TMXModelObject_TU : public QObject
+class tst_TMXModelObject_TU : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
-
     TMXModelObject_TU *unit(const QStringList &langs, const QStringList &texts = {})
     {
         TMXModelObject_TU *tu = m_store->insertNewTU();
@@ -42,9 +42,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false);
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::GroupsOpenedByTest);
     }
 
     void cleanup()
@@ -187,9 +185,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXModelObject_TUTest()
-{
-    return std::make_unique<tst_TMXModelObject_TU>();
-}
+TARVEL_TEST_CLASS(tst_TMXModelObject_TU)
 
 #include "tst_TMXModelObject_TU.moc"

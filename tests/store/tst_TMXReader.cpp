@@ -1,5 +1,6 @@
 #include "ImportOwner.h"
 #include "SegmentTags.h"
+#include <TestRunner.h>
 
 #include <store/LanguageCodes_p.h>
 #include <store/TMXModelObject_TU.h>
@@ -697,9 +698,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXReaderTest()
-{
-    return std::make_unique<tst_TMXReader>();
-}
+TARVEL_TEST_CLASS(tst_TMXReader)
 
 #include "tst_TMXReader.moc"

@@ -1,5 +1,6 @@
-#include "RecordFixtures.h"
 #include "SegmentTags.h"
+#include <RecordFixtures.h>
+#include <TestRunner.h>
 
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
@@ -244,9 +245,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXSegmentMarkupTest()
-{
-    return std::make_unique<tst_TMXSegmentMarkup>();
-}
+TARVEL_TEST_CLASS(tst_TMXSegmentMarkup)
 
 #include "tst_TMXSegmentMarkup.moc"

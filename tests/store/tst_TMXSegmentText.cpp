@@ -1,6 +1,8 @@
-#include "RecordFixtures.h"
 #include "SegmentElements.h"
 #include "SegmentTags.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
@@ -43,12 +45,10 @@ QStringList segmentsOf(const TMXModelObject_TU *tu)
  * through edits, undo, copies and the element form, so that a save writes the elements it
  * read and the text it read as text.
  */
-class tst_TMXSegmentText : public QObject
+class tst_TMXSegmentText : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
     QTemporaryDir m_dir;
 
     // A unit whose variants have the given segments: tags in brackets, or with "?" first not known.
@@ -66,9 +66,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false);
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::GroupsOpenedByTest);
     }
 
     void cleanup()
@@ -232,9 +230,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXSegmentTextTest()
-{
-    return std::make_unique<tst_TMXSegmentText>();
-}
+TARVEL_TEST_CLASS(tst_TMXSegmentText)
 
 #include "tst_TMXSegmentText.moc"

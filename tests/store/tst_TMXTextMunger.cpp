@@ -1,3 +1,6 @@
+#include <StoreFixture.h>
+#include <TestRunner.h>
+
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -15,13 +18,10 @@ namespace {
 const QString kSeg = QStringLiteral("segValue");
 } // namespace
 
-class tst_TMXTextMunger : public QObject
+class tst_TMXTextMunger : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
-
     // A unit with one variant per language; a null text leaves the variant without one.
     TMXModelObject_TU *unit(const QStringList &langs, const QStringList &texts)
     {
@@ -50,9 +50,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false);
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::GroupsOpenedByTest);
     }
 
     void cleanup()
@@ -118,9 +116,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXTextMungerTest()
-{
-    return std::make_unique<tst_TMXTextMunger>();
-}
+TARVEL_TEST_CLASS(tst_TMXTextMunger)
 
 #include "tst_TMXTextMunger.moc"

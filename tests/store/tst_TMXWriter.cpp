@@ -1,5 +1,7 @@
-#include "RecordFixtures.h"
 #include "SegmentElements.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <store/RecordStore.h>
 #include <store/TabSeparatedText.h>
@@ -30,13 +32,11 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class tst_TMXWriter : public QObject
+class tst_TMXWriter : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
 
     TMXModelObject_TU *unit(const QList<std::pair<QString, QString>> &variants)
     {
@@ -59,9 +59,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->setUndoManager(nullptr);
-        m_header = m_store->insertNewHeader();
+        makeStore(StoreUndo::Off);
     }
 
     void datesAreUtc()
@@ -332,9 +330,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXWriterTest()
-{
-    return std::make_unique<tst_TMXWriter>();
-}
+TARVEL_TEST_CLASS(tst_TMXWriter)
 
 #include "tst_TMXWriter.moc"

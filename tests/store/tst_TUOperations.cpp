@@ -1,5 +1,7 @@
-#include "RecordFixtures.h"
 #include "SegmentTags.h"
+#include <RecordFixtures.h>
+#include <StoreFixture.h>
+#include <TestRunner.h>
 
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
@@ -13,13 +15,10 @@
 
 #include <QTest>
 
-class tst_TUOperations : public QObject
+class tst_TUOperations : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
-
     // A unit at `index` with variants given as "code=text" ("code" alone: no text).
     TMXModelObject_TU *unit(qint64 index, const QStringList &variants)
     {
@@ -71,11 +70,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false);
-        m_header = m_store->insertNewHeader();
-        m_header->setPrimitiveValue(u"sourceLanguage", QStringLiteral("en"));
-        m_header->setPrimitiveValue(u"targetLanguage", QStringLiteral("de"));
+        makeStore(StoreUndo::GroupsOpenedByTest, QStringLiteral("en"), QStringLiteral("de"));
     }
 
     void cleanup()
@@ -291,9 +286,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTUOperationsTest()
-{
-    return std::make_unique<tst_TUOperations>();
-}
+TARVEL_TEST_CLASS(tst_TUOperations)
 
 #include "tst_TUOperations.moc"

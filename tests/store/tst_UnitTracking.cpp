@@ -1,3 +1,6 @@
+#include <StoreFixture.h>
+#include <TestRunner.h>
+
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -31,13 +34,10 @@ public:
 };
 } // namespace
 
-class tst_UnitTracking : public QObject
+class tst_UnitTracking : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
-    std::unique_ptr<RecordStore> m_store;
-    TMXModelObject_Header *m_header = nullptr;
-
     // A unit with variants "en" and "de", made in an earlier turn so that it follows them.
     TMXModelObject_TU *followingUnit(const QString &en = QStringLiteral("house"), const QString &de = QStringLiteral("Haus"))
     {
@@ -64,11 +64,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<RecordStore>();
-        m_store->undoManager()->setGroupsByEvent(false);
-        m_header = m_store->insertNewHeader();
-        m_header->setPrimitiveValue(u"sourceLanguage", QStringLiteral("en"));
-        m_header->setPrimitiveValue(u"targetLanguage", QStringLiteral("de"));
+        makeStore(StoreUndo::GroupsOpenedByTest, QStringLiteral("en"), QStringLiteral("de"));
     }
 
     void cleanup()
@@ -337,9 +333,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeUnitTrackingTest()
-{
-    return std::make_unique<tst_UnitTracking>();
-}
+TARVEL_TEST_CLASS(tst_UnitTracking)
 
 #include "tst_UnitTracking.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <text/CharacterSet.h>
 #include <text/TMXStringExtensions.h>
 #include <text/TextMunger.h>
@@ -112,9 +114,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeCharacterSetTest()
-{
-    return std::make_unique<tst_CharacterSet>();
-}
+TARVEL_TEST_CLASS(tst_CharacterSet)
 
 #include "tst_CharacterSet.moc"

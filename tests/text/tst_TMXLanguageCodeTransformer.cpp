@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <text/TMXLanguageCodeTransformer.h>
 #include <text/TMXSystemLanguageController.h>
 
@@ -130,9 +132,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXLanguageCodeTransformerTest()
-{
-    return std::make_unique<tst_TMXLanguageCodeTransformer>();
-}
+TARVEL_TEST_CLASS(tst_TMXLanguageCodeTransformer)
 
 #include "tst_TMXLanguageCodeTransformer.moc"

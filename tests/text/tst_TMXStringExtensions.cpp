@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <text/TMXStringExtensions.h>
 #include <text/TextMunger.h>
 
@@ -209,9 +211,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXStringExtensionsTest()
-{
-    return std::make_unique<tst_TMXStringExtensions>();
-}
+TARVEL_TEST_CLASS(tst_TMXStringExtensions)
 
 #include "tst_TMXStringExtensions.moc"

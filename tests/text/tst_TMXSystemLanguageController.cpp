@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <text/TMXFilteredSystemLanguageController.h>
 #include <text/TMXSystemLanguageController.h>
 
@@ -200,9 +202,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXSystemLanguageControllerTest()
-{
-    return std::make_unique<tst_TMXSystemLanguageController>();
-}
+TARVEL_TEST_CLASS(tst_TMXSystemLanguageController)
 
 #include "tst_TMXSystemLanguageController.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <text/TMXStringExtensions.h>
 #include <text/TextMunger.h>
 
@@ -87,9 +89,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTextLoopsTest()
-{
-    return std::make_unique<tst_TextLoops>();
-}
+TARVEL_TEST_CLASS(tst_TextLoops)
 
 #include "tst_TextLoops.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <text/TMXStringExtensions.h>
 #include <text/TextMunger.h>
 
@@ -257,9 +259,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTextMungerTest()
-{
-    return std::make_unique<tst_TextMunger>();
-}
+TARVEL_TEST_CLASS(tst_TextMunger)
 
 #include "tst_TextMunger.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <text/TMXLanguageCodeTransformer.h>
 #include <text/TMXStringExtensions.h>
 #include <text/TextMunger.h>
@@ -127,9 +129,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTextThreadsTest()
-{
-    return std::make_unique<tst_TextThreads>();
-}
+TARVEL_TEST_CLASS(tst_TextThreads)
 
 #include "tst_TextThreads.moc"

@@ -1,4 +1,5 @@
-#include "../foundation/FakeObjects.h"
+#include <FakeObjects.h>
+#include <TestRunner.h>
 
 #include <widgets/DroppableFileTableView.h>
 #include <widgets/DroppableFileTableViewDataSource.h>
@@ -435,9 +436,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeDroppableFileTableViewTest()
-{
-    return std::make_unique<tst_DroppableFileTableView>();
-}
+TARVEL_TEST_CLASS(tst_DroppableFileTableView)
 
 #include "tst_DroppableFileTableView.moc"

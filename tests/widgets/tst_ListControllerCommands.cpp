@@ -1,4 +1,5 @@
-#include "../foundation/FakeObjects.h"
+#include <FakeObjects.h>
+#include <TestRunner.h>
 
 #include <widgets/ListControllerCommands.h>
 
@@ -139,9 +140,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeListControllerCommandsTest()
-{
-    return std::make_unique<tst_ListControllerCommands>();
-}
+TARVEL_TEST_CLASS(tst_ListControllerCommands)
 
 #include "tst_ListControllerCommands.moc"

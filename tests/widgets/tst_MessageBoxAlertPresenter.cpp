@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/MessageBoxAlertPresenter.h>
 
 #include <foundation/Alert.h>
@@ -56,9 +58,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeMessageBoxAlertPresenterTest()
-{
-    return std::make_unique<tst_MessageBoxAlertPresenter>();
-}
+TARVEL_TEST_CLASS(tst_MessageBoxAlertPresenter)
 
 #include "tst_MessageBoxAlertPresenter.moc"

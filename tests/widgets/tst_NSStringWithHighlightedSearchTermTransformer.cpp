@@ -1,4 +1,5 @@
 #include "HighlightFixtures.h"
+#include <TestRunner.h>
 
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
 #include <widgets/StyledTextDocument.h>
@@ -142,9 +143,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeNSStringWithHighlightedSearchTermTransformerTest()
-{
-    return std::make_unique<tst_NSStringWithHighlightedSearchTermTransformer>();
-}
+TARVEL_TEST_CLASS(tst_NSStringWithHighlightedSearchTermTransformer)
 
 #include "tst_NSStringWithHighlightedSearchTermTransformer.moc"

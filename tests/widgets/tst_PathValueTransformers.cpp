@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/PathConversions.h>
 #include <widgets/PathValueTransformers.h>
 
@@ -163,9 +165,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makePathValueTransformersTest()
-{
-    return std::make_unique<tst_PathValueTransformers>();
-}
+TARVEL_TEST_CLASS(tst_PathValueTransformers)
 
 #include "tst_PathValueTransformers.moc"

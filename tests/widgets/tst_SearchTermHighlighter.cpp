@@ -1,4 +1,5 @@
 #include "HighlightFixtures.h"
+#include <TestRunner.h>
 
 #include <widgets/SearchTermHighlighter.h>
 #include <widgets/TransparentTableViewCell_WithHighlighter.h>
@@ -137,9 +138,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSearchTermHighlighterTest()
-{
-    return std::make_unique<tst_SearchTermHighlighter>();
-}
+TARVEL_TEST_CLASS(tst_SearchTermHighlighter)
 
 #include "tst_SearchTermHighlighter.moc"

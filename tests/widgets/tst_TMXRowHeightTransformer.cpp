@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/TMXRowHeightTransformer.h>
 
 #include <QTest>
@@ -31,9 +33,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXRowHeightTransformerTest()
-{
-    return std::make_unique<tst_TMXRowHeightTransformer>();
-}
+TARVEL_TEST_CLASS(tst_TMXRowHeightTransformer)
 
 #include "tst_TMXRowHeightTransformer.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/TextWrappingTable.h>
 
 #include <QAbstractTableModel>
@@ -200,9 +202,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTextWrappingTableTest()
-{
-    return std::make_unique<tst_TextWrappingTable>();
-}
+TARVEL_TEST_CLASS(tst_TextWrappingTable)
 
 #include "tst_TextWrappingTable.moc"

@@ -1,4 +1,5 @@
 #include "HighlightFixtures.h"
+#include <TestRunner.h>
 
 #include <widgets/TransparentTableViewCell_WithHighlighter.h>
 
@@ -285,9 +286,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTransparentTableViewCell_WithHighlighterTest()
-{
-    return std::make_unique<tst_TransparentTableViewCell_WithHighlighter>();
-}
+TARVEL_TEST_CLASS(tst_TransparentTableViewCell_WithHighlighter)
 
 #include "tst_TransparentTableViewCell_WithHighlighter.moc"

@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/applicationInstanceArrayController.h>
 #include <widgets/applicationInstanceArrayControllerDelegate.h>
 #include <widgets/applicationInstancePath.h>
@@ -372,9 +374,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeapplicationInstanceArrayControllerTest()
-{
-    return std::make_unique<tst_applicationInstanceArrayController>();
-}
+TARVEL_TEST_CLASS(tst_applicationInstanceArrayController)
 
 #include "tst_applicationInstanceArrayController.moc"

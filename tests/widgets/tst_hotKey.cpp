@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/hotKey.h>
 
 #include <QDataStream>
@@ -292,9 +294,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makehotKeyTest()
-{
-    return std::make_unique<tst_hotKey>();
-}
+TARVEL_TEST_CLASS(tst_hotKey)
 
 #include "tst_hotKey.moc"

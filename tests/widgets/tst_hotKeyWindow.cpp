@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include <widgets/hotKeyWindow.h>
 
 #include <QApplication>
@@ -219,9 +221,6 @@ private:
     std::unique_ptr<hotKeyWindow> m_window;
 };
 
-std::unique_ptr<QObject> makehotKeyWindowTest()
-{
-    return std::make_unique<tst_hotKeyWindow>();
-}
+TARVEL_TEST_CLASS(tst_hotKeyWindow)
 
 #include "tst_hotKeyWindow.moc"
