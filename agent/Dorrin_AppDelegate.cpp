@@ -1,6 +1,7 @@
 #include "Dorrin_AppDelegate.h"
 
 #include "AgentLogging.h"
+#include "AgentSettings.h"
 #include "ApplicationHotKeys.h"
 #include "PanelWindowLevel.h"
 #include "StatusItem.h"
@@ -20,6 +21,7 @@
 #include <platform/FrontApplication.h>
 #include <platform/SelectedText.h>
 
+#include <lookup/LookupSettings.h>
 #include <lookup/TMXTextLengthSortDescriptor.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
@@ -58,8 +60,8 @@ enum Column { SourceColumn, TargetColumn };
 
 QStringList highlightKeys()
 {
-    return {QStringLiteral("searchTermColor"), QStringLiteral("exactSearchTermColor"),
-            QStringLiteral("boldSearchTerms"), QStringLiteral("fuzzyLanguageCodes")};
+    return {LookupSettings::kSearchTermColor, LookupSettings::kExactSearchTermColor, LookupSettings::kBoldSearchTerms,
+            AgentSettings::kFuzzyLanguageCodes};
 }
 } // namespace
 
@@ -340,7 +342,7 @@ void Dorrin_AppDelegate::probeEventLoop()
 
 void Dorrin_AppDelegate::warnForMissingSelectionAccess()
 {
-    if (d->readSelection || !Settings::shared().boolValue(QStringLiteral("warnForMissingAccessibilityAPI")))
+    if (d->readSelection || !Settings::shared().boolValue(AgentSettings::kWarnForMissingAccessibilityAPI))
         return;
     const QString command = QStringLiteral("wl-paste -p | tarvel --lookup -");
     AlertRequest request;
@@ -363,25 +365,25 @@ void Dorrin_AppDelegate::applicationDidFinishLaunching()
         installApplicationHotKeys();
     });
     d->controller.resetSortDescriptor();
-    d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(QStringLiteral("currentTMXFileGroupTag"))));
-    if (Settings::shared().boolValue(QStringLiteral("openTMXPanelOnLaunch")))
+    d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(AgentSettings::kCurrentTMXFileGroupTag)));
+    if (Settings::shared().boolValue(AgentSettings::kOpenTMXPanelOnLaunch))
         showPanel();
 }
 
 void Dorrin_AppDelegate::observeSettings()
 {
-    for (const QString &key : highlightKeys() + QStringList{QStringLiteral("tmxFontSize")})
+    for (const QString &key : highlightKeys() + QStringList{LookupSettings::kTmxFontSize})
         Settings::shared().observe(key, this, [this, key](const QVariant &) { settingChanged(key); });
 }
 
 void Dorrin_AppDelegate::settingChanged(const QString &key)
 {
-    if (key == u"fuzzyLanguageCodes") {
+    if (key == AgentSettings::kFuzzyLanguageCodes) {
         const bool fuzzy = Settings::shared().boolValue(key);
         for (TMXModelObject *header : d->store.fetch(d->store.model().header()))
             static_cast<TMXModelObject_Header *>(header)->setFuzzyLanguageCodes(fuzzy);
     }
-    if (key == u"tmxFontSize")
+    if (key == LookupSettings::kTmxFontSize)
         d->controller.resultList()->announceSelectionChanged(); // the texts are shown again, in the new size
     else
         redrawHighlights();
@@ -409,12 +411,12 @@ void Dorrin_AppDelegate::presentPanel(bool activate)
     updateFrontApplicationSignature();
     d->hiddenBySwitch = false; // shown again: the next switch away samples it anew
     TMXHudWindow &panel = d->panel;
-    if (Settings::shared().boolValue(QStringLiteral("uncollapseHiddenPanel")) && panel.isCollapsed())
+    if (Settings::shared().boolValue(AgentSettings::kUncollapseHiddenPanel) && panel.isCollapsed())
         panel.uncollapse();
     if (!d->placed)
         d->placed = panel.restoreSavedGeometry();
     using Focus = TMXHudWindow::Focus;
-    const bool focusSearchField = Settings::shared().boolValue(QStringLiteral("focusSearchField"));
+    const bool focusSearchField = Settings::shared().boolValue(AgentSettings::kFocusSearchField);
     panel.bringToFront(focusSearchField ? Focus::SearchField : activate ? Focus::Panel : Focus::Keep);
     if (!d->placed) { // window managers may put a tool window anywhere: near the top right at first
         d->placed = true;
@@ -498,7 +500,7 @@ std::optional<QString> Dorrin_AppDelegate::selectedTextOfFrontApplication() cons
         text = d->wordProcessor->selectedText();
     else if (d->readSelection)
         text = d->readSelection();
-    if (!text && Settings::shared().boolValue(QStringLiteral("usePasteboardOnFailure"))) {
+    if (!text && Settings::shared().boolValue(AgentSettings::kUsePasteboardOnFailure)) {
         const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
         if (clipboard && clipboard->hasText())
             text = clipboard->text();
@@ -511,8 +513,8 @@ void Dorrin_AppDelegate::handleHotKey(int id)
     if (id == TermHotKeyId) {
         d->controller.setTermToLookup(selectedTextOfFrontApplication().value_or(QString()));
         d->controller.searchTimerFired(); // as a press of the search field
-        if (Settings::shared().boolValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"))) {
-            presentPanel(Settings::shared().boolValue(QStringLiteral("activateOnDisplay")));
+        if (Settings::shared().boolValue(AgentSettings::kTermUpdateHotkeyDisplaysTMXPanel)) {
+            presentPanel(Settings::shared().boolValue(AgentSettings::kActivateOnDisplay));
         }
     } else if (id == PanelHotKeyId) {
         if (d->panel.isVisible() && !d->panel.isMinimized()) // a minimised panel counts as visible
@@ -554,7 +556,7 @@ void Dorrin_AppDelegate::frontApplicationSwitch(const QString &identity)
                                       .arg(identity, d->frontApplicationSignatureForPanel);
     if (!self)
         d->frontIdentity = identity;
-    if (!Settings::shared().boolValue(QStringLiteral("hidePanelOnApplicationSwitch")))
+    if (!Settings::shared().boolValue(AgentSettings::kHidePanelOnApplicationSwitch))
         return;
     // Another program in front means this one is not active: the window system's word on
     // activation can come later than the switch.

@@ -1,7 +1,9 @@
 #include "TMXHudWindow.h"
 
 #include "AgentLogging.h"
+#include "AgentSettings.h"
 #include "SpinningProgressIndicator.h"
+#include "TMXFileGroups.h"
 #include "TMXHudContentView.h"
 #include "TMXHudWindowSplitView.h"
 #include "TarvelHudTheme.h"
@@ -44,12 +46,6 @@
 #include <utility>
 
 namespace {
-const QString MiniaturizeCollapsesKey = QStringLiteral("miniaturizeCollapses");
-const QString CurrentFileGroupTagKey = QStringLiteral("currentTMXFileGroupTag");
-const QString PanelGeometryKey = QStringLiteral("panelGeometry");
-// The pop-up's tag for loaded files that are no saved group.
-constexpr int OtherFileGroupTag = 666;
-
 constexpr int CornerRadius = 7;
 constexpr int ContentMargin = 9; // room for the drop highlight around the controls
 constexpr int ContentSpacing = 6;
@@ -75,7 +71,7 @@ const char *const SearchModeTitles[TMXHudWindow::SearchModeCount] = {
 bool clickCollapses()
 {
     // Any value but 0 collapses, so that the click always does what the tool tip says.
-    return Settings::shared().integerValue(MiniaturizeCollapsesKey) != 0;
+    return Settings::shared().integerValue(AgentSettings::kMiniaturizeCollapses) != 0;
 }
 
 enum class Glyph { Menu, Collapse, Expand, Minimize, SearchMenu };
@@ -443,7 +439,7 @@ void TMXHudWindow::Private::connectControls()
             [this] { Q_EMIT q->sourceLanguageChosen(q->selectedSourceLanguageCode()); });
     connect(targetLanguages, &QComboBox::activated, q,
             [this] { Q_EMIT q->targetLanguageChosen(q->selectedTargetLanguageCode()); });
-    Settings::shared().observe(MiniaturizeCollapsesKey, q, [this](const QVariant &) { q->resetCloseBtnTooltip(); });
+    Settings::shared().observe(AgentSettings::kMiniaturizeCollapses, q, [this](const QVariant &) { q->resetCloseBtnTooltip(); });
 }
 
 void TMXHudWindow::Private::showResultCount()
@@ -898,14 +894,9 @@ void TMXHudWindow::bringToFront(Focus focus)
         d->searchField->setFocus(Qt::OtherFocusReason);
 }
 
-QString TMXHudWindow::geometrySettingsKey()
-{
-    return PanelGeometryKey;
-}
-
 bool TMXHudWindow::restoreSavedGeometry()
 {
-    const QVariantMap saved = Settings::shared().mapValue(PanelGeometryKey);
+    const QVariantMap saved = Settings::shared().mapValue(AgentSettings::kPanelGeometry);
     const QRect frame(saved.value(QStringLiteral("x")).toInt(), saved.value(QStringLiteral("y")).toInt(),
                       saved.value(QStringLiteral("width")).toInt(), saved.value(QStringLiteral("height")).toInt());
     if (frame.width() <= 0 || frame.height() <= 0)
@@ -929,10 +920,10 @@ void TMXHudWindow::saveGeometryToSettings() const
     QRect frame = geometry();
     if (isCollapsed())
         frame.setHeight(frame.height() + *d->collapsedContentHeight);
-    Settings::shared().setValue(PanelGeometryKey, QVariantMap{{QStringLiteral("x"), frame.x()},
-                                                              {QStringLiteral("y"), frame.y()},
-                                                              {QStringLiteral("width"), frame.width()},
-                                                              {QStringLiteral("height"), frame.height()}});
+    Settings::shared().setValue(AgentSettings::kPanelGeometry, QVariantMap{{QStringLiteral("x"), frame.x()},
+                                                                           {QStringLiteral("y"), frame.y()},
+                                                                           {QStringLiteral("width"), frame.width()},
+                                                                           {QStringLiteral("height"), frame.height()}});
 }
 
 QRect TMXHudWindow::placedOnScreens(const QRect &saved, const QList<QRect> &availableAreas)
@@ -1079,6 +1070,6 @@ void TMXHudWindow::dropEvent(QDropEvent *event)
     }
     event->setDropAction(action);
     event->accept();
-    Settings::shared().setValue(CurrentFileGroupTagKey, OtherFileGroupTag);
+    TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
     Q_EMIT tmxFilesDropped(paths, event->modifiers().testFlag(Qt::ShiftModifier));
 }

@@ -134,12 +134,11 @@ public:
     // Shows the panel (also when minimised) above other windows.
     void bringToFront(Focus focus);
 
-    // Where the panel goes at its first showing: the frame it had when last put away (settings
-    // key "panelGeometry"), kept within the screen it lands on. False when none is saved.
+    // Where the panel goes at its first showing: the frame it had when last put away
+    // (AgentSettings::kPanelGeometry), kept within the screen it lands on. False when none is saved.
     bool restoreSavedGeometry();
     // The expanded frame: a panel collapsed to its title bar is saved at its full height.
     void saveGeometryToSettings() const;
-    static QString geometrySettingsKey();
     // `saved` within the available area of the screen holding most of it (the primary screen,
     // at index 0, when none does), shrunk to fit there.
     static QRect placedOnScreens(const QRect &saved, const QList<QRect> &availableAreas);

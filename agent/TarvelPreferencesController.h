@@ -36,8 +36,6 @@ public:
     static QString paneExtension();
     // The panes that get a toolbar item, in its order.
     static QStringList paneOrder();
-    // The setting naming the pane shown last.
-    static QString lastPaneSettingsKey();
 
     QString paneFolder() const;
     // Shows the window, loading the plug-ins on the first call. When no pane can be shown, an

@@ -1,8 +1,8 @@
 #include "CliCommands.h"
-#include "app/defaults/FactoryDefaults.h"
 
 #include <foundation/Settings.h>
 #include <lookup/DefaultLanguages.h>
+#include <lookup/LookupSettings.h>
 #include <lookup/LookupView.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
@@ -137,7 +137,7 @@ std::optional<qint64> nonNegativeNumber(const QString &text)
 // the look-up agent does.
 std::optional<QStringList> filesOfGroup(const QString &name)
 {
-    for (const QVariant &group : Settings::shared().listValue(FactoryDefaults::kFileGroupsKey)) {
+    for (const QVariant &group : Settings::shared().listValue(LookupSettings::kTmxFileGroups)) {
         const QVariantMap map = group.toMap();
         if (map.value(QStringLiteral("name")).toString() != name)
             continue;

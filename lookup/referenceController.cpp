@@ -1,5 +1,6 @@
 #include "referenceController.h"
 
+#include "LookupSettings.h"
 #include "LookupView.h"
 #include "TMXPreparedSearch.h"
 #include "TMXTuvWordMatching.h"
@@ -69,7 +70,7 @@ QList<TextRange> firstOccurrence(const QString &string, const QString &term, Tex
 
 bool searchWhileTyping()
 {
-    return Settings::shared().boolValue(QStringLiteral("searchWhileTyping"));
+    return Settings::shared().boolValue(LookupSettings::kSearchWhileTyping);
 }
 
 QString trimmedTerm(const QString &term)
@@ -316,7 +317,7 @@ void referenceController::resultsChanged()
     if (m_applyingLookup || !m_isSearching)
         return; // only the first change after a look-up selects
     setIsSearching(false);
-    if (Settings::shared().boolValue(QStringLiteral("selectFirstSearchHit")) && !m_results->arrangedObjects().isEmpty()) {
+    if (Settings::shared().boolValue(LookupSettings::kSelectFirstSearchHit) && !m_results->arrangedObjects().isEmpty()) {
         m_results->setSelectionIndexes({0});
         if (m_view)
             m_view->scrollResultsToTop();

@@ -1,5 +1,6 @@
 #include "GroupFixtures.h"
 
+#include <agent/AgentSettings.h>
 #include <agent/ApplicationHotKeys.h>
 #include <agent/Dorrin_AppDelegate.h>
 #include <agent/TMXFileGroupLoader.h>
@@ -127,10 +128,10 @@ private Q_SLOTS:
     void cleanup()
     {
         m_agent.reset();
-        resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), QStringLiteral("fuzzyLanguageCodes"),
-                       TarvelPreferencesController::lastPaneSettingsKey()});
+        resetSettings({LookupSettings::kTmxFileGroups, AgentSettings::kCurrentTMXFileGroupTag, QStringLiteral("fuzzyLanguageCodes"),
+                       AgentSettings::kLastPreferencesPane});
         resetSettings(hotKeySettings());
-        resetSettings({TMXHudWindow::geometrySettingsKey(), QStringLiteral("selectFirstSearchHit")});
+        resetSettings({AgentSettings::kPanelGeometry, QStringLiteral("selectFirstSearchHit")});
         Settings::shared().registerFactoryValues({{QStringLiteral("termUpdateHotKey"), QVariant()}});
     }
 

@@ -1,6 +1,7 @@
 #include "../store/RecordFixtures.h"
 #include "GroupFixtures.h"
 
+#include <agent/AgentSettings.h>
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXFileGroups.h>
 
@@ -133,7 +134,7 @@ private Q_SLOTS:
         m_reference.reset();
         m_store.reset();
         m_dir.reset();
-        resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), kAttemptKey, kSourceKey,
+        resetSettings({LookupSettings::kTmxFileGroups, AgentSettings::kCurrentTMXFileGroupTag, kAttemptKey, kSourceKey,
                        kTargetKey, kFuzzyKey, kLanguageSelectionKey, QStringLiteral("sourceLangSelectionIndex"),
                        QStringLiteral("targetLangSelectionIndex")});
     }

@@ -1,3 +1,4 @@
+#include <agent/AgentSettings.h>
 #include <agent/SpinningProgressIndicator.h>
 #include <agent/TMXHudContentView.h>
 #include <agent/TMXHudWindow.h>
@@ -124,7 +125,7 @@ private Q_SLOTS:
     void cleanup()
     {
         for (const QString &key : {MiniaturizeCollapsesKey, CurrentFileGroupTagKey, SearchWhileTypingKey,
-                                   TMXHudWindow::geometrySettingsKey()})
+                                   QString(AgentSettings::kPanelGeometry)})
             Settings::shared().resetToFactoryValue(key);
     }
 
@@ -550,7 +551,7 @@ private Q_SLOTS:
     {
         TMXHudWindow panel;
         QVERIFY(!panel.restoreSavedGeometry());
-        Settings::shared().setValue(TMXHudWindow::geometrySettingsKey(),
+        Settings::shared().setValue(AgentSettings::kPanelGeometry,
                                     QVariantMap{{QStringLiteral("x"), 5000}, {QStringLiteral("y"), 40},
                                                 {QStringLiteral("width"), 460}, {QStringLiteral("height"), 540}});
         QVERIFY(panel.restoreSavedGeometry());
@@ -561,7 +562,7 @@ private Q_SLOTS:
         showAt(panel, QRect(30, 40, 450, 500));
         panel.collapse();
         panel.hide(); // put away collapsed: saved at its full height
-        const QVariantMap saved = Settings::shared().mapValue(TMXHudWindow::geometrySettingsKey());
+        const QVariantMap saved = Settings::shared().mapValue(AgentSettings::kPanelGeometry);
         QCOMPARE(saved.value(QStringLiteral("height")).toInt(), 500);
         QCOMPARE(saved.value(QStringLiteral("x")).toInt(), 30);
     }

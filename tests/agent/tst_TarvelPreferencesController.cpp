@@ -1,5 +1,6 @@
 #include "GroupFixtures.h"
 
+#include <agent/AgentSettings.h>
 #include <agent/TarvelPreferencesController.h>
 
 #include <foundation/Settings.h>
@@ -82,14 +83,14 @@ private Q_SLOTS:
     {
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
-        Settings::shared().resetToFactoryValue(TarvelPreferencesController::lastPaneSettingsKey());
+        Settings::shared().resetToFactoryValue(AgentSettings::kLastPreferencesPane);
     }
 
     void cleanup()
     {
         m_controller.reset();
         m_folder.reset();
-        Settings::shared().resetToFactoryValue(TarvelPreferencesController::lastPaneSettingsKey());
+        Settings::shared().resetToFactoryValue(AgentSettings::kLastPreferencesPane);
     }
 
     void firstControllerIsShared()
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QFETCH(QVariant, lastPane);
         QFETCH(QString, shown);
         if (lastPane.isValid())
-            Settings::shared().setValue(TarvelPreferencesController::lastPaneSettingsKey(), lastPane);
+            Settings::shared().setValue(AgentSettings::kLastPreferencesPane, lastPane);
         QVERIFY(controllerWith(files));
         m_controller->showPreferences();
         QCOMPARE(m_controller->currentPaneName(), shown);
@@ -219,7 +220,7 @@ private Q_SLOTS:
         toolbarItem(u"TMX files"_qs)->trigger();
         QCOMPARE(m_controller->currentPaneName(), u"TMX files"_qs);
         QCOMPARE(window->windowTitle(), windowTitleFor(u"TMX files"_qs));
-        QCOMPARE(Settings::shared().stringValue(TarvelPreferencesController::lastPaneSettingsKey()), u"TMX files"_qs);
+        QCOMPARE(Settings::shared().stringValue(AgentSettings::kLastPreferencesPane), u"TMX files"_qs);
         QVERIFY(window->minimumWidth() >= 500 && window->minimumHeight() >= 400);
         QCOMPARE(window->maximumSize(), window->minimumSize());
         QCOMPARE(window->size(), window->minimumSize());
