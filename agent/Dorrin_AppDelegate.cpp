@@ -233,18 +233,19 @@ void Dorrin_AppDelegate::buildMenus()
 {
     QTableView *table = d->panel.resultsView();
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto addCopy = [&](const QString &title, int tag, const QList<QKeySequence> &keys = {}) {
+    using CopiedTexts = referenceController::CopiedTexts;
+    const auto addCopy = [&](const QString &title, CopiedTexts texts, const QList<QKeySequence> &keys = {}) {
         auto *action = new QAction(title, table);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, tag] { d->controller.copySelectedTMXTUs(tag); });
+        connect(action, &QAction::triggered, this, [this, texts] { d->controller.copySelectedTMXTUs(texts); });
         table->addAction(action);
     };
-    addCopy(tr("Copy source and target"), 0, QKeySequence::keyBindings(QKeySequence::Copy));
-    addCopy(tr("Copy all variants"), 1);
-    addCopy(tr("Copy source"), 2);
+    addCopy(tr("Copy source and target"), CopiedTexts::SourceAndTarget, QKeySequence::keyBindings(QKeySequence::Copy));
+    addCopy(tr("Copy all variants"), CopiedTexts::AllVariants);
+    addCopy(tr("Copy source"), CopiedTexts::Source);
     // The translation is what a translator takes from a result: Return copies it too.
-    addCopy(tr("Copy target"), 3,
+    addCopy(tr("Copy target"), CopiedTexts::Target,
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     const auto addSeparator = [table] {
         auto *separator = new QAction(table);
@@ -262,7 +263,7 @@ void Dorrin_AppDelegate::buildMenus()
     addCommand(tr("Open file"), &Dorrin_AppDelegate::openParentFileOfSelectedTUs);
     addSeparator();
     d->targetColumnAction = new QAction(tr("Hide target column"), table);
-    d->targetColumnAction->setData(1); // the tag: shown
+    d->targetColumnAction->setData(int(TargetColumnState::Shown));
     connect(d->targetColumnAction, &QAction::triggered, this, [this] { toggleTargetColumnVisibility(d->targetColumnAction); });
     table->addAction(d->targetColumnAction);
 }
@@ -300,7 +301,7 @@ void Dorrin_AppDelegate::connectPanel()
         if (!d->controller.isSearching())
             qCDebug(lcAgent).noquote() << QStringLiteral("look-up \"%1\" in mode %2 gave %3 results")
                                               .arg(d->controller.termToLookup())
-                                              .arg(d->controller.searchMode())
+                                              .arg(int(d->controller.searchMode()))
                                               .arg(d->controller.resultList()->arrangedObjects().size());
     });
 }
@@ -607,10 +608,15 @@ void Dorrin_AppDelegate::quit()
 void Dorrin_AppDelegate::toggleTargetColumnVisibility(QAction *sender)
 {
     QTableView *table = d->panel.resultsView();
-    const bool hide = sender->data().toInt() > 0;
+    const bool hide = targetColumnStateOf(*sender) == TargetColumnState::Shown;
     table->setColumnHidden(TargetColumn, hide); // the columns stretch: shown, each takes half the table
     sender->setText(hide ? tr("Show target column") : tr("Hide target column"));
-    sender->setData(hide ? 0 : 1);
+    sender->setData(int(hide ? TargetColumnState::Hidden : TargetColumnState::Shown));
+}
+
+Dorrin_AppDelegate::TargetColumnState Dorrin_AppDelegate::targetColumnStateOf(const QAction &action)
+{
+    return action.data().toInt() > 0 ? TargetColumnState::Shown : TargetColumnState::Hidden;
 }
 
 QStringList Dorrin_AppDelegate::parentFilePathsOfSelectedTUs() const

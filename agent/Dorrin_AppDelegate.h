@@ -62,7 +62,11 @@ public:
     void showPreferences();
     // Discards the store's records, then ends the program.
     void quit();
-    // The action's tag says the target column's state: above 0 it is shown and gets hidden.
+    // The state the target column's action stands for, which its data holds as a number.
+    enum class TargetColumnState { Hidden = 0, Shown = 1 };
+    static TargetColumnState targetColumnStateOf(const QAction &action);
+    // Hides a shown target column and shows a hidden one, as the action says; the action then
+    // stands for the new state.
     void toggleTargetColumnVisibility(QAction *sender);
     // The files the selected results were read from, each once.
     QStringList parentFilePathsOfSelectedTUs() const;

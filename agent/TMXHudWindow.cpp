@@ -51,7 +51,7 @@ constexpr int ContentMargin = 9; // room for the drop highlight around the contr
 constexpr int ContentSpacing = 6;
 constexpr int SizeGripSide = 10;
 
-const char *const SearchModeTitles[TMXHudWindow::SearchModeCount] = {
+const char *const SearchModeTitles[SearchModeCount] = {
     QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (ignore case)"),
     QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (exact)"),
     QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (ignore case and accents)"),
@@ -382,7 +382,7 @@ void TMXHudWindow::Private::buildModeMenu()
     modeMenu = new QMenu(q);
     modes = new QActionGroup(q);
     for (int mode = 0; mode < SearchModeCount; ++mode) {
-        QAction *entry = modeMenu->addAction(searchModeTitle(mode));
+        QAction *entry = modeMenu->addAction(searchModeTitle(SearchMode(mode)));
         entry->setData(mode);
         entry->setCheckable(true);
         modes->addAction(entry);
@@ -398,7 +398,7 @@ void TMXHudWindow::Private::buildModeMenu()
     connect(modes, &QActionGroup::triggered, q, [this](QAction *entry) {
         restoreModeOrdering(); // a mode chosen is its order asked for
         if (controller)
-            controller->searchModeChanged(entry->data().toInt(), entry->text());
+            controller->searchModeChanged(SearchMode(entry->data().toInt()), entry->text());
     });
 }
 
@@ -597,9 +597,10 @@ QMenu *TMXHudWindow::searchModeMenu() const
     return d->modeMenu;
 }
 
-QString TMXHudWindow::searchModeTitle(int mode)
+QString TMXHudWindow::searchModeTitle(SearchMode mode)
 {
-    return mode >= 0 && mode < SearchModeCount ? tr(SearchModeTitles[mode]) : QString();
+    const int number = int(mode);
+    return number >= 0 && number < SearchModeCount ? tr(SearchModeTitles[number]) : QString();
 }
 
 QComboBox *TMXHudWindow::fileGroupPopUp() const
@@ -747,11 +748,12 @@ void TMXHudWindow::setSearchPlaceholder(const QString &placeholder)
     d->searchField->setPlaceholderText(placeholder);
 }
 
-void TMXHudWindow::setCheckedSearchMode(int mode)
+void TMXHudWindow::setCheckedSearchMode(SearchMode mode)
 {
     const QList<QAction *> entries = d->modes->actions();
-    if (mode >= 0 && mode < entries.size()) {
-        entries[mode]->setChecked(true);
+    const int number = int(mode);
+    if (number >= 0 && number < entries.size()) {
+        entries[number]->setChecked(true);
         return;
     }
     d->modes->setExclusive(false);

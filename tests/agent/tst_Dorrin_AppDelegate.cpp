@@ -612,11 +612,11 @@ private Q_SLOTS:
         QCOMPARE(panel->orderedColumn(), 0);
         referenceController *controller = m_agent->lookupController();
         controller->setTermToLookup(QStringLiteral("unit 2"));
-        controller->setSearchMode(9);
+        controller->setSearchMode(SearchMode::SourceSharesWordIgnoringCase);
         controller->doLookup();
         QCOMPARE(panel->orderedColumn(), -1);
         QVERIFY(!panel->resultsView()->horizontalHeader()->isSortIndicatorShown());
-        controller->setSearchMode(0);
+        controller->setSearchMode(SearchMode::SourceContainsIgnoringCase);
     }
 
     // Where the panel was put away is where it opens in the next run.

@@ -28,7 +28,7 @@ class PanelLanguages final : public LookupView
 {
 public:
     void setSearchPlaceholder(const QString &) override {}
-    void setCheckedSearchMode(int) override {}
+    void setCheckedSearchMode(SearchMode) override {}
     void scrollResultsToTop() override {}
     QString selectedSourceLanguageCode() const override { return QStringLiteral("FR-FR"); }
     QString selectedTargetLanguageCode() const override { return QStringLiteral("IT"); }
@@ -42,7 +42,7 @@ public:
     QString target;
 
     void setSearchPlaceholder(const QString &) override {}
-    void setCheckedSearchMode(int) override {}
+    void setCheckedSearchMode(SearchMode) override {}
     void scrollResultsToTop() override {}
     QString selectedSourceLanguageCode() const override { return source; }
     QString selectedTargetLanguageCode() const override { return target; }

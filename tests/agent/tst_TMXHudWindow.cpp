@@ -421,31 +421,31 @@ private Q_SLOTS:
         QCOMPARE(panel.searchField()->placeholderText(), QStringLiteral("Search"));
 
         const QList<QAction *> entries = modeEntries(panel);
-        QCOMPARE(entries.size(), TMXHudWindow::SearchModeCount);
+        QCOMPARE(entries.size(), SearchModeCount);
         QSet<QString> titles;
         for (int mode = 0; mode < entries.size(); ++mode) {
             QVERIFY(entries[mode]->isCheckable());
             QCOMPARE(entries[mode]->data().toInt(), mode);
-            QCOMPARE(entries[mode]->text(), TMXHudWindow::searchModeTitle(mode));
+            QCOMPARE(entries[mode]->text(), TMXHudWindow::searchModeTitle(SearchMode(mode)));
             titles.insert(entries[mode]->text());
         }
-        QCOMPARE(titles.size(), TMXHudWindow::SearchModeCount);
+        QCOMPARE(titles.size(), SearchModeCount);
         QCOMPARE(checkedModes(panel), QList<int>{0});
 
         entries[9]->trigger();
-        QCOMPARE(controller.searchMode(), 9);
+        QCOMPARE(controller.searchMode(), SearchMode::SourceSharesWordIgnoringCase);
         QCOMPARE(checkedModes(panel), QList<int>{9});
-        QCOMPARE(panel.searchField()->placeholderText(), TMXHudWindow::searchModeTitle(9));
+        QCOMPARE(panel.searchField()->placeholderText(), TMXHudWindow::searchModeTitle(SearchMode::SourceSharesWordIgnoringCase));
 
-        controller.searchModeChanged(3, TMXHudWindow::searchModeTitle(3));
+        controller.searchModeChanged(SearchMode::TargetContainsIgnoringCase, TMXHudWindow::searchModeTitle(SearchMode::TargetContainsIgnoringCase));
         QCOMPARE(checkedModes(panel), QList<int>{3});
-        panel.setCheckedSearchMode(-1);
+        panel.setCheckedSearchMode(SearchMode(-1));
         QCOMPARE(checkedModes(panel), QList<int>{});
 
         panel.setController(nullptr);
         QCOMPARE(controller.view(), nullptr);
         entries[5]->trigger();
-        QCOMPARE(controller.searchMode(), 3);
+        QCOMPARE(controller.searchMode(), SearchMode::TargetContainsIgnoringCase);
     }
 
     void searchFieldTalksToTheController()
