@@ -3,6 +3,9 @@
 #include <agent/AgentSettings.h>
 #include <agent/ApplicationHotKeys.h>
 #include <agent/Dorrin_AppDelegate.h>
+#include <agent/FrontApplicationTracker.h>
+#include <agent/HotKeyHandler.h>
+#include <agent/SelectedTextSource.h>
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXHudWindow.h>
 #include <agent/TarvelLookupService.h>
@@ -269,10 +272,10 @@ private Q_SLOTS:
         } else if (way.startsWith(u"hot key")) {
             const bool selected = way.endsWith(u"selection");
             QGuiApplication::clipboard()->setText(selected ? QString() : text);
-            m_agent->setSelectionReader([selected, text]() -> std::optional<QString> {
+            m_agent->selectedTextSource()->setReader([selected, text]() -> std::optional<QString> {
                 return selected ? std::optional(text) : std::nullopt;
             });
-            m_agent->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+            m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
         } else {
             m_agent->panel()->searchField()->insert(text.left(20'000));
         }
@@ -292,13 +295,13 @@ private Q_SLOTS:
             asked.append(request);
             return 1;
         });
-        m_agent->warnForMissingSelectionAccess();
+        m_agent->selectedTextSource()->warnForMissingSelectionAccess();
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first().informativeText.contains(QStringLiteral("tarvel --lookup -")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("wl-paste -p | tarvel --lookup -"));
 
         Settings::shared().setValue(key, false);
-        m_agent->warnForMissingSelectionAccess();
+        m_agent->selectedTextSource()->warnForMissingSelectionAccess();
         QCOMPARE(asked.size(), 1);
         Alert::setPresenter(previous);
         Settings::shared().resetToFactoryValue(key);
@@ -325,8 +328,8 @@ private Q_SLOTS:
         Settings::shared().setValue(QStringLiteral("usePasteboardOnFailure"), clipboardFallback);
         Settings::shared().setValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"), true);
         QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text"));
-        m_agent->setSelectionReader([selection] { return selection; });
-        m_agent->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+        m_agent->selectedTextSource()->setReader([selection] { return selection; });
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
         QCOMPARE(m_agent->lookupController()->termToLookup(), term);
         QVERIFY(m_agent->panel()->isVisible());
         resetSettings({QStringLiteral("usePasteboardOnFailure"), QStringLiteral("termUpdateHotkeyDisplaysTMXPanel")});
@@ -334,11 +337,11 @@ private Q_SLOTS:
 
     void panelHotKeyShowsAndHides()
     {
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(m_agent->panel()->isVisible());
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(!m_agent->panel()->isVisible());
-        m_agent->handleHotKey(667);
+        m_agent->hotKeyHandler()->handleHotKey(667);
         QVERIFY(!m_agent->panel()->isVisible());
     }
 
@@ -351,10 +354,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         panel->showMinimized();
         QVERIFY(panel->isMinimized());
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(panel->isVisible());
         QVERIFY(!panel->isMinimized());
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(!panel->isVisible());
     }
 
@@ -434,21 +437,21 @@ private Q_SLOTS:
     void panelFollowsTheProgramItWasShownFor()
     {
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
-        m_agent->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
         TMXHudWindow *panel = m_agent->panel();
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         m_agent->showPanel();
-        QCOMPARE(m_agent->frontApplicationSignatureForPanel(), QStringLiteral("Writer"));
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
+        QCOMPARE(m_agent->frontApplicationTracker()->frontApplicationSignatureForPanel(), QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser"));
         QVERIFY(!panel->isVisible());
-        m_agent->frontApplicationSwitch(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Tarvel"));
         QVERIFY(!panel->isVisible());
-        m_agent->frontApplicationSwitch(QStringLiteral("Mail"));
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Mail"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         QVERIFY(panel->isVisible());
 
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), false);
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser"));
         QVERIFY(panel->isVisible());
         resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
     }
@@ -457,8 +460,8 @@ private Q_SLOTS:
     void aSwitchBeforeTheFirstShowShowsNothing()
     {
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
-        m_agent->frontApplicationSwitch(QString());
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QString());
         QVERIFY(!m_agent->panel()->isVisible());
         resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
     }
@@ -520,20 +523,20 @@ private Q_SLOTS:
     {
         QFETCH(bool, inResults);
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
-        m_agent->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
         TMXHudWindow *panel = m_agent->panel();
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         m_agent->showPanel();
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser")); // hidden by the switch
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer")); // and back
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser")); // hidden by the switch
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer")); // and back
         panel->bringToFront(TMXHudWindow::Focus::Panel);
         QVERIFY(QTest::qWaitForWindowActive(panel));
         QWidget *focus = inResults ? static_cast<QWidget *>(panel->resultsView()) : panel->searchField();
         focus->setFocus();
-        m_agent->frontApplicationSwitch(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Tarvel"));
         QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(!panel->isVisible());
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         QVERIFY(!panel->isVisible());
         resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
     }
