@@ -11,8 +11,10 @@
 ApplicationHotKeys::ApplicationHotKeys(QObject *parent)
     : QObject(parent)
 {
-    m_slots.emplace(TermHotKeyId, Slot{hotKeyFromSetting(settingsKey(TermHotKeyId)), AgentSettings::kUseTermUpdateHotKey});
-    m_slots.emplace(PanelHotKeyId, Slot{hotKeyFromSetting(settingsKey(PanelHotKeyId)), AgentSettings::kUseMainPanelHotKey});
+    m_slots.emplace(TermHotKeyId,
+                    Slot{hotKeyFromSetting(settingsKey(TermHotKeyId)), AgentSettings::kUseTermUpdateHotKey});
+    m_slots.emplace(PanelHotKeyId,
+                    Slot{hotKeyFromSetting(settingsKey(PanelHotKeyId)), AgentSettings::kUseMainPanelHotKey});
     connect(&m_hotKeys, &GlobalHotKeys::hotKeyReleased, this, &ApplicationHotKeys::hotKeyReleased);
     for (const auto &[id, slot] : m_slots)
         Settings::shared().observe(slot.useKey, this, [this](const QVariant &) { registerAll(m_changedLast); });

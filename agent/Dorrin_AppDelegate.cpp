@@ -172,7 +172,8 @@ void Dorrin_AppDelegate::buildResultsTable()
     d->panel.setColumnOrderings({SortDescriptor(std::make_shared<TMXTextLengthSortDescriptor>(Side::Source)),
                                  SortDescriptor(std::make_shared<TMXTextLengthSortDescriptor>(Side::Target))});
     d->resultSelection = std::make_unique<ResultSelectionSync>(*table, *d->controller.resultList());
-    connect(d->resultSelection.get(), &ResultSelectionSync::selectionChanged, this, &Dorrin_AppDelegate::showSelectedUnit);
+    connect(d->resultSelection.get(), &ResultSelectionSync::selectionChanged, this,
+            &Dorrin_AppDelegate::showSelectedUnit);
 }
 
 void Dorrin_AppDelegate::showSelectedUnit()
@@ -355,12 +356,14 @@ void Dorrin_AppDelegate::hidePanel()
 // Hot keys and the program in front, as the desktop offers them, and what the panel does with them.
 void Dorrin_AppDelegate::followTheDesktop()
 {
-    connect(&d->hotKeys, &ApplicationHotKeys::hotKeyReleased, this, [this](int id) { d->hotKeyHandler.handleHotKey(id); });
+    connect(&d->hotKeys, &ApplicationHotKeys::hotKeyReleased, this,
+            [this](int id) { d->hotKeyHandler.handleHotKey(id); });
     connect(&d->hotKeys, &ApplicationHotKeys::registrationChanged, this, &Dorrin_AppDelegate::showHotKeysInToolTip);
     connect(&d->hotKeys, &ApplicationHotKeys::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
-    connect(&d->presenter, &PanelPresenter::panelWillShow, &d->frontApplication, &FrontApplicationTracker::panelWillShow);
-    connect(&d->presenter, &PanelPresenter::panelWillHide, &d->frontApplication, &FrontApplicationTracker::panelWillHide);
-    connect(&d->frontApplication, &FrontApplicationTracker::showPanelRequested, &d->presenter, &PanelPresenter::showPanel);
+    FrontApplicationTracker *front = &d->frontApplication;
+    connect(&d->presenter, &PanelPresenter::panelWillShow, front, &FrontApplicationTracker::panelWillShow);
+    connect(&d->presenter, &PanelPresenter::panelWillHide, front, &FrontApplicationTracker::panelWillHide);
+    connect(front, &FrontApplicationTracker::showPanelRequested, &d->presenter, &PanelPresenter::showPanel);
 }
 
 hotKey &Dorrin_AppDelegate::termUpdateHotKey() const
