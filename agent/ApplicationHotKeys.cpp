@@ -1,6 +1,7 @@
 #include "ApplicationHotKeys.h"
 
 #include "AgentLogging.h"
+#include "AgentSettings.h"
 
 #include <foundation/Alert.h>
 #include <foundation/Settings.h>
@@ -10,11 +11,13 @@
 ApplicationHotKeys::ApplicationHotKeys(QObject *parent)
     : QObject(parent)
 {
-    m_slots.emplace(TermHotKeyId, Slot{hotKeyFromSetting(settingsKey(TermHotKeyId)), "useTermUpdateHotKey"});
-    m_slots.emplace(PanelHotKeyId, Slot{hotKeyFromSetting(settingsKey(PanelHotKeyId)), "useMainPanelHotKey"});
+    m_slots.emplace(TermHotKeyId,
+                    Slot{hotKeyFromSetting(settingsKey(TermHotKeyId)), AgentSettings::kUseTermUpdateHotKey});
+    m_slots.emplace(PanelHotKeyId,
+                    Slot{hotKeyFromSetting(settingsKey(PanelHotKeyId)), AgentSettings::kUseMainPanelHotKey});
     connect(&m_hotKeys, &GlobalHotKeys::hotKeyReleased, this, &ApplicationHotKeys::hotKeyReleased);
     for (const auto &[id, slot] : m_slots)
-        Settings::shared().observe(QString::fromLatin1(slot.useKey), this, [this](const QVariant &) { registerAll(m_changedLast); });
+        Settings::shared().observe(slot.useKey, this, [this](const QVariant &) { registerAll(m_changedLast); });
 }
 
 ApplicationHotKeys::~ApplicationHotKeys() = default;
@@ -33,9 +36,9 @@ QString ApplicationHotKeys::settingsKey(int id)
 {
     switch (id) {
     case TermHotKeyId:
-        return QStringLiteral("termUpdateHotKey");
+        return AgentSettings::kTermUpdateHotKey;
     case PanelHotKeyId:
-        return QStringLiteral("tmxPanelHotKey");
+        return AgentSettings::kTmxPanelHotKey;
     default:
         return {};
     }
@@ -131,7 +134,7 @@ void ApplicationHotKeys::registerOne(int id)
 {
     Slot &slot = m_slots.at(id);
     slot.status = GlobalHotKeys::Status::Success;
-    if (!Settings::shared().boolValue(QString::fromLatin1(slot.useKey)) || !slot.value.validHotKey())
+    if (!Settings::shared().boolValue(slot.useKey) || !slot.value.validHotKey())
         return;
     slot.status = m_hotKeys.registerHotKey(id, slot.value.keySym(), quint16(slot.value.x11Modifiers()));
     if (slot.status != GlobalHotKeys::Status::Success && slot.status != GlobalHotKeys::Status::Unavailable)

@@ -59,7 +59,7 @@ private:
     struct Slot
     {
         hotKey value;
-        const char *useKey;
+        QLatin1String useKey;
         GlobalHotKeys::Status status = GlobalHotKeys::Status::Success;
     };
 

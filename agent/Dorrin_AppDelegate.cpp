@@ -1,14 +1,19 @@
 #include "Dorrin_AppDelegate.h"
 
 #include "AgentLogging.h"
+#include "AgentSettings.h"
 #include "ApplicationHotKeys.h"
+#include "FrontApplicationTracker.h"
+#include "HotKeyHandler.h"
+#include "PanelPresenter.h"
 #include "PanelWindowLevel.h"
+#include "ResultSelectionSync.h"
+#include "SelectedTextSource.h"
 #include "StatusItem.h"
 #include "TMXFileGroupLoader.h"
 #include "TMXHudWindow.h"
 #include "TarvelPreferencesController.h"
 #include "TarvelTextView.h"
-#include "WordProcessorSelection.h"
 
 #include <widgets/FileActions.h>
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
@@ -17,9 +22,7 @@
 #include <widgets/TransparentTableViewCell_WithHighlighter.h>
 #include <widgets/hotKey.h>
 
-#include <platform/FrontApplication.h>
-#include <platform/SelectedText.h>
-
+#include <lookup/LookupSettings.h>
 #include <lookup/TMXTextLengthSortDescriptor.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
@@ -27,22 +30,17 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 
-#include <foundation/Alert.h>
 #include <foundation/ListTableModel.h>
 #include <foundation/Settings.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -58,8 +56,8 @@ enum Column { SourceColumn, TargetColumn };
 
 QStringList highlightKeys()
 {
-    return {QStringLiteral("searchTermColor"), QStringLiteral("exactSearchTermColor"),
-            QStringLiteral("boldSearchTerms"), QStringLiteral("fuzzyLanguageCodes")};
+    return {LookupSettings::kSearchTermColor, LookupSettings::kExactSearchTermColor, LookupSettings::kBoldSearchTerms,
+            AgentSettings::kFuzzyLanguageCodes};
 }
 } // namespace
 
@@ -74,20 +72,14 @@ struct Dorrin_AppDelegate::Private
                            {{QStringLiteral("sourceLanguageText"), Dorrin_AppDelegate::tr("Source"), {}},
                             {QStringLiteral("targetLanguageText"), Dorrin_AppDelegate::tr("Target"), {}}}};
     std::unique_ptr<TMXFileGroupLoader> loader;
+    std::unique_ptr<ResultSelectionSync> resultSelection; // once the table has its model
     QAction *targetColumnAction = nullptr;
-    bool followingSelection = false; // the view and the result list tell each other; once
-    bool placed = false;
-    std::unique_ptr<WordProcessorSelection> wordProcessor = WordProcessorSelection::forThisDesktop();
     ApplicationHotKeys hotKeys;
-    FrontApplication frontApplication;
+    SelectedTextSource selectedText;
+    PanelPresenter presenter{panel};
+    FrontApplicationTracker frontApplication{panel};
+    HotKeyHandler hotKeyHandler{controller, selectedText, presenter};
     TarvelPreferencesController preferences;
-    SelectionReader readSelection;
-    // Following the program in front.
-    QString ownIdentity;
-    QString frontIdentity;
-    QString frontApplicationSignatureForPanel;
-    bool hiddenBySwitch = false;
-    bool wasVisible = false;
     // How long a load takes, and the longest the panel waited for the event loop meanwhile.
     QElapsedTimer loadTime;
     qint64 readTime = 0; // until the load ended, in ms; the search is prepared after it
@@ -179,40 +171,9 @@ void Dorrin_AppDelegate::buildResultsTable()
     using Side = TMXTextLengthSortDescriptor::Side;
     d->panel.setColumnOrderings({SortDescriptor(std::make_shared<TMXTextLengthSortDescriptor>(Side::Source)),
                                  SortDescriptor(std::make_shared<TMXTextLengthSortDescriptor>(Side::Target))});
-    followResultSelection();
-}
-
-// The table's selection and the result list's are one: each follows the other.
-void Dorrin_AppDelegate::followResultSelection()
-{
-    QTableView *table = d->panel.resultsView();
-    RecordListController *results = d->controller.resultList();
-    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, table, results] {
-        if (d->followingSelection)
-            return;
-        QList<qsizetype> rows;
-        for (const QModelIndex &index : table->selectionModel()->selectedRows())
-            rows.append(index.row());
-        d->followingSelection = true;
-        results->setSelectionIndexes(rows);
-        d->followingSelection = false;
-        showSelectedUnit();
-    });
-    const auto showListSelection = [this, table, results] {
-        if (d->followingSelection)
-            return;
-        QItemSelection selection;
-        for (const qsizetype row : results->selectionIndexes())
-            selection.select(d->results.index(int(row), SourceColumn), d->results.index(int(row), TargetColumn));
-        d->followingSelection = true;
-        table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        if (!selection.isEmpty())
-            table->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
-        d->followingSelection = false;
-        showSelectedUnit();
-    };
-    connect(results, &ListController::selectionChanged, this, showListSelection);
-    connect(results, &ListController::arrangedObjectsChanged, this, showListSelection); // after the model's reset
+    d->resultSelection = std::make_unique<ResultSelectionSync>(*table, *d->controller.resultList());
+    connect(d->resultSelection.get(), &ResultSelectionSync::selectionChanged, this,
+            &Dorrin_AppDelegate::showSelectedUnit);
 }
 
 void Dorrin_AppDelegate::showSelectedUnit()
@@ -231,18 +192,19 @@ void Dorrin_AppDelegate::buildMenus()
 {
     QTableView *table = d->panel.resultsView();
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto addCopy = [&](const QString &title, int tag, const QList<QKeySequence> &keys = {}) {
+    using CopiedTexts = referenceController::CopiedTexts;
+    const auto addCopy = [&](const QString &title, CopiedTexts texts, const QList<QKeySequence> &keys = {}) {
         auto *action = new QAction(title, table);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, tag] { d->controller.copySelectedTMXTUs(tag); });
+        connect(action, &QAction::triggered, this, [this, texts] { d->controller.copySelectedTMXTUs(texts); });
         table->addAction(action);
     };
-    addCopy(tr("Copy source and target"), 0, QKeySequence::keyBindings(QKeySequence::Copy));
-    addCopy(tr("Copy all variants"), 1);
-    addCopy(tr("Copy source"), 2);
+    addCopy(tr("Copy source and target"), CopiedTexts::SourceAndTarget, QKeySequence::keyBindings(QKeySequence::Copy));
+    addCopy(tr("Copy all variants"), CopiedTexts::AllVariants);
+    addCopy(tr("Copy source"), CopiedTexts::Source);
     // The translation is what a translator takes from a result: Return copies it too.
-    addCopy(tr("Copy target"), 3,
+    addCopy(tr("Copy target"), CopiedTexts::Target,
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     const auto addSeparator = [table] {
         auto *separator = new QAction(table);
@@ -260,7 +222,7 @@ void Dorrin_AppDelegate::buildMenus()
     addCommand(tr("Open file"), &Dorrin_AppDelegate::openParentFileOfSelectedTUs);
     addSeparator();
     d->targetColumnAction = new QAction(tr("Hide target column"), table);
-    d->targetColumnAction->setData(1); // the tag: shown
+    d->targetColumnAction->setData(int(TargetColumnState::Shown));
     connect(d->targetColumnAction, &QAction::triggered, this, [this] { toggleTargetColumnVisibility(d->targetColumnAction); });
     table->addAction(d->targetColumnAction);
 }
@@ -298,7 +260,7 @@ void Dorrin_AppDelegate::connectPanel()
         if (!d->controller.isSearching())
             qCDebug(lcAgent).noquote() << QStringLiteral("look-up \"%1\" in mode %2 gave %3 results")
                                               .arg(d->controller.termToLookup())
-                                              .arg(d->controller.searchMode())
+                                              .arg(int(d->controller.searchMode()))
                                               .arg(d->controller.resultList()->arrangedObjects().size());
     });
 }
@@ -338,50 +300,33 @@ void Dorrin_AppDelegate::probeEventLoop()
                .arg(d->longestWait);
 }
 
-void Dorrin_AppDelegate::warnForMissingSelectionAccess()
-{
-    if (d->readSelection || !Settings::shared().boolValue(QStringLiteral("warnForMissingAccessibilityAPI")))
-        return;
-    const QString command = QStringLiteral("wl-paste -p | tarvel --lookup -");
-    AlertRequest request;
-    request.message = tr("This desktop does not let %1 read the text selected in other programs.")
-                          .arg(QApplication::applicationDisplayName());
-    request.informativeText =
-        tr("The term hot key will look up the text on the clipboard instead: copy it first.") + QStringLiteral("\n\n")
-        + tr("To look up a selection directly, bind a shortcut in your desktop's keyboard settings to the command: %1")
-              .arg(command);
-    request.buttons = {tr("OK"), tr("Copy the command")};
-    if (Alert::run(request) == 1)
-        QGuiApplication::clipboard()->setText(command);
-}
-
 void Dorrin_AppDelegate::applicationDidFinishLaunching()
 {
     // From the event loop, over the panel: a modal alert before it would outlive a quit.
     QTimer::singleShot(0, this, [this] {
-        warnForMissingSelectionAccess();
+        d->selectedText.warnForMissingSelectionAccess();
         installApplicationHotKeys();
     });
     d->controller.resetSortDescriptor();
-    d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(QStringLiteral("currentTMXFileGroupTag"))));
-    if (Settings::shared().boolValue(QStringLiteral("openTMXPanelOnLaunch")))
+    d->loader->loadTMXFileGroup(int(Settings::shared().integerValue(AgentSettings::kCurrentTMXFileGroupTag)));
+    if (Settings::shared().boolValue(AgentSettings::kOpenTMXPanelOnLaunch))
         showPanel();
 }
 
 void Dorrin_AppDelegate::observeSettings()
 {
-    for (const QString &key : highlightKeys() + QStringList{QStringLiteral("tmxFontSize")})
+    for (const QString &key : highlightKeys() + QStringList{LookupSettings::kTmxFontSize})
         Settings::shared().observe(key, this, [this, key](const QVariant &) { settingChanged(key); });
 }
 
 void Dorrin_AppDelegate::settingChanged(const QString &key)
 {
-    if (key == u"fuzzyLanguageCodes") {
+    if (key == AgentSettings::kFuzzyLanguageCodes) {
         const bool fuzzy = Settings::shared().boolValue(key);
         for (TMXModelObject *header : d->store.fetch(d->store.model().header()))
             static_cast<TMXModelObject_Header *>(header)->setFuzzyLanguageCodes(fuzzy);
     }
-    if (key == u"tmxFontSize")
+    if (key == LookupSettings::kTmxFontSize)
         d->controller.resultList()->announceSelectionChanged(); // the texts are shown again, in the new size
     else
         redrawHighlights();
@@ -400,57 +345,25 @@ void Dorrin_AppDelegate::emptyManagedObjectContext()
 
 void Dorrin_AppDelegate::showPanel()
 {
-    presentPanel(false);
+    d->presenter.showPanel();
 }
 
-// `activate`: the panel takes the keyboard even where "focusSearchField" leaves it elsewhere.
-void Dorrin_AppDelegate::presentPanel(bool activate)
+void Dorrin_AppDelegate::hidePanel()
 {
-    updateFrontApplicationSignature();
-    d->hiddenBySwitch = false; // shown again: the next switch away samples it anew
-    TMXHudWindow &panel = d->panel;
-    if (Settings::shared().boolValue(QStringLiteral("uncollapseHiddenPanel")) && panel.isCollapsed())
-        panel.uncollapse();
-    if (!d->placed)
-        d->placed = panel.restoreSavedGeometry();
-    using Focus = TMXHudWindow::Focus;
-    const bool focusSearchField = Settings::shared().boolValue(QStringLiteral("focusSearchField"));
-    panel.bringToFront(focusSearchField ? Focus::SearchField : activate ? Focus::Panel : Focus::Keep);
-    if (!d->placed) { // window managers may put a tool window anywhere: near the top right at first
-        d->placed = true;
-        if (const QScreen *screen = panel.screen()) {
-            const QRect room = screen->availableGeometry();
-            panel.move(room.right() - panel.width() - 40, room.top() + 60);
-        }
-    }
+    d->presenter.hidePanel();
 }
 
-// Hot keys, the selection and the program in front, as the desktop offers them.
+// Hot keys and the program in front, as the desktop offers them, and what the panel does with them.
 void Dorrin_AppDelegate::followTheDesktop()
 {
-    connect(&d->hotKeys, &ApplicationHotKeys::hotKeyReleased, this, &Dorrin_AppDelegate::handleHotKey);
+    connect(&d->hotKeys, &ApplicationHotKeys::hotKeyReleased, this,
+            [this](int id) { d->hotKeyHandler.handleHotKey(id); });
     connect(&d->hotKeys, &ApplicationHotKeys::registrationChanged, this, &Dorrin_AppDelegate::showHotKeysInToolTip);
     connect(&d->hotKeys, &ApplicationHotKeys::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
-    const auto selection = std::make_shared<SelectedText>();
-    if (selection->isAvailable()) {
-        setSelectionReader([selection]() -> std::optional<QString> {
-            // Text selected in this program's own windows: asking over X would wait for an
-            // answer this busy main thread cannot give.
-            if (QGuiApplication::clipboard()->ownsSelection())
-                return QGuiApplication::clipboard()->text(QClipboard::Selection);
-            const SelectedText::Result result = selection->primary();
-            if (result.outcome != SelectedText::Outcome::Text)
-                return std::nullopt;
-            return result.text;
-        });
-    }
-    QString own = QGuiApplication::applicationName();
-    if (!own.isEmpty())
-        own[0] = own[0].toUpper(); // the class part of WM_CLASS that Qt gives our windows
-    setOwnApplicationIdentity(own);
-    d->frontIdentity = d->frontApplication.currentIdentity();
-    connect(&d->frontApplication, &FrontApplication::frontApplicationChanged, this,
-            &Dorrin_AppDelegate::frontApplicationSwitch);
+    FrontApplicationTracker *front = &d->frontApplication;
+    connect(&d->presenter, &PanelPresenter::panelWillShow, front, &FrontApplicationTracker::panelWillShow);
+    connect(&d->presenter, &PanelPresenter::panelWillHide, front, &FrontApplicationTracker::panelWillHide);
+    connect(front, &FrontApplicationTracker::showPanelRequested, &d->presenter, &PanelPresenter::showPanel);
 }
 
 hotKey &Dorrin_AppDelegate::termUpdateHotKey() const
@@ -486,89 +399,19 @@ void Dorrin_AppDelegate::showHotKeysInToolTip()
     d->statusItem.trayIcon()->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
-void Dorrin_AppDelegate::setSelectionReader(SelectionReader reader)
+SelectedTextSource *Dorrin_AppDelegate::selectedTextSource() const
 {
-    d->readSelection = std::move(reader);
+    return &d->selectedText;
 }
 
-std::optional<QString> Dorrin_AppDelegate::selectedTextOfFrontApplication() const
+HotKeyHandler *Dorrin_AppDelegate::hotKeyHandler() const
 {
-    std::optional<QString> text;
-    if (d->wordProcessor->isFrontProcess())
-        text = d->wordProcessor->selectedText();
-    else if (d->readSelection)
-        text = d->readSelection();
-    if (!text && Settings::shared().boolValue(QStringLiteral("usePasteboardOnFailure"))) {
-        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-        if (clipboard && clipboard->hasText())
-            text = clipboard->text();
-    }
-    return text;
+    return &d->hotKeyHandler;
 }
 
-void Dorrin_AppDelegate::handleHotKey(int id)
+FrontApplicationTracker *Dorrin_AppDelegate::frontApplicationTracker() const
 {
-    if (id == TermHotKeyId) {
-        d->controller.setTermToLookup(selectedTextOfFrontApplication().value_or(QString()));
-        d->controller.searchTimerFired(); // as a press of the search field
-        if (Settings::shared().boolValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"))) {
-            presentPanel(Settings::shared().boolValue(QStringLiteral("activateOnDisplay")));
-        }
-    } else if (id == PanelHotKeyId) {
-        if (d->panel.isVisible() && !d->panel.isMinimized()) // a minimised panel counts as visible
-            hidePanel();
-        else
-            showPanel();
-    }
-}
-
-// Put away by the user: the window manager gives the keyboard back to the window that had it
-// before, and a later switch back to that program must not bring the panel along.
-void Dorrin_AppDelegate::hidePanel()
-{
-    d->hiddenBySwitch = false;
-    d->wasVisible = false;
-    d->panel.hide();
-}
-
-void Dorrin_AppDelegate::setOwnApplicationIdentity(const QString &identity)
-{
-    d->ownIdentity = identity;
-}
-
-void Dorrin_AppDelegate::updateFrontApplicationSignature()
-{
-    d->frontApplicationSignatureForPanel = d->frontIdentity;
-}
-
-const QString &Dorrin_AppDelegate::frontApplicationSignatureForPanel() const
-{
-    return d->frontApplicationSignatureForPanel;
-}
-
-void Dorrin_AppDelegate::frontApplicationSwitch(const QString &identity)
-{
-    const bool back = identity == d->frontApplicationSignatureForPanel;
-    const bool self = identity == d->ownIdentity;
-    qCDebug(lcAgent).noquote() << QStringLiteral("in front: \"%1\"; the panel was shown over \"%2\"")
-                                      .arg(identity, d->frontApplicationSignatureForPanel);
-    if (!self)
-        d->frontIdentity = identity;
-    if (!Settings::shared().boolValue(QStringLiteral("hidePanelOnApplicationSwitch")))
-        return;
-    // Another program in front means this one is not active: the window system's word on
-    // activation can come later than the switch.
-    if (!back && !self) {
-        if (!d->hiddenBySwitch) {
-            d->wasVisible = d->panel.isVisible();
-            d->hiddenBySwitch = true;
-        }
-        d->panel.hide();
-    } else if (back) {
-        if (d->wasVisible)
-            showPanel();
-        d->hiddenBySwitch = false;
-    }
+    return &d->frontApplication;
 }
 
 void Dorrin_AppDelegate::serviceLookup(const QString &text)
@@ -605,10 +448,15 @@ void Dorrin_AppDelegate::quit()
 void Dorrin_AppDelegate::toggleTargetColumnVisibility(QAction *sender)
 {
     QTableView *table = d->panel.resultsView();
-    const bool hide = sender->data().toInt() > 0;
+    const bool hide = targetColumnStateOf(*sender) == TargetColumnState::Shown;
     table->setColumnHidden(TargetColumn, hide); // the columns stretch: shown, each takes half the table
     sender->setText(hide ? tr("Show target column") : tr("Hide target column"));
-    sender->setData(hide ? 0 : 1);
+    sender->setData(int(hide ? TargetColumnState::Hidden : TargetColumnState::Shown));
+}
+
+Dorrin_AppDelegate::TargetColumnState Dorrin_AppDelegate::targetColumnStateOf(const QAction &action)
+{
+    return action.data().toInt() > 0 ? TargetColumnState::Shown : TargetColumnState::Hidden;
 }
 
 QStringList Dorrin_AppDelegate::parentFilePathsOfSelectedTUs() const

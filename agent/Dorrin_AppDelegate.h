@@ -7,24 +7,28 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QAction;
 class ApplicationHotKeys;
+class FrontApplicationTracker;
+class HotKeyHandler;
 class hotKey;
 class RecordStore;
+class SelectedTextSource;
 class StatusItem;
 class TMXFileGroupLoader;
 class TMXHudWindow;
 class referenceController;
 
 /*
- * The look-up agent: owns the store that the current file group is read into, the lookup
- * controller and its panel, the status item and the file-group loader, and wires them
- * together. The start-up sequence runs in `applicationDidFinishLaunching`; the commands of the
- * status menu and the panel come here. One per process; main thread only.
+ * The look-up agent: builds the store that the current file group is read into, the lookup
+ * controller and its panel, the status item, the file-group loader and the hot keys, and wires
+ * them together. What the hot keys do, where the selected text comes from, how the panel shows
+ * and follows the program in front, and how the results table's selection follows the result
+ * list are classes of their own, handed out here. The start-up sequence runs in
+ * `applicationDidFinishLaunching`; the commands of the status menu and the panel come here.
+ * One per process; main thread only.
  */
 class TARVEL_AGENT_EXPORT Dorrin_AppDelegate final : public QObject
 {
@@ -48,9 +52,6 @@ public:
     // The rest of the start: the result ordering, the current group's load, and the panel when
     // "openTMXPanelOnLaunch" is on.
     void applicationDidFinishLaunching();
-    // Once at start, when "warnForMissingAccessibilityAPI" is on and this desktop does not let
-    // the agent read other programs' selected text: says what the term hot key does instead.
-    void warnForMissingSelectionAccess();
     void emptyManagedObjectContext();
     // Shows the panel, over the program last known to be in front.
     void showPanel();
@@ -62,7 +63,11 @@ public:
     void showPreferences();
     // Discards the store's records, then ends the program.
     void quit();
-    // The action's tag says the target column's state: above 0 it is shown and gets hidden.
+    // The state the target column's action stands for, which its data holds as a number.
+    enum class TargetColumnState { Hidden = 0, Shown = 1 };
+    static TargetColumnState targetColumnStateOf(const QAction &action);
+    // Hides a shown target column and shows a hidden one, as the action says; the action then
+    // stands for the new state.
     void toggleTargetColumnVisibility(QAction *sender);
     // The files the selected results were read from, each once.
     QStringList parentFilePathsOfSelectedTUs() const;
@@ -78,27 +83,9 @@ public:
     // Registers each hot key whose "use…" setting is on and unregisters the others; failures
     // other than a desktop without global hot keys are told in one alert.
     void installApplicationHotKeys();
-    // A released hot key: the term hot key looks up the selected text (and shows the panel with
-    // "termUpdateHotkeyDisplaysTMXPanel", giving it the keyboard with "activateOnDisplay"), the
-    // panel hot key hides a panel on screen and shows a hidden or minimised one; any other id
-    // does nothing.
-    void handleHotKey(int id);
-    // The front program's selected text: from a word processor's scripting where it is in
-    // front, else the desktop's selection, else (with "usePasteboardOnFailure") the clipboard's
-    // text. An empty text counts as one.
-    std::optional<QString> selectedTextOfFrontApplication() const;
-    // Reads the desktop's selection; none when it cannot be had.
-    using SelectionReader = std::function<std::optional<QString>()>;
-    void setSelectionReader(SelectionReader reader);
-
-    // This program's own name among the desktop's programs.
-    void setOwnApplicationIdentity(const QString &identity);
-    // Records the program last known to be in front as the one the panel is shown over.
-    void updateFrontApplicationSignature();
-    const QString &frontApplicationSignatureForPanel() const;
-    // Another program came to the front: with "hidePanelOnApplicationSwitch" the panel hides
-    // while a program other than the one it was shown over is in front, and comes back with it.
-    void frontApplicationSwitch(const QString &identity);
+    HotKeyHandler *hotKeyHandler() const;
+    SelectedTextSource *selectedTextSource() const;
+    FrontApplicationTracker *frontApplicationTracker() const;
 
     // Re-applies what the preference panes change.
     void preferencesWindowWillClose();
@@ -114,12 +101,10 @@ private:
     void observeSettings();
     void settingChanged(const QString &key);
     void showSelectedUnit();
-    void followResultSelection();
     void redrawHighlights();
     void timeLoad();
     void probeEventLoop();
     void followTheDesktop();
-    void presentPanel(bool activate);
     void showHotKeysInToolTip();
 
     struct Private;

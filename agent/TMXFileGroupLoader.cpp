@@ -1,11 +1,13 @@
 #include "TMXFileGroupLoader.h"
 
 #include "AgentLogging.h"
+#include "AgentSettings.h"
 #include "TMXFileGroupPopupButton.h"
 #include "TMXFileGroups.h"
 
 #include <foundation/Alert.h>
 #include <foundation/Settings.h>
+#include <lookup/LookupSettings.h>
 #include <lookup/LookupView.h>
 #include <lookup/StoredLanguageChoice.h>
 #include <lookup/referenceController.h>
@@ -162,7 +164,7 @@ TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *
     connect(m_popupButton, &TMXFileGroupPopupButton::tmxFileGroupChanged, this,
             &TMXFileGroupLoader::tmxFileGroupChanged);
     // A renamed or removed group shows in the title at once.
-    Settings::shared().observe(TMXFileGroups::settingsKey(), this, [this](const QVariant &) { resetPanelTitle(); });
+    Settings::shared().observe(LookupSettings::kTmxFileGroups, this, [this](const QVariant &) { resetPanelTitle(); });
     resetPanelTitle();
 }
 
@@ -345,7 +347,7 @@ void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *head
         if (const QString code = view->selectedTargetLanguageCode(); !code.isEmpty())
             header->setTargetLanguage(code);
     }
-    header->setFuzzyLanguageCodes(Settings::shared().boolValue(QStringLiteral("fuzzyLanguageCodes")));
+    header->setFuzzyLanguageCodes(Settings::shared().boolValue(AgentSettings::kFuzzyLanguageCodes));
 }
 
 // While the alert is open the reader waits; its end report, which follows, ends the load.

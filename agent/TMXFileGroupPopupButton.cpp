@@ -1,8 +1,10 @@
 #include "TMXFileGroupPopupButton.h"
 
+#include "AgentSettings.h"
 #include "TMXFileGroups.h"
 
 #include <foundation/Settings.h>
+#include <lookup/LookupSettings.h>
 
 #include <QComboBox>
 #include <QStandardItemModel>
@@ -12,9 +14,9 @@ TMXFileGroupPopupButton::TMXFileGroupPopupButton(QComboBox *popup, QObject *pare
     , m_popup(popup)
 {
     connect(m_popup, &QComboBox::activated, this, &TMXFileGroupPopupButton::entryActivated);
-    Settings::shared().observe(TMXFileGroups::settingsKey(), this,
+    Settings::shared().observe(LookupSettings::kTmxFileGroups, this,
                                [this](const QVariant &) { resetTMXFileGroupPopupButton(); });
-    Settings::shared().observe(TMXFileGroups::currentTagKey(), this, [this](const QVariant &) { selectCurrentTag(); });
+    Settings::shared().observe(AgentSettings::kCurrentTMXFileGroupTag, this, [this](const QVariant &) { selectCurrentTag(); });
     resetTMXFileGroupPopupButton();
 }
 

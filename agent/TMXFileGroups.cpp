@@ -1,6 +1,9 @@
 #include "TMXFileGroups.h"
 
+#include "AgentSettings.h"
+
 #include <foundation/Settings.h>
+#include <lookup/LookupSettings.h>
 
 #include <QCoreApplication>
 
@@ -16,29 +19,19 @@ const QString kPath = QStringLiteral("path");
 const QString kDisplayName = QStringLiteral("displayName");
 } // namespace
 
-QString TMXFileGroups::settingsKey()
-{
-    return QStringLiteral("tmxFileGroups");
-}
-
-QString TMXFileGroups::currentTagKey()
-{
-    return QStringLiteral("currentTMXFileGroupTag");
-}
-
 QVariantList TMXFileGroups::groups()
 {
-    return Settings::shared().listValue(settingsKey());
+    return Settings::shared().listValue(LookupSettings::kTmxFileGroups);
 }
 
 int TMXFileGroups::currentTMXFileGroupTag()
 {
-    return int(Settings::shared().integerValue(currentTagKey()));
+    return int(Settings::shared().integerValue(AgentSettings::kCurrentTMXFileGroupTag));
 }
 
 void TMXFileGroups::setCurrentTMXFileGroupTag(int tag)
 {
-    Settings::shared().setValue(currentTagKey(), tag);
+    Settings::shared().setValue(AgentSettings::kCurrentTMXFileGroupTag, tag);
 }
 
 std::optional<QString> TMXFileGroups::nameOf(const QVariantMap &group)

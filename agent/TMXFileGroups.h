@@ -25,9 +25,6 @@ public:
 
     TMXFileGroups() = delete;
 
-    static QString settingsKey(); // "tmxFileGroups"
-    static QString currentTagKey(); // "currentTMXFileGroupTag"
-
     static QVariantList groups();
     static int currentTMXFileGroupTag();
     static void setCurrentTMXFileGroupTag(int tag);

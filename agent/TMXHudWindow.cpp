@@ -1,7 +1,9 @@
 #include "TMXHudWindow.h"
 
 #include "AgentLogging.h"
+#include "AgentSettings.h"
 #include "SpinningProgressIndicator.h"
+#include "TMXFileGroups.h"
 #include "TMXHudContentView.h"
 #include "TMXHudWindowSplitView.h"
 #include "TarvelHudTheme.h"
@@ -44,18 +46,12 @@
 #include <utility>
 
 namespace {
-const QString MiniaturizeCollapsesKey = QStringLiteral("miniaturizeCollapses");
-const QString CurrentFileGroupTagKey = QStringLiteral("currentTMXFileGroupTag");
-const QString PanelGeometryKey = QStringLiteral("panelGeometry");
-// The pop-up's tag for loaded files that are no saved group.
-constexpr int OtherFileGroupTag = 666;
-
 constexpr int CornerRadius = 7;
 constexpr int ContentMargin = 9; // room for the drop highlight around the controls
 constexpr int ContentSpacing = 6;
 constexpr int SizeGripSide = 10;
 
-const char *const SearchModeTitles[TMXHudWindow::SearchModeCount] = {
+const char *const SearchModeTitles[SearchModeCount] = {
     QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (ignore case)"),
     QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (exact)"),
     QT_TRANSLATE_NOOP("TMXHudWindow", "Source contains (ignore case and accents)"),
@@ -75,7 +71,7 @@ const char *const SearchModeTitles[TMXHudWindow::SearchModeCount] = {
 bool clickCollapses()
 {
     // Any value but 0 collapses, so that the click always does what the tool tip says.
-    return Settings::shared().integerValue(MiniaturizeCollapsesKey) != 0;
+    return Settings::shared().integerValue(AgentSettings::kMiniaturizeCollapses) != 0;
 }
 
 enum class Glyph { Menu, Collapse, Expand, Minimize, SearchMenu };
@@ -386,7 +382,7 @@ void TMXHudWindow::Private::buildModeMenu()
     modeMenu = new QMenu(q);
     modes = new QActionGroup(q);
     for (int mode = 0; mode < SearchModeCount; ++mode) {
-        QAction *entry = modeMenu->addAction(searchModeTitle(mode));
+        QAction *entry = modeMenu->addAction(searchModeTitle(SearchMode(mode)));
         entry->setData(mode);
         entry->setCheckable(true);
         modes->addAction(entry);
@@ -402,7 +398,7 @@ void TMXHudWindow::Private::buildModeMenu()
     connect(modes, &QActionGroup::triggered, q, [this](QAction *entry) {
         restoreModeOrdering(); // a mode chosen is its order asked for
         if (controller)
-            controller->searchModeChanged(entry->data().toInt(), entry->text());
+            controller->searchModeChanged(SearchMode(entry->data().toInt()), entry->text());
     });
 }
 
@@ -443,7 +439,7 @@ void TMXHudWindow::Private::connectControls()
             [this] { Q_EMIT q->sourceLanguageChosen(q->selectedSourceLanguageCode()); });
     connect(targetLanguages, &QComboBox::activated, q,
             [this] { Q_EMIT q->targetLanguageChosen(q->selectedTargetLanguageCode()); });
-    Settings::shared().observe(MiniaturizeCollapsesKey, q, [this](const QVariant &) { q->resetCloseBtnTooltip(); });
+    Settings::shared().observe(AgentSettings::kMiniaturizeCollapses, q, [this](const QVariant &) { q->resetCloseBtnTooltip(); });
 }
 
 void TMXHudWindow::Private::showResultCount()
@@ -601,9 +597,10 @@ QMenu *TMXHudWindow::searchModeMenu() const
     return d->modeMenu;
 }
 
-QString TMXHudWindow::searchModeTitle(int mode)
+QString TMXHudWindow::searchModeTitle(SearchMode mode)
 {
-    return mode >= 0 && mode < SearchModeCount ? tr(SearchModeTitles[mode]) : QString();
+    const int number = int(mode);
+    return number >= 0 && number < SearchModeCount ? tr(SearchModeTitles[number]) : QString();
 }
 
 QComboBox *TMXHudWindow::fileGroupPopUp() const
@@ -751,11 +748,12 @@ void TMXHudWindow::setSearchPlaceholder(const QString &placeholder)
     d->searchField->setPlaceholderText(placeholder);
 }
 
-void TMXHudWindow::setCheckedSearchMode(int mode)
+void TMXHudWindow::setCheckedSearchMode(SearchMode mode)
 {
     const QList<QAction *> entries = d->modes->actions();
-    if (mode >= 0 && mode < entries.size()) {
-        entries[mode]->setChecked(true);
+    const int number = int(mode);
+    if (number >= 0 && number < entries.size()) {
+        entries[number]->setChecked(true);
         return;
     }
     d->modes->setExclusive(false);
@@ -898,14 +896,9 @@ void TMXHudWindow::bringToFront(Focus focus)
         d->searchField->setFocus(Qt::OtherFocusReason);
 }
 
-QString TMXHudWindow::geometrySettingsKey()
-{
-    return PanelGeometryKey;
-}
-
 bool TMXHudWindow::restoreSavedGeometry()
 {
-    const QVariantMap saved = Settings::shared().mapValue(PanelGeometryKey);
+    const QVariantMap saved = Settings::shared().mapValue(AgentSettings::kPanelGeometry);
     const QRect frame(saved.value(QStringLiteral("x")).toInt(), saved.value(QStringLiteral("y")).toInt(),
                       saved.value(QStringLiteral("width")).toInt(), saved.value(QStringLiteral("height")).toInt());
     if (frame.width() <= 0 || frame.height() <= 0)
@@ -929,10 +922,10 @@ void TMXHudWindow::saveGeometryToSettings() const
     QRect frame = geometry();
     if (isCollapsed())
         frame.setHeight(frame.height() + *d->collapsedContentHeight);
-    Settings::shared().setValue(PanelGeometryKey, QVariantMap{{QStringLiteral("x"), frame.x()},
-                                                              {QStringLiteral("y"), frame.y()},
-                                                              {QStringLiteral("width"), frame.width()},
-                                                              {QStringLiteral("height"), frame.height()}});
+    Settings::shared().setValue(AgentSettings::kPanelGeometry, QVariantMap{{QStringLiteral("x"), frame.x()},
+                                                                           {QStringLiteral("y"), frame.y()},
+                                                                           {QStringLiteral("width"), frame.width()},
+                                                                           {QStringLiteral("height"), frame.height()}});
 }
 
 QRect TMXHudWindow::placedOnScreens(const QRect &saved, const QList<QRect> &availableAreas)
@@ -1079,6 +1072,6 @@ void TMXHudWindow::dropEvent(QDropEvent *event)
     }
     event->setDropAction(action);
     event->accept();
-    Settings::shared().setValue(CurrentFileGroupTagKey, OtherFileGroupTag);
+    TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
     Q_EMIT tmxFilesDropped(paths, event->modifiers().testFlag(Qt::ShiftModifier));
 }

@@ -53,7 +53,6 @@ public:
     using LanguageEntry = ::LanguageEntry;
 
     static constexpr int TitleBarHeight = 22;
-    static constexpr int SearchModeCount = 14;
 
     explicit TMXHudWindow(QWidget *parent = nullptr);
     ~TMXHudWindow() override;
@@ -65,9 +64,9 @@ public:
     referenceController *controller() const;
 
     QLineEdit *searchField() const;
-    // The entries' data are the modes 0 to 13.
+    // The entries' data are the modes' numbers.
     QMenu *searchModeMenu() const;
-    static QString searchModeTitle(int mode);
+    static QString searchModeTitle(SearchMode mode);
     // Filled by its owner; the panel only shows it.
     QComboBox *fileGroupPopUp() const;
     SpinningProgressIndicator *progressIndicator() const;
@@ -106,7 +105,7 @@ public:
     void setSelectedTargetLanguageIndex(int index);
 
     void setSearchPlaceholder(const QString &placeholder) override;
-    void setCheckedSearchMode(int mode) override;
+    void setCheckedSearchMode(SearchMode mode) override;
     void scrollResultsToTop() override;
     QString selectedSourceLanguageCode() const override;
     QString selectedTargetLanguageCode() const override;
@@ -134,12 +133,11 @@ public:
     // Shows the panel (also when minimised) above other windows.
     void bringToFront(Focus focus);
 
-    // Where the panel goes at its first showing: the frame it had when last put away (settings
-    // key "panelGeometry"), kept within the screen it lands on. False when none is saved.
+    // Where the panel goes at its first showing: the frame it had when last put away
+    // (AgentSettings::kPanelGeometry), kept within the screen it lands on. False when none is saved.
     bool restoreSavedGeometry();
     // The expanded frame: a panel collapsed to its title bar is saved at its full height.
     void saveGeometryToSettings() const;
-    static QString geometrySettingsKey();
     // `saved` within the available area of the screen holding most of it (the primary screen,
     // at index 0, when none does), shrunk to fit there.
     static QRect placedOnScreens(const QRect &saved, const QList<QRect> &availableAreas);

@@ -1,6 +1,7 @@
 #include "TarvelPreferencesController.h"
 
 #include "AgentLogging.h"
+#include "AgentSettings.h"
 
 #include <foundation/Alert.h>
 #include <foundation/Settings.h>
@@ -22,8 +23,6 @@
 
 namespace {
 TarvelPreferencesController *s_sharedInstance = nullptr;
-
-constexpr QLatin1String kApplicationIdentifier{"org.tarvel.Tarvel"};
 
 struct RegisteredPane
 {
@@ -94,11 +93,6 @@ QString TarvelPreferencesController::paneExtension()
 QStringList TarvelPreferencesController::paneOrder()
 {
     return {QStringLiteral("General"), QStringLiteral("TMX files")};
-}
-
-QString TarvelPreferencesController::lastPaneSettingsKey()
-{
-    return kApplicationIdentifier + QStringLiteral("_Preferences_Last_Pane_Defaults_Key");
 }
 
 QString TarvelPreferencesController::paneFolder() const
@@ -228,7 +222,7 @@ void TarvelPreferencesController::buildWindow()
 bool TarvelPreferencesController::showFirstPane()
 {
     QStringList candidates = paneOrder();
-    const QString last = Settings::shared().stringValue(lastPaneSettingsKey());
+    const QString last = Settings::shared().stringValue(AgentSettings::kLastPreferencesPane);
     if (candidates.removeOne(last))
         candidates.prepend(last);
     return std::any_of(candidates.cbegin(), candidates.cend(), [this](const QString &id) { return showPane(id); });
@@ -253,7 +247,7 @@ bool TarvelPreferencesController::showPane(const QString &id)
     //: The window title: the application's name, then the pane's name.
     const QString title = tr("%1 preferences: %2");
     d->window->setWindowTitle(title.arg(QApplication::applicationDisplayName(), registered->pane->paneName()));
-    Settings::shared().setValue(lastPaneSettingsKey(), id);
+    Settings::shared().setValue(AgentSettings::kLastPreferencesPane, id);
     registered->action->setChecked(true);
     d->current = id;
     return true;

@@ -36,8 +36,6 @@ public:
     static QString paneExtension();
     // The ids of the panes that get a toolbar item, in its order.
     static QStringList paneOrder();
-    // The setting holding the id of the pane shown last.
-    static QString lastPaneSettingsKey();
 
     QString paneFolder() const;
     // Shows the window, loading the plug-ins on the first call. When no pane can be shown, an

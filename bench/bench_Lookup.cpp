@@ -54,7 +54,7 @@ QString takeOption(QStringList &args, const QString &option, const QString &fall
 
 Timing timeLookup(referenceController &controller, int mode, const QString &term, int runs)
 {
-    controller.setSearchMode(mode);
+    controller.setSearchMode(SearchMode(mode));
     controller.setTermToLookup(term);
     controller.searchTimerFired(); // the look-up the term set off, so none is left waiting
     std::vector<double> times;
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     const QStringList terms = takeOption(args, QStringLiteral("--terms"), QStringLiteral("file,Rechnung,please try")).split(u',');
     const QStringList modes = takeOption(args, QStringLiteral("--modes"), QStringLiteral("0-13")).split(u'-');
     const int firstMode = modes.value(0).toInt();
-    const int lastMode = std::min(modes.value(1, modes.value(0)).toInt(), referenceController::MaximumSearchMode);
+    const int lastMode = std::min(modes.value(1, modes.value(0)).toInt(), SearchModeCount - 1);
     const int runs = std::max(1, takeOption(args, QStringLiteral("--runs"), QStringLiteral("10")).toInt());
     if (args.isEmpty())
         fail(QStringLiteral("usage: bench_Lookup FILE [SOURCE TARGET] [--terms COMMON,RARE,PHRASE] [--modes FIRST-LAST] [--runs N]"));

@@ -1,8 +1,8 @@
 #include "CliCommands.h"
-#include "app/defaults/FactoryDefaults.h"
 
 #include <foundation/Settings.h>
 #include <lookup/DefaultLanguages.h>
+#include <lookup/LookupSettings.h>
 #include <lookup/LookupView.h>
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
@@ -94,7 +94,7 @@ public:
     {
     }
     void setSearchPlaceholder(const QString &) override {}
-    void setCheckedSearchMode(int) override {}
+    void setCheckedSearchMode(SearchMode) override {}
     void scrollResultsToTop() override {}
     QString selectedSourceLanguageCode() const override { return m_source; }
     QString selectedTargetLanguageCode() const override { return m_target; }
@@ -137,7 +137,7 @@ std::optional<qint64> nonNegativeNumber(const QString &text)
 // the look-up agent does.
 std::optional<QStringList> filesOfGroup(const QString &name)
 {
-    for (const QVariant &group : Settings::shared().listValue(FactoryDefaults::kFileGroupsKey)) {
+    for (const QVariant &group : Settings::shared().listValue(LookupSettings::kTmxFileGroups)) {
         const QVariantMap map = group.toMap();
         if (map.value(QStringLiteral("name")).toString() != name)
             continue;
@@ -203,11 +203,11 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
         return EXIT_FAILURE;
     };
     bool modeOk = false;
-    const int mode = parser.value(modeOption()).toInt(&modeOk);
-    if (!modeOk || mode < 0 || mode > referenceController::MaximumSearchMode)
+    const std::optional<SearchMode> mode = searchModeFromNumber(parser.value(modeOption()).toLongLong(&modeOk));
+    if (!modeOk || !mode)
         return fail(Tr::tr("unknown search mode %1; MODE is 0 to %2")
                         .arg(parser.value(modeOption()))
-                        .arg(referenceController::MaximumSearchMode));
+                        .arg(SearchModeCount - 1));
     const QString format = parser.value(formatOption());
     if (format != QLatin1String("tsv") && format != QLatin1String("json"))
         return fail(Tr::tr("unknown format %1; --format tsv or --format json").arg(format));
@@ -256,7 +256,7 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
     CommandLineLookupView view(source, target);
     referenceController controller(&store);
     controller.setView(&view);
-    controller.setSearchMode(mode);
+    controller.setSearchMode(*mode);
     controller.setTermToLookup(term);
     // The look-up at once, as when the typing delay ends; no event loop needed.
     clock.restart();

@@ -48,11 +48,13 @@ QTextStream &err()
 int settings(const QStringList &keys, bool asJson)
 {
     Settings &settings = Settings::shared();
-    const QStringList wanted = keys.isEmpty() ? settings.keys() : keys;
+    const QStringList known = settings.keys();
+    const QStringList wanted = keys.isEmpty() ? known : keys;
     QJsonObject json;
     int status = EXIT_SUCCESS;
     for (const QString &key : wanted) {
-        const QVariant value = settings.value(key);
+        // A key of neither layer is not read: reading it would be warned of as a misspelt key.
+        const QVariant value = known.contains(key) ? settings.value(key) : QVariant();
         if (!value.isValid() && !keys.isEmpty()) {
             err() << Tr::tr("tarvel-cli: no setting named %1").arg(key) << Qt::endl;
             status = EXIT_FAILURE;

@@ -9,9 +9,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <atomic>
 
 namespace {
 const QString kDataKey = QStringLiteral("@data");
@@ -142,8 +146,24 @@ struct Settings::Private
     {
     }
 
+    // Once per key, and only once the factory file is in: before that there is nothing to
+    // tell a misspelt key from.
+    void warnOfKeyWithoutFactoryValue(const QString &key)
+    {
+        if (!factoryFileLoaded.load(std::memory_order_relaxed))
+            return;
+        const QMutexLocker locker(&warnedMutex); // a read off the main thread must not race here
+        if (warnedKeys.contains(key))
+            return;
+        warnedKeys.insert(key);
+        qCWarning(lcFoundation) << "setting" << key << "is read but has no factory value";
+    }
+
     QSettings user;
     QVariantMap factory;
+    std::atomic<bool> factoryFileLoaded{false};
+    QMutex warnedMutex;
+    QSet<QString> warnedKeys;
 };
 
 Settings::Settings(const QString &filePath, QObject *parent)
@@ -191,6 +211,7 @@ bool Settings::loadFactoryValues(const QString &path, QString *errorMessage)
                         .arg(path, error.errorString()).arg(error.offset));
     }
     registerFactoryValues(fromJson(doc.object()).toMap());
+    d->factoryFileLoaded.store(true, std::memory_order_relaxed);
     return true;
 }
 
@@ -207,9 +228,12 @@ QVariant Settings::factoryValue(const QString &key) const
 
 QVariant Settings::value(const QString &key) const
 {
+    const auto factory = d->factory.constFind(key);
+    if (factory == d->factory.cend())
+        d->warnOfKeyWithoutFactoryValue(key);
     if (d->user.contains(key))
         return d->user.value(key);
-    return d->factory.value(key);
+    return factory == d->factory.cend() ? QVariant() : *factory;
 }
 
 bool Settings::isSetByUser(const QString &key) const

@@ -14,7 +14,9 @@
  * The user's settings, with the factory values beneath them.
  *
  * A key the user never set reads its factory value; a key neither layer has reads as false, 0
- * or empty. Values are read at the moment of use, never cached by callers. Every set (and every
+ * or empty. Once factory values are loaded from a file, that file names every key the program
+ * reads: reading a key it lacks warns, once per key, because a misspelt key would otherwise read
+ * as false without a word. Values are read at the moment of use, never cached by callers. Every set (and every
  * reset to the factory value) emits `valueChanged` for that key, which views and observers
  * follow with `observe`. The user layer is a JSON file under the user's configuration folder,
  * so lists and maps keep their shape; byte data is stored as {"@data": base64}, in the factory
@@ -35,6 +37,7 @@ public:
 
     // Reads a JSON object of factory values from a file or resource (":/defaultPrefs.json")
     // into the factory layer. A missing or unreadable file leaves the layer as it was and says why.
+    // Values registered one by one (as tests do) do not make reads of other keys warn.
     bool loadFactoryValues(const QString &path, QString *errorMessage = nullptr);
     void registerFactoryValues(const QVariantMap &values);
     QVariant factoryValue(const QString &key) const;

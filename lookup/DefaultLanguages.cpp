@@ -1,6 +1,9 @@
 #include "DefaultLanguages.h"
 
+#include "LookupSettings.h"
+
 #include <foundation/Settings.h>
+#include <store/StoreSettings.h>
 #include <store/TMXModelObject_TUV.h>
 #include <text/TMXLanguageCodeTransformer.h>
 
@@ -25,7 +28,7 @@ QList<LanguageEntry> languageListOf(const RecordStore &store)
 namespace {
 std::optional<qsizetype> preferred(const QList<LanguageEntry> &list, const Settings &settings, const QString &settingKey)
 {
-    if (!settings.boolValue(QStringLiteral("attemptToSetSourceAndTargetLanguages")))
+    if (!settings.boolValue(LookupSettings::kAttemptToSetSourceAndTargetLanguages))
         return std::nullopt;
     const QString preference = settings.stringValue(settingKey).toUpper();
     if (preference.isEmpty())
@@ -47,8 +50,8 @@ qsizetype firstOtherThan(const QList<LanguageEntry> &list, qsizetype taken)
 
 SourceAndTarget choose(const QList<LanguageEntry> &list, const Settings &settings)
 {
-    const std::optional<qsizetype> source = preferred(list, settings, QStringLiteral("defaultSourceLanguage"));
-    const std::optional<qsizetype> target = preferred(list, settings, QStringLiteral("defaultTargetLanguage"));
+    const std::optional<qsizetype> source = preferred(list, settings, StoreSettings::kDefaultSourceLanguage);
+    const std::optional<qsizetype> target = preferred(list, settings, StoreSettings::kDefaultTargetLanguage);
     if (source && target)
         return {*source, *target};
     if (target)

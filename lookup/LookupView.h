@@ -2,6 +2,8 @@
 
 #include <lookup/lookup_export.h>
 
+#include <lookup/SearchMode.h>
+
 #include <QString>
 
 /*
@@ -14,8 +16,9 @@ public:
     virtual ~LookupView();
 
     virtual void setSearchPlaceholder(const QString &placeholder) = 0;
-    // The search field's mode menu shows this mode's entry checked and the others not.
-    virtual void setCheckedSearchMode(int mode) = 0;
+    // The search field's mode menu shows this mode's entry checked and the others not (none
+    // for a value outside the enumeration).
+    virtual void setCheckedSearchMode(SearchMode mode) = 0;
     virtual void scrollResultsToTop() = 0;
     // The "languageCode" of the selected entry of each language list; empty when none.
     virtual QString selectedSourceLanguageCode() const = 0;

@@ -1,5 +1,7 @@
 #include "SearchTermHighlightStyle.h"
 
+#include "LookupSettings.h"
+
 #include <foundation/Settings.h>
 
 #include <QDataStream>
@@ -10,10 +12,6 @@
 
 namespace {
 
-const QString kSearchTermColor = QStringLiteral("searchTermColor");
-const QString kExactSearchTermColor = QStringLiteral("exactSearchTermColor");
-const QString kBoldSearchTerms = QStringLiteral("boldSearchTerms");
-const QString kTmxFontSize = QStringLiteral("tmxFontSize");
 constexpr QDataStream::Version kArchiveVersion = QDataStream::Qt_6_0;
 
 QColor colorSetting(const QString &key, const QColor &fallback)
@@ -26,23 +24,23 @@ QColor colorSetting(const QString &key, const QColor &fallback)
 
 QColor SearchTermHighlightStyle::searchTermColor()
 {
-    return colorSetting(kSearchTermColor, defaultSearchTermColor());
+    return colorSetting(LookupSettings::kSearchTermColor, defaultSearchTermColor());
 }
 
 QColor SearchTermHighlightStyle::exactSearchTermColor()
 {
-    return colorSetting(kExactSearchTermColor, defaultExactSearchTermColor());
+    return colorSetting(LookupSettings::kExactSearchTermColor, defaultExactSearchTermColor());
 }
 
 bool SearchTermHighlightStyle::boldSearchTerms()
 {
-    const QVariant value = Settings::shared().value(kBoldSearchTerms);
+    const QVariant value = Settings::shared().value(LookupSettings::kBoldSearchTerms);
     return value.isValid() ? value.toBool() : DefaultBoldSearchTerms;
 }
 
 double SearchTermHighlightStyle::tmxFontSize()
 {
-    const QVariant value = Settings::shared().value(kTmxFontSize);
+    const QVariant value = Settings::shared().value(LookupSettings::kTmxFontSize);
     bool ok = false;
     const double size = value.toDouble(&ok);
     return std::max(ok ? size : DefaultTmxFontSize, MinimumTmxFontSize);

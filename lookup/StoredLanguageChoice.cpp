@@ -1,5 +1,7 @@
 #include "StoredLanguageChoice.h"
 
+#include "LookupSettings.h"
+
 #include <foundation/Settings.h>
 
 #include <QVariantMap>
@@ -9,9 +11,6 @@
 namespace StoredLanguageChoice {
 
 namespace {
-const QString kSourceIndexKey = QStringLiteral("sourceLangSelectionIndex");
-const QString kTargetIndexKey = QStringLiteral("targetLangSelectionIndex");
-const QString kSelectionKey = QStringLiteral("lastLanguageSelection");
 const QString kFileGroup = QStringLiteral("fileGroupTag");
 const QString kSourceCode = QStringLiteral("sourceLanguageCode");
 const QString kTargetCode = QStringLiteral("targetLanguageCode");
@@ -30,7 +29,7 @@ qsizetype positionOf(const QList<LanguageEntry> &list, const QString &code)
 std::optional<DefaultLanguages::SourceAndTarget> restored(const QList<LanguageEntry> &list, const Settings &settings,
                                                           std::optional<int> fileGroup)
 {
-    const QVariantMap stored = settings.mapValue(kSelectionKey);
+    const QVariantMap stored = settings.mapValue(LookupSettings::kLastLanguageSelection);
     if (!fileGroup || !stored.contains(kFileGroup) || stored.value(kFileGroup).toInt() != *fileGroup)
         return std::nullopt;
     const qsizetype source = positionOf(list, stored.value(kSourceCode).toString());
@@ -45,13 +44,13 @@ void store(Settings &settings, const QList<LanguageEntry> &list, const Selection
 {
     const qsizetype source = positionOf(list, selection.sourceCode);
     const qsizetype target = positionOf(list, selection.targetCode);
-    settings.setValue(kSourceIndexKey, qlonglong(source));
-    settings.setValue(kTargetIndexKey, qlonglong(target));
+    settings.setValue(LookupSettings::kSourceLangSelectionIndex, qlonglong(source));
+    settings.setValue(LookupSettings::kTargetLangSelectionIndex, qlonglong(target));
     if (!selection.fileGroup || source < 0 || target < 0) {
-        settings.resetToFactoryValue(kSelectionKey);
+        settings.resetToFactoryValue(LookupSettings::kLastLanguageSelection);
         return;
     }
-    settings.setValue(kSelectionKey, QVariantMap{{kFileGroup, *selection.fileGroup},
+    settings.setValue(LookupSettings::kLastLanguageSelection, QVariantMap{{kFileGroup, *selection.fileGroup},
                                                  {kSourceCode, list.at(source).languageCode},
                                                  {kTargetCode, list.at(target).languageCode}});
 }

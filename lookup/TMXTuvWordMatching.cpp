@@ -4,6 +4,7 @@
 
 #include <foundation/Settings.h>
 #include <store/TMXModelObject_TUV.h>
+#include <text/TextSettings.h>
 
 #include <algorithm>
 
@@ -35,5 +36,5 @@ qint64 TMXTuvWordMatching::numberOfWordsMatching(const QStringList &words, const
 
 qsizetype TMXTuvWordMatching::minimumRelevanceWordSize()
 {
-    return qsizetype(std::max<qint64>(0, Settings::shared().integerValue(QStringLiteral("minimumRelevanceWordSize"))));
+    return qsizetype(std::max<qint64>(0, Settings::shared().integerValue(TextSettings::kMinimumRelevanceWordSize)));
 }

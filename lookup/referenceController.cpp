@@ -1,5 +1,6 @@
 #include "referenceController.h"
 
+#include "LookupSettings.h"
 #include "LookupView.h"
 #include "TMXPreparedSearch.h"
 #include "TMXTuvWordMatching.h"
@@ -37,9 +38,9 @@ struct SearchModeRow
     bool allWords = false; // relevance modes: every term word required
 };
 
-std::optional<SearchModeRow> rowOfMode(int mode)
+std::optional<SearchModeRow> rowOfMode(SearchMode mode)
 {
-    static const SearchModeRow table[] = {
+    static const SearchModeRow table[] = { // by the mode's number
         {Where::Source, TextCompare::CaseInsensitive},         // 0
         {Where::Source, TextCompare::Exact},                   // 1
         {Where::Source, kCaseAndDiacritics},                   // 2
@@ -55,10 +56,11 @@ std::optional<SearchModeRow> rowOfMode(int mode)
         {Where::Relevance, TextCompare::CaseInsensitive, true}, // 12
         {Where::Relevance, kCaseAndDiacritics, true},          // 13
     };
-    static_assert(std::size(table) == referenceController::MaximumSearchMode + 1);
-    if (mode < 0 || mode > referenceController::MaximumSearchMode)
+    static_assert(std::size(table) == SearchModeCount);
+    const int number = int(mode);
+    if (number < 0 || number >= SearchModeCount)
         return std::nullopt;
-    return table[mode];
+    return table[number];
 }
 
 QList<TextRange> firstOccurrence(const QString &string, const QString &term, TextCompare::Options options)
@@ -69,7 +71,7 @@ QList<TextRange> firstOccurrence(const QString &string, const QString &term, Tex
 
 bool searchWhileTyping()
 {
-    return Settings::shared().boolValue(QStringLiteral("searchWhileTyping"));
+    return Settings::shared().boolValue(LookupSettings::kSearchWhileTyping);
 }
 
 QString trimmedTerm(const QString &term)
@@ -137,7 +139,7 @@ void referenceController::setTermToLookup(const QString &term)
         updateSearchTimer();
 }
 
-void referenceController::setSearchMode(int mode)
+void referenceController::setSearchMode(SearchMode mode)
 {
     if (mode == m_searchMode)
         return;
@@ -193,9 +195,10 @@ void referenceController::searchFieldAction()
         updateSearchTimer();
 }
 
-int referenceController::lookupDelayMilliseconds(int mode)
+int referenceController::lookupDelayMilliseconds(SearchMode mode)
 {
-    return mode > 8 ? 300 : 200; // relevance look-ups cost more, so wait a little longer
+    // Relevance look-ups cost more, so wait a little longer.
+    return int(mode) > int(SearchMode::AnyLanguageContainsIgnoringCaseAndAccents) ? 300 : 200;
 }
 
 void referenceController::updateSearchTimer()
@@ -209,13 +212,13 @@ void referenceController::searchTimerFired()
     doLookup();
 }
 
-bool referenceController::isRelevanceMode(int mode)
+bool referenceController::isRelevanceMode(SearchMode mode)
 {
     const std::optional<SearchModeRow> row = rowOfMode(mode);
     return row && row->where == Where::Relevance;
 }
 
-Predicate referenceController::filterForSearchMode(int mode, const QString &term)
+Predicate referenceController::filterForSearchMode(SearchMode mode, const QString &term)
 {
     const std::optional<SearchModeRow> row = rowOfMode(mode);
     if (!row || term.isEmpty())
@@ -236,7 +239,7 @@ Predicate referenceController::filterForSearchMode(int mode, const QString &term
     return Predicate();
 }
 
-Predicate referenceController::preparedFilterForSearchMode(int mode, const QString &term)
+Predicate referenceController::preparedFilterForSearchMode(SearchMode mode, const QString &term)
 {
     using Field = TMXPreparedSearch::Field;
     const std::optional<SearchModeRow> row = rowOfMode(mode);
@@ -280,7 +283,8 @@ referenceController::Ordering referenceController::orderingForLookup(bool *chang
     const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
     if (m_termToLookup.isEmpty() || !row || row->where != Where::Relevance)
         return Ordering::Index;
-    // Modes 12 and 13 order like 9 and 11; the descriptor recomputes its words on a change.
+    // The all-words modes order like the shared-word ones; the descriptor recomputes its words
+    // on a change.
     TMXWordScoreSortDescriptor &relevance = *m_relevanceSortDescriptor;
     const QString termBefore = relevance.searchTerm();
     const TextCompare::Options optionsBefore = relevance.stringCompareOptions();
@@ -316,14 +320,14 @@ void referenceController::resultsChanged()
     if (m_applyingLookup || !m_isSearching)
         return; // only the first change after a look-up selects
     setIsSearching(false);
-    if (Settings::shared().boolValue(QStringLiteral("selectFirstSearchHit")) && !m_results->arrangedObjects().isEmpty()) {
+    if (Settings::shared().boolValue(LookupSettings::kSelectFirstSearchHit) && !m_results->arrangedObjects().isEmpty()) {
         m_results->setSelectionIndexes({0});
         if (m_view)
             m_view->scrollResultsToTop();
     }
 }
 
-void referenceController::searchModeChanged(int mode, const QString &title)
+void referenceController::searchModeChanged(SearchMode mode, const QString &title)
 {
     setSearchMode(mode);
     if (m_view) {
@@ -390,22 +394,22 @@ QList<TextRange> referenceController::highlightedEntireSearchTermRangesInTargetS
     return {};
 }
 
-void referenceController::copySelectedTMXTUs(int tag)
+void referenceController::copySelectedTMXTUs(CopiedTexts texts)
 {
     bool allVariants = false;
     bool source = false;
     bool target = false;
-    switch (tag) {
-    case 0:
+    switch (texts) {
+    case CopiedTexts::SourceAndTarget:
         source = target = true;
         break;
-    case 1:
+    case CopiedTexts::AllVariants:
         allVariants = source = target = true;
         break;
-    case 2:
+    case CopiedTexts::Source:
         source = true;
         break;
-    case 3:
+    case CopiedTexts::Target:
         target = true;
         break;
     default:

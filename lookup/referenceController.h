@@ -2,6 +2,8 @@
 
 #include <lookup/lookup_export.h>
 
+#include <lookup/SearchMode.h>
+
 #include <foundation/Predicate.h>
 #include <foundation/SortDescriptor.h>
 #include <foundation/TextCompare.h>
@@ -22,7 +24,7 @@ class TMXPreparedSearch;
 class TMXWordScoreSortDescriptor;
 
 /*
- * The lookup controller: turns the search term and the search mode (0 to 13) into the filter
+ * The lookup controller: turns the search term and the search mode into the filter
  * and the ordering of the result list, the units of one store. Typing starts a short delay, so
  * a burst of changes runs one look-up after the last. It tells the highlighting which ranges of
  * a shown text match, copies the selected results, and applies a new source or target language
@@ -32,12 +34,14 @@ class TARVEL_LOOKUP_EXPORT referenceController final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString termToLookup READ termToLookup WRITE setTermToLookup NOTIFY termToLookupChanged)
-    Q_PROPERTY(int searchMode READ searchMode WRITE setSearchMode NOTIFY searchModeDidChange)
+    Q_PROPERTY(SearchMode searchMode READ searchMode WRITE setSearchMode NOTIFY searchModeDidChange)
     Q_PROPERTY(bool isRelevanceSearch READ isRelevanceSearch NOTIFY isRelevanceSearchChanged)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
     Q_PROPERTY(bool isLoadingTMX READ isLoadingTMX WRITE setIsLoadingTMX NOTIFY isLoadingTMXChanged)
 public:
-    static constexpr int MaximumSearchMode = 13;
+    // What a copy of the selected results holds; the copy menu's entries in their order.
+    enum class CopiedTexts { SourceAndTarget, AllVariants, Source, Target };
+
     // The longest term looked up, in UTF-16 units: a selection beyond a few paragraphs is no
     // term, and a look-up's cost grows with the term's length while the main thread waits.
     static constexpr qsizetype MaximumTermLength = 4096;
@@ -59,8 +63,8 @@ public:
     // surrogate pair); starts the delay when "searchWhileTyping" is on. Every way a term comes
     // in (the search field, the hot key, other programs) ends here.
     void setTermToLookup(const QString &term);
-    int searchMode() const { return m_searchMode; }
-    void setSearchMode(int mode);
+    SearchMode searchMode() const { return m_searchMode; }
+    void setSearchMode(SearchMode mode);
     bool isRelevanceSearch() const { return m_isRelevanceSearch; }
     bool isSearching() const { return m_isSearching; }
     bool isLoadingTMX() const { return m_isLoadingTMX; }
@@ -79,7 +83,7 @@ public:
     void doLookup();
     void resetSortDescriptor();
     // A choice from the search field's mode menu; looks up at once.
-    void searchModeChanged(int mode, const QString &title);
+    void searchModeChanged(SearchMode mode, const QString &title);
     // Every header of the store takes the language; the result list fetches again.
     void sourceLanguageChanged(const QString &code);
     void targetLanguageChanged(const QString &code);
@@ -90,17 +94,16 @@ public:
     QList<TextRange> highlightedEntireSearchTermRangesInSourceString(const QString &string) const;
     QList<TextRange> highlightedEntireSearchTermRangesInTargetString(const QString &string) const;
 
-    // Tag 0 source and target texts, 1 every variant, 2 source only, 3 target only, other
-    // nothing; to the general clipboard.
-    void copySelectedTMXTUs(int tag);
+    // To the general clipboard; a value outside the enumeration copies no text.
+    void copySelectedTMXTUs(CopiedTexts texts);
 
-    // The filter of a mode for a non-empty term; every unit for a mode outside 0 to 13.
-    static Predicate filterForSearchMode(int mode, const QString &term);
+    // The filter of a mode for a non-empty term; every unit for a value outside the enumeration.
+    static Predicate filterForSearchMode(SearchMode mode, const QString &term);
     // The same filter, answered from the store's prepared texts where the mode searches text.
-    Predicate preparedFilterForSearchMode(int mode, const QString &term);
+    Predicate preparedFilterForSearchMode(SearchMode mode, const QString &term);
     TMXPreparedSearch *preparedSearch() const { return m_prepared; }
-    static bool isRelevanceMode(int mode);
-    static int lookupDelayMilliseconds(int mode);
+    static bool isRelevanceMode(SearchMode mode);
+    static int lookupDelayMilliseconds(SearchMode mode);
 
 Q_SIGNALS:
     void termToLookupChanged();
@@ -126,7 +129,7 @@ private:
     RecordListController *m_results;
     LookupView *m_view = nullptr;
     QString m_termToLookup;
-    int m_searchMode = 0;
+    SearchMode m_searchMode = SearchMode::SourceContainsIgnoringCase;
     bool m_isRelevanceSearch = false;
     bool m_isSearching = false;
     bool m_isLoadingTMX = false;

@@ -4,6 +4,7 @@
 #include "RecordSlots_p.h"
 #include "RecordStore.h"
 #include "StoreLogging.h"
+#include "StoreSettings.h"
 #include "TMXDate.h"
 #include "TMXModel.h"
 #include "TMXModelObject_Header.h"
@@ -683,7 +684,7 @@ QString TMXModelObject::creationToolVersion()
 
 QString TMXModelObject::creationId()
 {
-    return Settings::shared().stringValue(QStringLiteral("creationid"));
+    return Settings::shared().stringValue(StoreSettings::kCreationId);
 }
 
 QList<TMXModelObject_Header *> TMXModelObject::headersInMoc(const RecordStore *store)

@@ -3,6 +3,7 @@
 #include "RecordStore.h"
 #include "TMXAttributeText_p.h"
 #include "StoreLogging.h"
+#include "StoreSettings.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TUV.h"
 
@@ -97,12 +98,12 @@ void TMXModelObject_TU::createTuvsForTargetAndSourceLanguages()
 
 void TMXModelObject_TU::createTuvForSourceLanguage()
 {
-    createTuvForDocumentLanguage(sourceCode(*this), QStringLiteral("defaultSourceLanguage"));
+    createTuvForDocumentLanguage(sourceCode(*this), StoreSettings::kDefaultSourceLanguage);
 }
 
 void TMXModelObject_TU::createTuvForTargetLanguage()
 {
-    createTuvForDocumentLanguage(targetCode(*this), QStringLiteral("defaultTargetLanguage"));
+    createTuvForDocumentLanguage(targetCode(*this), StoreSettings::kDefaultTargetLanguage);
 }
 
 void TMXModelObject_TU::createTuvForDocumentLanguage(QString code, const QString &fallbackKey)

@@ -1,5 +1,6 @@
 #include "TMXModelObject_TU.h"
 
+#include "StoreSettings.h"
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TUV.h"
 
@@ -91,21 +92,21 @@ void TMXModelObject_TU::tuvLanguageChanged()
 void TMXModelObject_TU::bumpUpdateAttributes()
 {
     const Settings &settings = Settings::shared();
-    const auto on = [&settings](const char *key) { return settings.boolValue(QString::fromLatin1(key)); };
+    const auto on = [&settings](QLatin1String key) { return settings.boolValue(key); };
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (on("createTU_SetCreator"))
+    if (on(StoreSettings::kCreateTUSetCreator))
         setValue(u"creationid", creationId());
-    if (on("createTU_SetCreationDate"))
+    if (on(StoreSettings::kCreateTUSetCreationDate))
         setValue(u"creationdate", now);
-    if (on("createTU_SetCreationTool"))
+    if (on(StoreSettings::kCreateTUSetCreationTool))
         setValue(u"creationtool", creationTool());
-    if (on("createTU_SetCreationToolVersion"))
+    if (on(StoreSettings::kCreateTUSetCreationToolVersion))
         setValue(u"creationtoolversion", creationToolVersion());
-    if (on("createTU_CreateSourceAndTargetTUVs"))
+    if (on(StoreSettings::kCreateTUCreateSourceAndTargetTUVs))
         createTuvsForTargetAndSourceLanguages();
     TMXModelObject_Header *h = header();
-    if (h && on("createTU_UpdateDocChanger"))
+    if (h && on(StoreSettings::kCreateTUUpdateDocChanger))
         h->setValue(u"changeid", creationId());
-    if (h && on("createTU_UpdateDocChangeDate"))
+    if (h && on(StoreSettings::kCreateTUUpdateDocChangeDate))
         h->setValue(u"changedate", now);
 }

@@ -1,10 +1,10 @@
 #include "TMXFilteredSystemLanguageController.h"
 
+#include "TextSettings.h"
+
 #include <foundation/Settings.h>
 
 namespace {
-const QString kUsePreferredLanguages = QStringLiteral("usePreferredLanguages");
-const QString kPreferredLanguages = QStringLiteral("preferredLanguages");
 const QString kCodeField = QStringLiteral("xx");
 } // namespace
 
@@ -23,9 +23,9 @@ TMXFilteredSystemLanguageController::~TMXFilteredSystemLanguageController() = de
 
 QList<TMXLanguageSpec> TMXFilteredSystemLanguageController::languageSpecs() const
 {
-    if (m_settings && m_settings->boolValue(kUsePreferredLanguages)) {
+    if (m_settings && m_settings->boolValue(TextSettings::kUsePreferredLanguages)) {
         QStringList codes;
-        for (const QVariant &entry : m_settings->listValue(kPreferredLanguages)) {
+        for (const QVariant &entry : m_settings->listValue(TextSettings::kPreferredLanguages)) {
             const QString code = entry.toMap().value(kCodeField).toString();
             if (!code.isEmpty())
                 codes.append(code);
@@ -40,7 +40,7 @@ void TMXFilteredSystemLanguageController::awakeFromNib()
 {
     if (!m_observing && m_settings) {
         m_observing = true;
-        for (const QString &key : {kUsePreferredLanguages, kPreferredLanguages})
+        for (const QString key : {TextSettings::kUsePreferredLanguages, TextSettings::kPreferredLanguages})
             m_settings->observe(key, this, [this](const QVariant &) { resetContent(); });
     }
     TMXSystemLanguageController::awakeFromNib();

@@ -4,6 +4,7 @@
 #include "TextCase_p.h"
 #include "TextLogging.h"
 #include "TextMunger.h"
+#include "TextSettings.h"
 
 #include <foundation/MainThread.h>
 #include <foundation/Settings.h>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr qsizetype kTermWordCapacityHint = 20;
 
-const QString kMinimumWordSizeKey = QStringLiteral("minimumRelevanceWordSize");
 // What a thread reads before the main thread has read the setting: its factory value.
 constexpr qint64 kFactoryMinimumWordSize = 3;
 constexpr qint64 kNotRead = -1;
@@ -37,10 +37,10 @@ qint64 readMinimumWordSize()
     Settings &settings = Settings::shared();
     if (followed != &settings) {
         followed = &settings;
-        settings.observe(kMinimumWordSizeKey, &settings, [](const QVariant &) { readMinimumWordSize(); });
+        settings.observe(TextSettings::kMinimumRelevanceWordSize, &settings, [](const QVariant &) { readMinimumWordSize(); });
     }
     // A negative setting would drop every word; it means no minimum.
-    const qint64 size = std::max<qint64>(0, settings.integerValue(kMinimumWordSizeKey));
+    const qint64 size = std::max<qint64>(0, settings.integerValue(TextSettings::kMinimumRelevanceWordSize));
     s_minimumWordSize.store(size, std::memory_order_relaxed);
     return size;
 }

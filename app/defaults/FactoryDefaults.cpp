@@ -1,6 +1,7 @@
 #include "FactoryDefaults.h"
 
 #include <foundation/Settings.h>
+#include <lookup/LookupSettings.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ void install(Settings &settings)
                                {QStringLiteral("displayName"), QStringLiteral("demo.tmx")}};
     const QVariantMap demoGroup{{QStringLiteral("name"), QStringLiteral("Demo")},
                                 {QStringLiteral("tmxFiles"), QVariantList{demoFile}}};
-    settings.registerFactoryValues({{kFileGroupsKey, QVariantList{demoGroup}}});
+    settings.registerFactoryValues({{LookupSettings::kTmxFileGroups, QVariantList{demoGroup}}});
 }
 
 } // namespace FactoryDefaults

@@ -8,8 +8,6 @@ class Settings;
 // "Demo" file group, whose file lies beside the program and so is only known at run time.
 namespace FactoryDefaults {
 
-inline constexpr QLatin1String kFileGroupsKey{"tmxFileGroups"};
-
 QString defaultPrefsResource();
 QString demoMemoryPath();
 void install(Settings &settings);

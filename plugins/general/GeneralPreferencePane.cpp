@@ -2,8 +2,12 @@
 
 #include "SettingsControlBinding.h"
 
+#include <agent/AgentSettings.h>
 #include <foundation/Settings.h>
+#include <lookup/LookupSettings.h>
 #include <lookup/SearchTermHighlightStyle.h>
+#include <store/StoreSettings.h>
+#include <text/TextSettings.h>
 
 #include <widgets/TarvelPreferencesHost.h>
 #include <widgets/hotKey.h>
@@ -186,21 +190,21 @@ QWidget *GeneralPreferencePane::buildHotKeys()
 {
     auto *grid = new QGridLayout;
     addHotKeyRow(grid, 0, kTermTag, tr("Look up the selected text:"));
-    grid->addWidget(useHotKeyBox(QStringLiteral("useTermUpdateHotKey")), 2, 1, 1, 3);
-    const QString showPanelKey = QStringLiteral("termUpdateHotkeyDisplaysTMXPanel");
+    grid->addWidget(useHotKeyBox(AgentSettings::kUseTermUpdateHotKey), 2, 1, 1, 3);
+    const QString showPanelKey = AgentSettings::kTermUpdateHotkeyDisplaysTMXPanel;
     grid->addWidget(checkBox(tr("Show the panel as well"), showPanelKey), 3, 1, 1, 3);
-    QCheckBox *activate = checkBox(tr("… and switch to it, so that typing goes to the panel"), QStringLiteral("activateOnDisplay"));
+    QCheckBox *activate = checkBox(tr("… and switch to it, so that typing goes to the panel"), AgentSettings::kActivateOnDisplay);
     activate->setEnabled(Settings::shared().boolValue(showPanelKey));
     Settings::shared().observe(showPanelKey, activate, [activate, showPanelKey](const QVariant &) {
         activate->setEnabled(Settings::shared().boolValue(showPanelKey));
     });
     grid->addWidget(activate, 4, 1, 1, 3);
     addHotKeyRow(grid, 5, kPanelTag, tr("Show and hide the panel:"));
-    grid->addWidget(useHotKeyBox(QStringLiteral("useMainPanelHotKey")), 7, 1, 1, 3);
+    grid->addWidget(useHotKeyBox(AgentSettings::kUseMainPanelHotKey), 7, 1, 1, 3);
     grid->addWidget(checkBox(tr("Use the clipboard when no selected text can be read"),
-                             QStringLiteral("usePasteboardOnFailure")), 8, 0, 1, 4);
+                             AgentSettings::kUsePasteboardOnFailure), 8, 0, 1, 4);
     grid->addWidget(checkBox(tr("Warn at start when selected text cannot be read"),
-                             QStringLiteral("warnForMissingAccessibilityAPI")), 9, 0, 1, 4);
+                             AgentSettings::kWarnForMissingAccessibilityAPI), 9, 0, 1, 4);
     return group(tr("Hot keys"), grid);
 }
 
@@ -258,10 +262,10 @@ QWidget *GeneralPreferencePane::problemLine(int tag)
 QWidget *GeneralPreferencePane::buildSearching()
 {
     auto *layout = new QFormLayout;
-    layout->addRow(checkBox(tr("Search while typing"), QStringLiteral("searchWhileTyping")));
-    layout->addRow(checkBox(tr("Select the first hit"), QStringLiteral("selectFirstSearchHit")));
-    layout->addRow(checkBox(tr("Match language codes with a region loosely (\"en-US\" finds \"en-GB\" or \"en\")"), QStringLiteral("fuzzyLanguageCodes")));
-    layout->addRow(tr("Shortest word that counts for relevance:"), spinBox(1, 20, QStringLiteral("minimumRelevanceWordSize")));
+    layout->addRow(checkBox(tr("Search while typing"), LookupSettings::kSearchWhileTyping));
+    layout->addRow(checkBox(tr("Select the first hit"), LookupSettings::kSelectFirstSearchHit));
+    layout->addRow(checkBox(tr("Match language codes with a region loosely (\"en-US\" finds \"en-GB\" or \"en\")"), AgentSettings::kFuzzyLanguageCodes));
+    layout->addRow(tr("Shortest word that counts for relevance:"), spinBox(1, 20, TextSettings::kMinimumRelevanceWordSize));
     return group(tr("Searching"), layout);
 }
 
@@ -269,10 +273,10 @@ QWidget *GeneralPreferencePane::buildLanguages()
 {
     auto *layout = new QFormLayout;
     QCheckBox *attempt = checkBox(tr("Choose these languages when a group loads"),
-                                  QStringLiteral("attemptToSetSourceAndTargetLanguages"));
+                                  LookupSettings::kAttemptToSetSourceAndTargetLanguages);
     layout->addRow(attempt);
-    layout->addRow(tr("Source language:"), lineEdit(QStringLiteral("defaultSourceLanguage")));
-    layout->addRow(tr("Target language:"), lineEdit(QStringLiteral("defaultTargetLanguage")));
+    layout->addRow(tr("Source language:"), lineEdit(StoreSettings::kDefaultSourceLanguage));
+    layout->addRow(tr("Target language:"), lineEdit(StoreSettings::kDefaultTargetLanguage));
     return group(tr("Default languages"), layout);
 }
 
@@ -280,17 +284,17 @@ QWidget *GeneralPreferencePane::buildPanel()
 {
     auto *layout = new QFormLayout;
     layout->addRow(checkBox(tr("Show the panel when %1 starts").arg(QApplication::applicationDisplayName()),
-                            QStringLiteral("openTMXPanelOnLaunch")));
+                            AgentSettings::kOpenTMXPanelOnLaunch));
     layout->addRow(checkBox(tr("Put the typing cursor in the search field when the panel is shown"),
-                            QStringLiteral("focusSearchField")));
-    layout->addRow(checkBox(tr("Expand a collapsed panel when it is shown"), QStringLiteral("uncollapseHiddenPanel")));
+                            AgentSettings::kFocusSearchField));
+    layout->addRow(checkBox(tr("Expand a collapsed panel when it is shown"), AgentSettings::kUncollapseHiddenPanel));
     layout->addRow(checkBox(tr("Hide the panel when another program comes to the front"),
-                            QStringLiteral("hidePanelOnApplicationSwitch")));
+                            AgentSettings::kHidePanelOnApplicationSwitch));
     auto *closeButton = new QComboBox;
-    closeButton->setObjectName(QStringLiteral("miniaturizeCollapses"));
+    closeButton->setObjectName(AgentSettings::kMiniaturizeCollapses);
     closeButton->addItem(tr("Minimizes it (Alt-click collapses it)"));
     closeButton->addItem(tr("Collapses it to its title bar (Alt-click minimizes it)"));
-    SettingsControlBinding::bind(closeButton, QStringLiteral("miniaturizeCollapses"));
+    SettingsControlBinding::bind(closeButton, AgentSettings::kMiniaturizeCollapses);
     layout->addRow(tr("The close button:"), closeButton);
     return group(tr("Panel"), layout);
 }
@@ -298,11 +302,11 @@ QWidget *GeneralPreferencePane::buildPanel()
 QWidget *GeneralPreferencePane::buildLook()
 {
     auto *layout = new QFormLayout;
-    layout->addRow(checkBox(tr("Show matching words in bold"), QStringLiteral("boldSearchTerms")));
-    layout->addRow(tr("Font size:"), spinBox(8, 48, QStringLiteral("tmxFontSize")));
-    layout->addRow(tr("Matching words:"), colorButton(QStringLiteral("searchTermColor"), &SearchTermHighlightStyle::searchTermColor));
+    layout->addRow(checkBox(tr("Show matching words in bold"), LookupSettings::kBoldSearchTerms));
+    layout->addRow(tr("Font size:"), spinBox(8, 48, LookupSettings::kTmxFontSize));
+    layout->addRow(tr("Matching words:"), colorButton(LookupSettings::kSearchTermColor, &SearchTermHighlightStyle::searchTermColor));
     layout->addRow(tr("The whole term:"),
-                   colorButton(QStringLiteral("exactSearchTermColor"), &SearchTermHighlightStyle::exactSearchTermColor));
+                   colorButton(LookupSettings::kExactSearchTermColor, &SearchTermHighlightStyle::exactSearchTermColor));
     return group(tr("Results"), layout);
 }
 

@@ -4,6 +4,7 @@
 
 #include <foundation/ListController.h>
 #include <foundation/Settings.h>
+#include <lookup/LookupSettings.h>
 
 #include <QSet>
 
@@ -65,7 +66,7 @@ TMXFileGroupsBinding::~TMXFileGroupsBinding()
 
 QString TMXFileGroupsBinding::settingsKey()
 {
-    return QStringLiteral("tmxFileGroups");
+    return LookupSettings::kTmxFileGroups;
 }
 
 ListController *TMXFileGroupsBinding::groupController() const

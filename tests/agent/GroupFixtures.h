@@ -1,9 +1,11 @@
 #pragma once
 
+#include <agent/AgentSettings.h>
 #include <agent/TMXFileGroups.h>
 
 #include <foundation/Alert.h>
 #include <foundation/Settings.h>
+#include <lookup/LookupSettings.h>
 
 #include <QFile>
 #include <QList>
@@ -67,8 +69,8 @@ inline QVariantMap group(const std::optional<QString> &name, const QStringList &
 
 inline void setGroups(const QVariantList &groups, int currentTag = 0)
 {
-    Settings::shared().setValue(TMXFileGroups::settingsKey(), groups);
-    Settings::shared().setValue(TMXFileGroups::currentTagKey(), currentTag);
+    Settings::shared().setValue(LookupSettings::kTmxFileGroups, groups);
+    Settings::shared().setValue(AgentSettings::kCurrentTMXFileGroupTag, currentTag);
 }
 
 inline void resetSettings(const QStringList &keys)

@@ -1,8 +1,12 @@
 #include "GroupFixtures.h"
 #include <TestRunner.h>
 
+#include <agent/AgentSettings.h>
 #include <agent/ApplicationHotKeys.h>
 #include <agent/Dorrin_AppDelegate.h>
+#include <agent/FrontApplicationTracker.h>
+#include <agent/HotKeyHandler.h>
+#include <agent/SelectedTextSource.h>
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXHudWindow.h>
 #include <agent/TarvelLookupService.h>
@@ -128,10 +132,10 @@ private Q_SLOTS:
     void cleanup()
     {
         m_agent.reset();
-        resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), QStringLiteral("fuzzyLanguageCodes"),
-                       TarvelPreferencesController::lastPaneSettingsKey()});
+        resetSettings({LookupSettings::kTmxFileGroups, AgentSettings::kCurrentTMXFileGroupTag, QStringLiteral("fuzzyLanguageCodes"),
+                       AgentSettings::kLastPreferencesPane});
         resetSettings(hotKeySettings());
-        resetSettings({TMXHudWindow::geometrySettingsKey(), QStringLiteral("selectFirstSearchHit")});
+        resetSettings({AgentSettings::kPanelGeometry, QStringLiteral("selectFirstSearchHit")});
         Settings::shared().registerFactoryValues({{QStringLiteral("termUpdateHotKey"), QVariant()}});
     }
 
@@ -269,10 +273,10 @@ private Q_SLOTS:
         } else if (way.startsWith(u"hot key")) {
             const bool selected = way.endsWith(u"selection");
             QGuiApplication::clipboard()->setText(selected ? QString() : text);
-            m_agent->setSelectionReader([selected, text]() -> std::optional<QString> {
+            m_agent->selectedTextSource()->setReader([selected, text]() -> std::optional<QString> {
                 return selected ? std::optional(text) : std::nullopt;
             });
-            m_agent->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+            m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
         } else {
             m_agent->panel()->searchField()->insert(text.left(20'000));
         }
@@ -292,13 +296,13 @@ private Q_SLOTS:
             asked.append(request);
             return 1;
         });
-        m_agent->warnForMissingSelectionAccess();
+        m_agent->selectedTextSource()->warnForMissingSelectionAccess();
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first().informativeText.contains(QStringLiteral("tarvel --lookup -")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("wl-paste -p | tarvel --lookup -"));
 
         Settings::shared().setValue(key, false);
-        m_agent->warnForMissingSelectionAccess();
+        m_agent->selectedTextSource()->warnForMissingSelectionAccess();
         QCOMPARE(asked.size(), 1);
         Alert::setPresenter(previous);
         Settings::shared().resetToFactoryValue(key);
@@ -325,8 +329,8 @@ private Q_SLOTS:
         Settings::shared().setValue(QStringLiteral("usePasteboardOnFailure"), clipboardFallback);
         Settings::shared().setValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"), true);
         QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text"));
-        m_agent->setSelectionReader([selection] { return selection; });
-        m_agent->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+        m_agent->selectedTextSource()->setReader([selection] { return selection; });
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
         QCOMPARE(m_agent->lookupController()->termToLookup(), term);
         QVERIFY(m_agent->panel()->isVisible());
         resetSettings({QStringLiteral("usePasteboardOnFailure"), QStringLiteral("termUpdateHotkeyDisplaysTMXPanel")});
@@ -334,11 +338,11 @@ private Q_SLOTS:
 
     void panelHotKeyShowsAndHides()
     {
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(m_agent->panel()->isVisible());
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(!m_agent->panel()->isVisible());
-        m_agent->handleHotKey(667);
+        m_agent->hotKeyHandler()->handleHotKey(667);
         QVERIFY(!m_agent->panel()->isVisible());
     }
 
@@ -351,10 +355,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         panel->showMinimized();
         QVERIFY(panel->isMinimized());
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(panel->isVisible());
         QVERIFY(!panel->isMinimized());
-        m_agent->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
         QVERIFY(!panel->isVisible());
     }
 
@@ -434,21 +438,21 @@ private Q_SLOTS:
     void panelFollowsTheProgramItWasShownFor()
     {
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
-        m_agent->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
         TMXHudWindow *panel = m_agent->panel();
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         m_agent->showPanel();
-        QCOMPARE(m_agent->frontApplicationSignatureForPanel(), QStringLiteral("Writer"));
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
+        QCOMPARE(m_agent->frontApplicationTracker()->frontApplicationSignatureForPanel(), QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser"));
         QVERIFY(!panel->isVisible());
-        m_agent->frontApplicationSwitch(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Tarvel"));
         QVERIFY(!panel->isVisible());
-        m_agent->frontApplicationSwitch(QStringLiteral("Mail"));
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Mail"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         QVERIFY(panel->isVisible());
 
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), false);
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser"));
         QVERIFY(panel->isVisible());
         resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
     }
@@ -457,8 +461,8 @@ private Q_SLOTS:
     void aSwitchBeforeTheFirstShowShowsNothing()
     {
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser"));
-        m_agent->frontApplicationSwitch(QString());
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QString());
         QVERIFY(!m_agent->panel()->isVisible());
         resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
     }
@@ -520,20 +524,20 @@ private Q_SLOTS:
     {
         QFETCH(bool, inResults);
         Settings::shared().setValue(QStringLiteral("hidePanelOnApplicationSwitch"), true);
-        m_agent->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->setOwnApplicationIdentity(QStringLiteral("Tarvel"));
         TMXHudWindow *panel = m_agent->panel();
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         m_agent->showPanel();
-        m_agent->frontApplicationSwitch(QStringLiteral("Browser")); // hidden by the switch
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer")); // and back
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Browser")); // hidden by the switch
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer")); // and back
         panel->bringToFront(TMXHudWindow::Focus::Panel);
         QVERIFY(QTest::qWaitForWindowActive(panel));
         QWidget *focus = inResults ? static_cast<QWidget *>(panel->resultsView()) : panel->searchField();
         focus->setFocus();
-        m_agent->frontApplicationSwitch(QStringLiteral("Tarvel"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Tarvel"));
         QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(!panel->isVisible());
-        m_agent->frontApplicationSwitch(QStringLiteral("Writer"));
+        m_agent->frontApplicationTracker()->frontApplicationSwitch(QStringLiteral("Writer"));
         QVERIFY(!panel->isVisible());
         resetSettings({QStringLiteral("hidePanelOnApplicationSwitch")});
     }
@@ -612,11 +616,11 @@ private Q_SLOTS:
         QCOMPARE(panel->orderedColumn(), 0);
         referenceController *controller = m_agent->lookupController();
         controller->setTermToLookup(QStringLiteral("unit 2"));
-        controller->setSearchMode(9);
+        controller->setSearchMode(SearchMode::SourceSharesWordIgnoringCase);
         controller->doLookup();
         QCOMPARE(panel->orderedColumn(), -1);
         QVERIFY(!panel->resultsView()->horizontalHeader()->isSortIndicatorShown());
-        controller->setSearchMode(0);
+        controller->setSearchMode(SearchMode::SourceContainsIgnoringCase);
     }
 
     // Where the panel was put away is where it opens in the next run.

@@ -2,6 +2,7 @@
 #include <RecordFixtures.h>
 #include <TestRunner.h>
 
+#include <agent/AgentSettings.h>
 #include <agent/TMXFileGroupLoader.h>
 #include <agent/TMXFileGroups.h>
 
@@ -28,7 +29,7 @@ class PanelLanguages final : public LookupView
 {
 public:
     void setSearchPlaceholder(const QString &) override {}
-    void setCheckedSearchMode(int) override {}
+    void setCheckedSearchMode(SearchMode) override {}
     void scrollResultsToTop() override {}
     QString selectedSourceLanguageCode() const override { return QStringLiteral("FR-FR"); }
     QString selectedTargetLanguageCode() const override { return QStringLiteral("IT"); }
@@ -42,7 +43,7 @@ public:
     QString target;
 
     void setSearchPlaceholder(const QString &) override {}
-    void setCheckedSearchMode(int) override {}
+    void setCheckedSearchMode(SearchMode) override {}
     void scrollResultsToTop() override {}
     QString selectedSourceLanguageCode() const override { return source; }
     QString selectedTargetLanguageCode() const override { return target; }
@@ -134,7 +135,7 @@ private Q_SLOTS:
         m_reference.reset();
         m_store.reset();
         m_dir.reset();
-        resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey(), kAttemptKey, kSourceKey,
+        resetSettings({LookupSettings::kTmxFileGroups, AgentSettings::kCurrentTMXFileGroupTag, kAttemptKey, kSourceKey,
                        kTargetKey, kFuzzyKey, kLanguageSelectionKey, QStringLiteral("sourceLangSelectionIndex"),
                        QStringLiteral("targetLangSelectionIndex")});
     }

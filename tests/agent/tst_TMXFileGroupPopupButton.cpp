@@ -1,6 +1,7 @@
 #include "GroupFixtures.h"
 #include <TestRunner.h>
 
+#include <agent/AgentSettings.h>
 #include <agent/TMXFileGroupPopupButton.h>
 #include <agent/TMXFileGroups.h>
 
@@ -35,7 +36,7 @@ class tst_TMXFileGroupPopupButton : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { resetSettings({TMXFileGroups::settingsKey(), TMXFileGroups::currentTagKey()}); }
+    void cleanup() { resetSettings({LookupSettings::kTmxFileGroups, AgentSettings::kCurrentTMXFileGroupTag}); }
 
     void entriesCarryTheirTags_data()
     {

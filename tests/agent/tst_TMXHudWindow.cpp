@@ -1,5 +1,6 @@
 #include <TestRunner.h>
 
+#include <agent/AgentSettings.h>
 #include <agent/SpinningProgressIndicator.h>
 #include <agent/TMXHudContentView.h>
 #include <agent/TMXHudWindow.h>
@@ -126,7 +127,7 @@ private Q_SLOTS:
     void cleanup()
     {
         for (const QString &key : {MiniaturizeCollapsesKey, CurrentFileGroupTagKey, SearchWhileTypingKey,
-                                   TMXHudWindow::geometrySettingsKey()})
+                                   QString(AgentSettings::kPanelGeometry)})
             Settings::shared().resetToFactoryValue(key);
     }
 
@@ -422,31 +423,31 @@ private Q_SLOTS:
         QCOMPARE(panel.searchField()->placeholderText(), QStringLiteral("Search"));
 
         const QList<QAction *> entries = modeEntries(panel);
-        QCOMPARE(entries.size(), TMXHudWindow::SearchModeCount);
+        QCOMPARE(entries.size(), SearchModeCount);
         QSet<QString> titles;
         for (int mode = 0; mode < entries.size(); ++mode) {
             QVERIFY(entries[mode]->isCheckable());
             QCOMPARE(entries[mode]->data().toInt(), mode);
-            QCOMPARE(entries[mode]->text(), TMXHudWindow::searchModeTitle(mode));
+            QCOMPARE(entries[mode]->text(), TMXHudWindow::searchModeTitle(SearchMode(mode)));
             titles.insert(entries[mode]->text());
         }
-        QCOMPARE(titles.size(), TMXHudWindow::SearchModeCount);
+        QCOMPARE(titles.size(), SearchModeCount);
         QCOMPARE(checkedModes(panel), QList<int>{0});
 
         entries[9]->trigger();
-        QCOMPARE(controller.searchMode(), 9);
+        QCOMPARE(controller.searchMode(), SearchMode::SourceSharesWordIgnoringCase);
         QCOMPARE(checkedModes(panel), QList<int>{9});
-        QCOMPARE(panel.searchField()->placeholderText(), TMXHudWindow::searchModeTitle(9));
+        QCOMPARE(panel.searchField()->placeholderText(), TMXHudWindow::searchModeTitle(SearchMode::SourceSharesWordIgnoringCase));
 
-        controller.searchModeChanged(3, TMXHudWindow::searchModeTitle(3));
+        controller.searchModeChanged(SearchMode::TargetContainsIgnoringCase, TMXHudWindow::searchModeTitle(SearchMode::TargetContainsIgnoringCase));
         QCOMPARE(checkedModes(panel), QList<int>{3});
-        panel.setCheckedSearchMode(-1);
+        panel.setCheckedSearchMode(SearchMode(-1));
         QCOMPARE(checkedModes(panel), QList<int>{});
 
         panel.setController(nullptr);
         QCOMPARE(controller.view(), nullptr);
         entries[5]->trigger();
-        QCOMPARE(controller.searchMode(), 3);
+        QCOMPARE(controller.searchMode(), SearchMode::TargetContainsIgnoringCase);
     }
 
     void searchFieldTalksToTheController()
@@ -552,7 +553,7 @@ private Q_SLOTS:
     {
         TMXHudWindow panel;
         QVERIFY(!panel.restoreSavedGeometry());
-        Settings::shared().setValue(TMXHudWindow::geometrySettingsKey(),
+        Settings::shared().setValue(AgentSettings::kPanelGeometry,
                                     QVariantMap{{QStringLiteral("x"), 5000}, {QStringLiteral("y"), 40},
                                                 {QStringLiteral("width"), 460}, {QStringLiteral("height"), 540}});
         QVERIFY(panel.restoreSavedGeometry());
@@ -563,7 +564,7 @@ private Q_SLOTS:
         showAt(panel, QRect(30, 40, 450, 500));
         panel.collapse();
         panel.hide(); // put away collapsed: saved at its full height
-        const QVariantMap saved = Settings::shared().mapValue(TMXHudWindow::geometrySettingsKey());
+        const QVariantMap saved = Settings::shared().mapValue(AgentSettings::kPanelGeometry);
         QCOMPARE(saved.value(QStringLiteral("height")).toInt(), 500);
         QCOMPARE(saved.value(QStringLiteral("x")).toInt(), 30);
     }

@@ -1,6 +1,7 @@
 #include "GroupFixtures.h"
 #include <TestRunner.h>
 
+#include <agent/AgentSettings.h>
 #include <agent/TarvelPreferencesController.h>
 
 #include <foundation/Settings.h>
@@ -84,14 +85,14 @@ private Q_SLOTS:
     {
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
-        Settings::shared().resetToFactoryValue(TarvelPreferencesController::lastPaneSettingsKey());
+        Settings::shared().resetToFactoryValue(AgentSettings::kLastPreferencesPane);
     }
 
     void cleanup()
     {
         m_controller.reset();
         m_folder.reset();
-        Settings::shared().resetToFactoryValue(TarvelPreferencesController::lastPaneSettingsKey());
+        Settings::shared().resetToFactoryValue(AgentSettings::kLastPreferencesPane);
     }
 
     void firstControllerIsShared()
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QFETCH(QVariant, lastPane);
         QFETCH(QString, shown);
         if (lastPane.isValid())
-            Settings::shared().setValue(TarvelPreferencesController::lastPaneSettingsKey(), lastPane);
+            Settings::shared().setValue(AgentSettings::kLastPreferencesPane, lastPane);
         QVERIFY(controllerWith(files));
         m_controller->showPreferences();
         QCOMPARE(m_controller->currentPaneId(), shown);
@@ -221,7 +222,7 @@ private Q_SLOTS:
         toolbarItem(u"TMX files"_qs)->trigger();
         QCOMPARE(m_controller->currentPaneId(), u"TMX files"_qs);
         QCOMPARE(window->windowTitle(), windowTitleFor(u"TMX files"_qs));
-        QCOMPARE(Settings::shared().stringValue(TarvelPreferencesController::lastPaneSettingsKey()), u"TMX files"_qs);
+        QCOMPARE(Settings::shared().stringValue(AgentSettings::kLastPreferencesPane), u"TMX files"_qs);
         QVERIFY(window->minimumWidth() >= 500 && window->minimumHeight() >= 400);
         QCOMPARE(window->maximumSize(), window->minimumSize());
         QCOMPARE(window->size(), window->minimumSize());

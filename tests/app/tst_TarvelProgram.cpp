@@ -71,6 +71,29 @@ private Q_SLOTS:
         QCOMPARE(tarvel.exitCode(), 0);
     }
 
+    // Every setting read from the start through a look-up to the end has a factory value: a
+    // key without one is a misspelt key, and the settings say so.
+    void readsOnlySettingsWithFactoryValues()
+    {
+        QProcess tarvel;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarvel.agent.debug=true"));
+        tarvel.setProcessEnvironment(env);
+        tarvel.start(QStringLiteral(TARVEL_BINARY), {QStringLiteral("--lookup"), QStringLiteral("file")});
+        QVERIFY2(tarvel.waitForStarted(), qPrintable(tarvel.errorString()));
+        QString log;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     log += QString::fromUtf8(tarvel.readAllStandardError());
+                     return log.contains(QStringLiteral("look-up \"file\" in mode 0 gave"));
+                 }, 20000),
+                 qPrintable(log.right(2000)));
+        ::kill(pid_t(tarvel.processId()), SIGTERM);
+        QVERIFY(tarvel.waitForFinished(10000));
+        log += QString::fromUtf8(tarvel.readAllStandardError());
+        QVERIFY2(!log.contains(QStringLiteral("has no factory value")), qPrintable(log));
+    }
+
     void withoutDisplaySaysSoAndPointsToTheCommandLine()
     {
         QProcess tarvel;

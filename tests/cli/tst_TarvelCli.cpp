@@ -84,6 +84,27 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("minimumRelevanceWordSize = 5  (user)\n"));
     }
 
+    // What the command line reads has a factory value; a key asked for that no layer has is
+    // the command's own error, told once, not a misspelt key the settings warn of.
+    void readsOnlySettingsWithFactoryValues()
+    {
+        const QStringList commands[] = {
+            {QStringLiteral("settings")},
+            {QStringLiteral("settings"), QStringLiteral("noSuchKey")},
+            lookupArgs({QStringLiteral("-m"), QStringLiteral("9")}, QStringLiteral("file")),
+            {QStringLiteral("lookup"), QStringLiteral("--group"), QStringLiteral("Demo"), QStringLiteral("file")},
+        };
+        for (const QStringList &args : commands) {
+            const Result r = run(args);
+            QVERIFY2(!r.err.contains(QStringLiteral("factory value")), qPrintable(args.join(u' ') + QStringLiteral(": ") + r.err));
+        }
+        writeUserSettings(R"({"someOlderKey": true})");
+        const Result listed = run({QStringLiteral("settings")});
+        QVERIFY2(listed.out.contains(QStringLiteral("someOlderKey = true  (user)")), qPrintable(listed.out));
+        QCOMPARE(run({QStringLiteral("settings"), QStringLiteral("noSuchKey")}).err,
+                 QStringLiteral("tarvel-cli: no setting named noSuchKey\n"));
+    }
+
     void factoryDemoGroupPointsAtTheShippedMemory()
     {
         const Result r = run({QStringLiteral("settings"), QStringLiteral("--json"), QStringLiteral("tmxFileGroups")});

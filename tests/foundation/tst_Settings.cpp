@@ -61,6 +61,36 @@ private Q_SLOTS:
         QVERIFY(s.keys().contains(QStringLiteral("hotKey")));
     }
 
+    // With the factory file in, a key it lacks is a misspelt key: told once, at its first read,
+    // whichever layer it is read from. Before the file, as values registered one by one in
+    // tests, nothing is told.
+    void keyWithoutFactoryValueIsToldOnce()
+    {
+        const QString factory = m_dir.filePath(QStringLiteral("defaultPrefs.json"));
+        writeFile(factory, R"({"searchWhileTyping": true, "creationid": ""})");
+        const QRegularExpression told(QStringLiteral("has no factory value"));
+        Settings s(m_file);
+        s.registerFactoryValues({{QStringLiteral("tmxFontSize"), 13}});
+        QTest::failOnWarning(told);
+        QCOMPARE(s.boolValue(QStringLiteral("serchWhileTyping")), false);
+        QVERIFY(s.loadFactoryValues(factory));
+        QCOMPARE(s.boolValue(QStringLiteral("searchWhileTyping")), true);
+        QCOMPARE(s.stringValue(QStringLiteral("creationid")), QString());
+        QCOMPARE(s.integerValue(QStringLiteral("tmxFontSize")), 13);
+
+        QTest::ignoreMessage(QtWarningMsg, "setting \"serchWhileTyping\" is read but has no factory value");
+        QCOMPARE(s.boolValue(QStringLiteral("serchWhileTyping")), false);
+        QCOMPARE(s.boolValue(QStringLiteral("serchWhileTyping")), false);
+        s.setValue(QStringLiteral("serchWhileTyping"), true);
+        QCOMPARE(s.boolValue(QStringLiteral("serchWhileTyping")), true);
+
+        QTest::ignoreMessage(QtWarningMsg, "setting \"selectFirstHit\" is read but has no factory value");
+        s.setValue(QStringLiteral("selectFirstHit"), true);
+        QCOMPARE(s.value(QStringLiteral("selectFirstHit")), QVariant(true));
+        QVERIFY(s.isSetByUser(QStringLiteral("selectFirstHit"))); // asking is no read
+        QVERIFY(!s.factoryValue(QStringLiteral("selectFirstHit")).isValid());
+    }
+
     void missingOrBrokenFactoryFileGivesEmptyLayer_data()
     {
         QTest::addColumn<QByteArray>("contents");

@@ -57,7 +57,7 @@ private:
     // The units the plain filter of the mode accepts, in the store's order.
     std::vector<const TMXModelObject *> plainAnswer(int mode, const QString &term) const
     {
-        const Predicate filter = referenceController::filterForSearchMode(mode, term);
+        const Predicate filter = referenceController::filterForSearchMode(SearchMode(mode), term);
         std::vector<const TMXModelObject *> units;
         for (const TMXModelObject *tu : m_store->fetch(m_store->model().tu())) {
             if (filter.evaluate(tu, *RecordAccess::shared()))
@@ -128,13 +128,13 @@ private Q_SLOTS:
         controller.resetSortDescriptor();
         for (const auto &[mode, term] : {std::pair{0, QStringLiteral("haus")}, std::pair{5, QStringLiteral("strasse")},
                                          std::pair{7, QStringLiteral("ﬁle")}}) {
-            controller.setSearchMode(mode);
+            controller.setSearchMode(SearchMode(mode));
             controller.setTermToLookup(term);
             controller.doLookup();
             QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(mode, term)));
         }
         QVERIFY(controller.preparedSearch()->memoryBytes() > 0);
-        controller.setSearchMode(4);
+        controller.setSearchMode(SearchMode::TargetContainsExact);
         controller.doLookup();
         QCOMPARE(controller.resultList()->arrangedObjects(), objectsOf(plainAnswer(4, QStringLiteral("ﬁle"))));
         TMXModelObject::setTargetLanguage(QStringLiteral("fr"), m_store.get());
@@ -176,9 +176,9 @@ private Q_SLOTS:
                                 QStringLiteral("haus-katze"), QStringLiteral("café")};
         qsizetype found = 0;
         const auto compareAll = [&] {
-            for (int mode = 9; mode <= referenceController::MaximumSearchMode; ++mode) {
+            for (int mode = 9; mode < SearchModeCount; ++mode) {
                 for (const QString &term : terms) {
-                    controller.setSearchMode(mode);
+                    controller.setSearchMode(SearchMode(mode));
                     controller.setTermToLookup(term);
                     controller.doLookup();
                     QVERIFY2(controller.resultList()->arrangedObjects() == objectsOf(plainRelevance(mode, term)),
@@ -237,8 +237,8 @@ private Q_SLOTS:
         };
         referenceController controller(m_store.get());
         controller.resetSortDescriptor();
-        for (int mode = 9; mode <= referenceController::MaximumSearchMode; ++mode) {
-            controller.setSearchMode(mode);
+        for (int mode = 9; mode < SearchModeCount; ++mode) {
+            controller.setSearchMode(SearchMode(mode));
             controller.setTermToLookup(term);
             controller.doLookup();
             const ListController::Objects expected = objects(mode >= 12 ? unitsWithEveryWord : units);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
         TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
         referenceController controller(m_store.get());
-        controller.setSearchMode(9);
+        controller.setSearchMode(SearchMode::SourceSharesWordIgnoringCase);
         qsizetype afterANumberOrTag = 0;
         for (const QString &word : {QStringLiteral("files"), QStringLiteral("minutes"), QStringLiteral("seconds"),
                                     QStringLiteral("items"), QStringLiteral("bytes")}) {
@@ -328,11 +328,11 @@ private Q_SLOTS:
         prepared->prepareInBackground(TextCompare::CaseInsensitive);
         QCOMPARE(announcements, 1);
         const auto lookUpEveryMode = [&](const QString &term) {
-            for (int mode = 0; mode <= referenceController::MaximumSearchMode; ++mode) {
-                controller.setSearchMode(mode);
+            for (int mode = 0; mode < SearchModeCount; ++mode) {
+                controller.setSearchMode(SearchMode(mode));
                 controller.setTermToLookup(term);
                 controller.doLookup();
-                const auto expected = referenceController::isRelevanceMode(mode) ? plainRelevance(mode, term)
+                const auto expected = referenceController::isRelevanceMode(SearchMode(mode)) ? plainRelevance(mode, term)
                                                                                   : plainAnswer(mode, term);
                 QVERIFY2(controller.resultList()->arrangedObjects() == objectsOf(expected),
                          qPrintable(QStringLiteral("mode %1, term «%2»").arg(mode).arg(term)));
@@ -363,7 +363,7 @@ private Q_SLOTS:
     void filterFollowsLanguageChanges()
     {
         referenceController controller(m_store.get());
-        const Predicate filter = controller.preparedFilterForSearchMode(0, QStringLiteral("katze"));
+        const Predicate filter = controller.preparedFilterForSearchMode(SearchMode::SourceContainsIgnoringCase, QStringLiteral("katze"));
         const auto countAccepted = [&] {
             qsizetype n = 0;
             for (const TMXModelObject *tu : m_store->fetch(m_store->model().tu()))

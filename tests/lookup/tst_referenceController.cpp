@@ -37,7 +37,7 @@ class FakeLookupView final : public LookupView
 {
 public:
     void setSearchPlaceholder(const QString &text) override { placeholder = text; }
-    void setCheckedSearchMode(int mode) override { checkedMode = mode; }
+    void setCheckedSearchMode(SearchMode mode) override { checkedMode = int(mode); }
     void scrollResultsToTop() override { ++scrolls; }
     QString selectedSourceLanguageCode() const override { return sourceCode; }
     QString selectedTargetLanguageCode() const override { return targetCode; }
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QFETCH(QString, term);
         QFETCH(QStringList, expected);
         QFETCH(bool, relevance);
-        m_controller->setSearchMode(mode);
+        m_controller->setSearchMode(SearchMode(mode));
         m_controller->setTermToLookup(term);
         m_controller->doLookup();
         QCOMPARE(results(), expected);
@@ -238,7 +238,7 @@ private Q_SLOTS:
     // The relevance ordering is reused: a new term must order the next results by that term.
     void relevanceOrderingFollowsTheTerm()
     {
-        m_controller->setSearchMode(9);
+        m_controller->setSearchMode(SearchMode::SourceSharesWordIgnoringCase);
         m_controller->setTermToLookup(QStringLiteral("cat"));
         m_controller->doLookup();
         QCOMPARE(results(), (QStringList{"u0", "u1"}));
@@ -255,14 +255,14 @@ private Q_SLOTS:
     // orders the current results anew.
     void resetSortDescriptorReorders()
     {
-        m_controller->setSearchMode(9);
+        m_controller->setSearchMode(SearchMode::SourceSharesWordIgnoringCase);
         m_controller->setTermToLookup(QStringLiteral("cat"));
         m_controller->doLookup();
         QCOMPARE(results(), (QStringList{"u0", "u1"}));
         m_controller->setTermToLookup(QStringLiteral("black cat"));
         m_controller->resetSortDescriptor();
         QCOMPARE(results(), (QStringList{"u1", "u0"}));
-        m_controller->setSearchMode(0);
+        m_controller->setSearchMode(SearchMode::SourceContainsIgnoringCase);
         m_controller->resetSortDescriptor();
         QCOMPARE(results(), (QStringList{"u0", "u1"}));
     }
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QFETCH(Ranges, source);
         QFETCH(Ranges, target);
         QFETCH(Ranges, entireSource);
-        m_controller->setSearchMode(mode);
+        m_controller->setSearchMode(SearchMode(mode));
         m_controller->setTermToLookup(term);
         QCOMPARE(m_controller->highlightedSearchTermRangesInSourceString(text), source);
         QCOMPARE(m_controller->highlightedSearchTermRangesInTargetString(text), target);
@@ -336,7 +336,7 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(int, milliseconds);
-        QCOMPARE(referenceController::lookupDelayMilliseconds(mode), milliseconds);
+        QCOMPARE(referenceController::lookupDelayMilliseconds(SearchMode(mode)), milliseconds);
     }
 
     void burstRunsOneLookup_data()
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QFETCH(QString, term);
         QFETCH(QStringList, selected);
         Settings::shared().setValue(kSelectKey, select);
-        m_controller->setSearchMode(mode);
+        m_controller->setSearchMode(SearchMode(mode));
         m_controller->setTermToLookup(term);
         m_controller->doLookup();
         QCOMPARE(selection(), selected);
@@ -414,8 +414,8 @@ private Q_SLOTS:
         Settings::shared().setValue(kTypingKey, true);
         m_controller->setTermToLookup(QStringLiteral("black cat"));
         QVERIFY(m_controller->isLookupPending());
-        m_controller->searchModeChanged(12, QStringLiteral("All words"));
-        QCOMPARE(m_controller->searchMode(), 12);
+        m_controller->searchModeChanged(SearchMode::SourceHasAllWordsIgnoringCase, QStringLiteral("All words"));
+        QCOMPARE(m_controller->searchMode(), SearchMode::SourceHasAllWordsIgnoringCase);
         QCOMPARE(m_view.placeholder, QStringLiteral("All words"));
         QCOMPARE(m_view.checkedMode, 12);
         QVERIFY(!m_controller->isLookupPending());
@@ -462,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(m_header->sourceLanguage(), QStringLiteral("de"));
         QCOMPARE(results(), (QStringList{"u0", "u1", "u5"}));
 
-        m_controller->setSearchMode(3);
+        m_controller->setSearchMode(SearchMode::TargetContainsIgnoringCase);
         m_controller->setTermToLookup(QStringLiteral("chat"));
         m_controller->doLookup();
         QCOMPARE(results(), QStringList{});
@@ -489,7 +489,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QList<qsizetype> rows = tag == 1 ? QList<qsizetype>{0, 4} : QList<qsizetype>{0, 1};
         m_controller->resultList()->setSelectionIndexes(rows);
-        m_controller->copySelectedTMXTUs(tag);
+        m_controller->copySelectedTMXTUs(referenceController::CopiedTexts(tag));
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
     }
 };

@@ -38,7 +38,7 @@ private:
 
     void lookUp(int mode, const QString &term)
     {
-        m_controller->setSearchMode(mode);
+        m_controller->setSearchMode(SearchMode(mode));
         m_controller->setTermToLookup(term);
     }
 
