@@ -248,7 +248,7 @@ private Q_SLOTS:
     // hold its id, which a change of language leaves as it is.
     void aPaneIsKnownByItsIdAndShownByItsName()
     {
-        Settings::shared().setValue(TarvelPreferencesController::lastPaneSettingsKey(), u"General"_qs);
+        Settings::shared().setValue(AgentSettings::kLastPreferencesPane, u"General"_qs);
         QVERIFY(controllerWith({kGeneralTranslated, kTMX}));
         m_controller->showPreferences();
         QCOMPARE(m_controller->currentPaneId(), u"General"_qs);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         toolbarItem(u"TMX files"_qs)->trigger();
         toolbarItem(u"Allgemein"_qs)->trigger();
         QCOMPARE(m_controller->currentPaneId(), u"General"_qs);
-        QCOMPARE(Settings::shared().stringValue(TarvelPreferencesController::lastPaneSettingsKey()), u"General"_qs);
+        QCOMPARE(Settings::shared().stringValue(AgentSettings::kLastPreferencesPane), u"General"_qs);
         QVERIFY(!m_controller->showPane(u"Allgemein"_qs));
     }
 
