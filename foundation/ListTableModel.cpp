@@ -59,6 +59,7 @@ struct ListTableModel::Private
 {
     ListController *controller = nullptr;
     QList<Column> columns;
+    std::vector<std::shared_ptr<const ValueTransformer>> transformers; // by column; none: the value as it is
     mutable RowTable rows; // built when needed after an arrangement
     mutable int scans = 0; // since the arrangement
 };
@@ -69,6 +70,10 @@ ListTableModel::ListTableModel(ListController *controller, QList<Column> columns
 {
     d->controller = controller;
     d->columns = std::move(columns);
+    for (const Column &column : std::as_const(d->columns))
+        d->transformers.push_back(column.transformerName.isEmpty()
+                                      ? nullptr
+                                      : ValueTransformer::valueTransformerForName(column.transformerName));
     connect(controller, &ListController::arrangedObjectsWillChange, this, [this] { beginResetModel(); });
     connect(controller, &ListController::arrangedObjectsChanged, this, [this] {
         d->rows.clear();
@@ -94,12 +99,10 @@ QVariant ListTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const Column &column = d->columns.at(index.column());
-    const QVariant value = d->controller->access().valueForKeyPath(objectAt(index.row()), column.keyPath);
-    if (column.transformerName.isEmpty() || role == Qt::EditRole)
-        return value;
-    const auto transformer = ValueTransformer::valueTransformerForName(column.transformerName);
-    return transformer ? transformer->transformedValue(value) : value;
+    const QString &keyPath = d->columns.at(index.column()).keyPath;
+    const QVariant value = d->controller->access().valueForKeyPath(objectAt(index.row()), keyPath);
+    const ValueTransformer *transformer = d->transformers[size_t(index.column())].get();
+    return transformer && role == Qt::DisplayRole ? transformer->transformedValue(value) : value;
 }
 
 QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const
