@@ -34,7 +34,6 @@ public:
     const PropertyDescription *property(QStringView name) const;
     const PropertyDescription *attribute(QStringView name) const;
     const PropertyDescription *relationship(QStringView name) const;
-    const QList<DerivedValueDescription> &derivedValues() const { return m_derivedValues; }
     const DerivedValueDescription *derivedValue(QStringView name) const;
     // Asked for every record made or moved, so found once.
     const PropertyDescription *parentRelationship() const { return m_parent; }
