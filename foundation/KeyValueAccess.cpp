@@ -29,3 +29,8 @@ bool KeyValueAccess::anyString(const void *object, QStringView keyPath, const St
 {
     return anyStringIn(valueForKeyPath(object, keyPath), visit);
 }
+
+KeyValueAccess::ValueReader KeyValueAccess::readerForKeyPath(const QString &keyPath) const
+{
+    return [this, keyPath](const void *object) { return valueForKeyPath(object, keyPath); };
+}

@@ -17,6 +17,7 @@ class TARVEL_FOUNDATION_EXPORT KeyValueAccess
 {
 public:
     using StringVisitor = std::function<bool(QStringView)>; // true: stop, found
+    using ValueReader = std::function<QVariant(const void *object)>;
 
     virtual ~KeyValueAccess();
 
@@ -25,4 +26,8 @@ public:
     // until it answers true; the answer is whether it did. The default reads valueForKeyPath;
     // an implementation may visit its strings without copying them.
     virtual bool anyString(const void *object, QStringView keyPath, const StringVisitor &visit) const;
+    // Reads the value at `keyPath` of any object, as valueForKeyPath does, for a reader of one
+    // key path in many objects (a table's column): an implementation may resolve the names of
+    // the path once, here. The default asks valueForKeyPath. A reader is used while the access lives.
+    virtual ValueReader readerForKeyPath(const QString &keyPath) const;
 };

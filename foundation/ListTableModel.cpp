@@ -53,12 +53,20 @@ private:
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
 };
+
+// How a column reads and shows its values.
+struct ResolvedColumn
+{
+    KeyValueAccess::ValueReader read;
+    std::shared_ptr<const ValueTransformer> transformer; // none: the value as it is
+};
 } // namespace
 
 struct ListTableModel::Private
 {
     ListController *controller = nullptr;
     QList<Column> columns;
+    std::vector<ResolvedColumn> resolved; // by column
     mutable RowTable rows; // built when needed after an arrangement
     mutable int scans = 0; // since the arrangement
 };
@@ -69,6 +77,12 @@ ListTableModel::ListTableModel(ListController *controller, QList<Column> columns
 {
     d->controller = controller;
     d->columns = std::move(columns);
+    for (const Column &column : std::as_const(d->columns)) {
+        d->resolved.push_back({controller->access().readerForKeyPath(column.keyPath),
+                               column.transformerName.isEmpty()
+                                   ? nullptr
+                                   : ValueTransformer::valueTransformerForName(column.transformerName)});
+    }
     connect(controller, &ListController::arrangedObjectsWillChange, this, [this] { beginResetModel(); });
     connect(controller, &ListController::arrangedObjectsChanged, this, [this] {
         d->rows.clear();
@@ -94,12 +108,9 @@ QVariant ListTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const Column &column = d->columns.at(index.column());
-    const QVariant value = d->controller->access().valueForKeyPath(objectAt(index.row()), column.keyPath);
-    if (column.transformerName.isEmpty() || role == Qt::EditRole)
-        return value;
-    const auto transformer = ValueTransformer::valueTransformerForName(column.transformerName);
-    return transformer ? transformer->transformedValue(value) : value;
+    const ResolvedColumn &column = d->resolved[size_t(index.column())];
+    const QVariant value = column.read(objectAt(index.row()));
+    return column.transformer && role == Qt::DisplayRole ? column.transformer->transformedValue(value) : value;
 }
 
 QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -11,9 +11,11 @@ class ListController;
 
 /*
  * The arranged objects of a list controller as rows of a table, one column per key path
- * (optionally shown through a named value conversion). A new arrangement resets the model;
- * a changed value of one object updates its row only (the controller's `objectChanged`), so
- * an edit does not disturb the view.
+ * (optionally shown through a named value conversion). A column's key path and conversion are
+ * found once, when the model is made (the conversion then registered under the name), so that
+ * a table of a million rows finds nothing by name for each cell. A new arrangement resets the
+ * model; a changed value of one object updates its row only (the controller's
+ * `objectChanged`), so an edit does not disturb the view.
  */
 class TARVEL_FOUNDATION_EXPORT ListTableModel final : public QAbstractTableModel
 {

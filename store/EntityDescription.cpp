@@ -1,14 +1,28 @@
 #include "EntityDescription.h"
 
-EntityDescription::EntityDescription(QString name, RecordClass recordClass, QList<PropertyDescription> properties)
+namespace {
+template<typename Descriptions>
+const auto *findByName(const Descriptions &descriptions, const QHash<QString, qsizetype> &byName, QStringView name)
+{
+    // A view on the caller's characters: looking a name up allocates nothing.
+    const auto it = byName.constFind(QString::fromRawData(name.data(), name.size()));
+    return it == byName.cend() ? nullptr : &descriptions[*it];
+}
+} // namespace
+
+EntityDescription::EntityDescription(QString name, RecordClass recordClass, QList<PropertyDescription> properties,
+                                     QList<DerivedValueDescription> derivedValues)
     : m_name(std::move(name))
     , m_recordClass(recordClass)
     , m_properties(std::move(properties))
+    , m_derivedValues(std::move(derivedValues))
 {
     for (qsizetype i = 0; i < m_properties.size(); ++i) {
         m_properties[i].position = uint16_t(i);
         m_byName.insert(m_properties[i].name, i);
     }
+    for (qsizetype i = 0; i < m_derivedValues.size(); ++i)
+        m_derivedByName.insert(m_derivedValues[i].name, i);
 }
 
 QList<const PropertyDescription *> EntityDescription::propertiesOfKind(PropertyDescription::Kind kind) const
@@ -33,9 +47,12 @@ QList<const PropertyDescription *> EntityDescription::relationships() const
 
 const PropertyDescription *EntityDescription::property(QStringView name) const
 {
-    // A view on the caller's characters: looking a name up allocates nothing.
-    const auto it = m_byName.constFind(QString::fromRawData(name.data(), name.size()));
-    return it == m_byName.cend() ? nullptr : &m_properties[*it];
+    return findByName(m_properties, m_byName, name);
+}
+
+const DerivedValueDescription *EntityDescription::derivedValue(QStringView name) const
+{
+    return findByName(m_derivedValues, m_derivedByName, name);
 }
 
 const PropertyDescription *EntityDescription::attribute(QStringView name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <store/DerivedValueDescription.h>
 #include <store/PropertyDescription.h>
 #include <store/store_export.h>
 
@@ -8,15 +9,17 @@
 #include <QString>
 
 /*
- * An entity: a name, the record class that holds its records, and its properties in the
- * declared order, which the generic conversions walk. Properties are also found by name.
+ * An entity: a name, the record class that holds its records, its properties in the declared
+ * order, which the generic conversions walk, and the values derived from them. Properties and
+ * derived values are also found by name.
  */
 class TARVEL_STORE_EXPORT EntityDescription final
 {
 public:
     enum class RecordClass : uint8_t { Header, TU, TUV, Plain };
 
-    EntityDescription(QString name, RecordClass recordClass, QList<PropertyDescription> properties);
+    EntityDescription(QString name, RecordClass recordClass, QList<PropertyDescription> properties,
+                      QList<DerivedValueDescription> derivedValues = {});
     // Records and caches point into it: it stays where it was made.
     EntityDescription(const EntityDescription &) = delete;
     EntityDescription &operator=(const EntityDescription &) = delete;
@@ -31,6 +34,7 @@ public:
     const PropertyDescription *property(QStringView name) const;
     const PropertyDescription *attribute(QStringView name) const;
     const PropertyDescription *relationship(QStringView name) const;
+    const DerivedValueDescription *derivedValue(QStringView name) const;
     // Asked for every record made or moved, so found once.
     const PropertyDescription *parentRelationship() const { return m_parent; }
     const PropertyDescription *indexAttribute() const { return m_index; }
@@ -47,4 +51,6 @@ private:
     const PropertyDescription *m_index = nullptr;
     QList<PropertyDescription> m_properties;
     QHash<QString, qsizetype> m_byName;
+    QList<DerivedValueDescription> m_derivedValues;
+    QHash<QString, qsizetype> m_derivedByName;
 };

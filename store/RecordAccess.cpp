@@ -1,8 +1,11 @@
 #include "RecordAccess.h"
 
 #include "EntityDescription.h"
+#include "TMXModel.h"
 #include "TMXModelObject_TU.h"
 #include "TMXModelObject_TUV.h"
+
+#include <vector>
 
 namespace {
 const TMXModelObject *recordOf(const void *object)
@@ -14,6 +17,13 @@ bool visitText(const TMXModelObject_TUV *tuv, const KeyValueAccess::StringVisito
 {
     return tuv && !tuv->segView().isNull() && visit(tuv->segView());
 }
+
+// What a key is for the records of one entity: one of its properties or derived values, or neither.
+struct KeyOfEntity
+{
+    const PropertyDescription *property = nullptr;
+    DerivedValueDescription::Getter derived = nullptr;
+};
 } // namespace
 
 std::shared_ptr<const RecordAccess> RecordAccess::shared()
@@ -67,4 +77,27 @@ bool RecordAccess::anyString(const void *object, QStringView keyPath, const Stri
         break;
     }
     return KeyValueAccess::anyString(object, keyPath, visit);
+}
+
+KeyValueAccess::ValueReader RecordAccess::readerForKeyPath(const QString &keyPath) const
+{
+    // The index is read without a name look-up already, of a record of any entity.
+    if (keyPath == u"index" || keyPath.contains(QLatin1Char('.')))
+        return KeyValueAccess::readerForKeyPath(keyPath);
+    std::vector<KeyOfEntity> byEntity;
+    for (const EntityDescription *entity : TMXModel::shared().entities()) {
+        const DerivedValueDescription *derived = entity->derivedValue(keyPath);
+        byEntity.push_back({entity->property(keyPath), derived ? derived->get : nullptr});
+    }
+    return [byEntity = std::move(byEntity), keyPath](const void *object) -> QVariant {
+        if (!object)
+            return {};
+        const TMXModelObject *record = recordOf(object);
+        const KeyOfEntity &key = byEntity[record->entity().modelPosition()];
+        if (key.property)
+            return record->primitiveValue(*key.property);
+        if (key.derived)
+            return key.derived(*record);
+        return record->value(keyPath); // which says that there is no such value
+    };
 }

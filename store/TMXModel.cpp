@@ -1,5 +1,11 @@
 #include "TMXModel.h"
 
+#include "TMXModelObject_Header.h"
+#include "TMXModelObject_TU.h"
+#include "TMXModelObject_TUV.h"
+
+#include <type_traits>
+
 namespace {
 using P = PropertyDescription;
 using Type = P::Type;
@@ -49,8 +55,58 @@ P index()
     return transient("index", Type::Integer64, Storage::Index, qint64(0));
 }
 
+template<typename>
+struct GetterOf;
+template<typename Record, typename Result>
+struct GetterOf<Result (Record::*)() const>
+{
+    using RecordClass = Record;
+};
+
+// A getter's result as a value of a record: a record as a TMXModelObject *, records as a RecordList.
+template<typename T>
+QVariant recordValue(T value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return QVariant::fromValue(static_cast<TMXModelObject *>(value));
+    else if constexpr (std::is_same_v<T, QList<TMXModelObject_TU *>>)
+        return QVariant::fromValue(TMXModelObject::RecordList(value.begin(), value.end()));
+    else
+        return QVariant::fromValue(std::move(value));
+}
+
+template<auto getter>
+QVariant derivedGetter(const TMXModelObject &record)
+{
+    using Record = typename GetterOf<decltype(getter)>::RecordClass;
+    return recordValue((static_cast<const Record &>(record).*getter)());
+}
+
+template<typename Record, auto setter>
+void derivedSetter(TMXModelObject &record, const QVariant &value)
+{
+    auto &r = static_cast<Record &>(record);
+    if constexpr (std::is_invocable_v<decltype(setter), Record &, const QString &>)
+        (r.*setter)(value.toString());
+    else
+        (r.*setter)(); // a cache: setting it only drops it
+}
+
+// A derived value made by the record class's `getter`, set through `setter` when there is one.
+template<auto getter, auto setter = nullptr>
+DerivedValueDescription derived(const char *name)
+{
+    DerivedValueDescription d;
+    d.name = QString::fromLatin1(name);
+    d.get = &derivedGetter<getter>;
+    if constexpr (!std::is_null_pointer_v<decltype(setter)>)
+        d.set = &derivedSetter<typename GetterOf<decltype(getter)>::RecordClass, setter>;
+    return d;
+}
+
 EntityDescription makeHeader()
 {
+    using Header = TMXModelObject_Header;
     return EntityDescription(QStringLiteral("header"), EntityDescription::RecordClass::Header, {
         required("creationtool"),
         required("creationtoolversion"),
@@ -71,11 +127,15 @@ EntityDescription makeHeader()
         transient("document", Type::Object, Storage::Document),
         relationship("notes", true, "note"),
         relationship("props", true, "prop"),
+    }, {
+        derived<&Header::tus>("tus"),
+        derived<&Header::documentInitialized>("documentInitialized"),
     });
 }
 
 EntityDescription makeTu()
 {
+    using TU = TMXModelObject_TU;
     return EntityDescription(QStringLiteral("tu"), EntityDescription::RecordClass::TU, {
         attribute("tuid"),
         attribute("o_encoding"),
@@ -96,11 +156,25 @@ EntityDescription makeTu()
         relationship("tuvs", true, "tuv", "parent", Storage::Variants),
         relationship("notes", true, "note"),
         relationship("props", true, "prop"),
+    }, {
+        derived<&TU::sourceLanguageTuv>("sourceLanguageTuv"),
+        derived<&TU::targetLanguageTuv>("targetLanguageTuv"),
+        derived<&TU::sourceLanguageText, &TU::setSourceLanguageText>("sourceLanguageText"),
+        derived<&TU::targetLanguageText, &TU::setTargetLanguageText>("targetLanguageText"),
+        derived<&TU::totalCharacterCount>("totalCharacterCount"),
+        derived<&TU::defaultLanguageText>("defaultLanguageText"),
+        derived<&TU::segValuesAsLanguageKeyedDictionary>("segValuesAsLanguageKeyedDictionary"),
+        derived<&TU::variantsAsLanguageKeyedDictionary>("variantsAsLanguageKeyedDictionary"),
+        derived<&TU::displayName>("displayName"),
+        derived<&TU::sourceLanguageWordCount>("sourceLanguageWordCount"),
+        derived<&TU::targetLanguageWordCount>("targetLanguageWordCount"),
+        derived<&TU::totalWordCount>("totalWordCount"),
     });
 }
 
 EntityDescription makeTuv()
 {
+    using TUV = TMXModelObject_TUV;
     return EntityDescription(QStringLiteral("tuv"), EntityDescription::RecordClass::TUV, {
         required("xml__lang", Type::String, Storage::Language),
         required("segValue", Type::String, Storage::Segment),
@@ -119,6 +193,12 @@ EntityDescription makeTuv()
         relationship("parent", false, "tu", "tuvs", Storage::Parent),
         relationship("notes", true, "note"),
         relationship("props", true, "prop"),
+    }, {
+        derived<&TUV::charCount>("charCount"),
+        derived<&TUV::displayName>("displayName"),
+        derived<&TUV::words, &TUV::dropWordCaches>("words"),
+        derived<&TUV::uniqueWords, &TUV::dropWordCaches>("uniqueWords"),
+        derived<&TUV::wordCount, &TUV::dropWordCaches>("wordCount"),
     });
 }
 

@@ -8,8 +8,9 @@
 
 /*
  * The record model of TMX: the entities `header`, `tu`, `tuv`, `note` and `prop`, declared in
- * code in the order of their TMX attributes, and the rule that ties record attribute names to
- * TMX attribute names ("__" for ":", "_" for "-").
+ * code in the order of their TMX attributes, each with the values its record class derives
+ * from them, and the rule that ties record attribute names to TMX attribute names ("__" for
+ * ":", "_" for "-").
  */
 class TARVEL_STORE_EXPORT TMXModel final
 {

@@ -296,11 +296,10 @@ QVariant TMXModelObject::value(QStringView key) const
 {
     if (const PropertyDescription *p = entity().property(key))
         return isFault() ? QVariant() : storedValue(*p);
-    bool found = false;
-    QVariant derived = derivedValue(key, &found);
-    if (!found)
-        qCDebug(lcStore) << entity().name() << "has no value" << key;
-    return derived;
+    if (const DerivedValueDescription *derived = entity().derivedValue(key))
+        return derived->get(*this);
+    qCDebug(lcStore) << entity().name() << "has no value" << key;
+    return {};
 }
 
 QVariant TMXModelObject::primitiveValue(const PropertyDescription &property) const
@@ -365,7 +364,10 @@ void TMXModelObject::setValue(QStringView key, const QVariant &value)
         return; // its store has let it go
     const PropertyDescription *p = entity().property(key);
     if (!p) {
-        if (!const_cast<TMXModelObject *>(this)->setDerivedValue(key, value))
+        const DerivedValueDescription *derived = entity().derivedValue(key);
+        if (derived && derived->set)
+            derived->set(*this, value);
+        else
             qCWarning(lcStore) << entity().name() << "has no property" << key;
         return;
     }
@@ -590,86 +592,6 @@ void TMXModelObject::dropValues()
     case EntityDescription::RecordClass::Plain:
         break;
     }
-}
-
-QVariant TMXModelObject::derivedValue(QStringView key, bool *found) const
-{
-    *found = true;
-    switch (entity().recordClass()) {
-    case EntityDescription::RecordClass::TU: {
-        const auto *tu = static_cast<const TMXModelObject_TU *>(this);
-        if (key == u"sourceLanguageTuv")
-            return recordValue(tu->sourceLanguageTuv());
-        if (key == u"targetLanguageTuv")
-            return recordValue(tu->targetLanguageTuv());
-        if (key == u"sourceLanguageText")
-            return tu->sourceLanguageText();
-        if (key == u"targetLanguageText")
-            return tu->targetLanguageText();
-        if (key == u"totalCharacterCount")
-            return tu->totalCharacterCount();
-        if (key == u"defaultLanguageText")
-            return tu->defaultLanguageText();
-        if (key == u"segValuesAsLanguageKeyedDictionary")
-            return tu->segValuesAsLanguageKeyedDictionary();
-        if (key == u"variantsAsLanguageKeyedDictionary")
-            return tu->variantsAsLanguageKeyedDictionary();
-        if (key == u"displayName")
-            return tu->displayName();
-        if (key == u"sourceLanguageWordCount")
-            return tu->sourceLanguageWordCount();
-        if (key == u"targetLanguageWordCount")
-            return tu->targetLanguageWordCount();
-        if (key == u"totalWordCount")
-            return tu->totalWordCount();
-        break;
-    }
-    case EntityDescription::RecordClass::TUV: {
-        const auto *tuv = static_cast<const TMXModelObject_TUV *>(this);
-        if (key == u"charCount")
-            return tuv->charCount();
-        if (key == u"displayName")
-            return tuv->displayName();
-        if (key == u"words")
-            return QVariant::fromValue(tuv->words());
-        if (key == u"uniqueWords")
-            return QVariant::fromValue(tuv->uniqueWords());
-        if (key == u"wordCount")
-            return tuv->wordCount();
-        break;
-    }
-    case EntityDescription::RecordClass::Header: {
-        auto *header = const_cast<TMXModelObject_Header *>(static_cast<const TMXModelObject_Header *>(this));
-        if (key == u"tus")
-            return QVariant::fromValue(recordList(header->tus()));
-        if (key == u"documentInitialized")
-            return header->documentInitialized();
-        break;
-    }
-    case EntityDescription::RecordClass::Plain:
-        break;
-    }
-    *found = false;
-    return {};
-}
-
-bool TMXModelObject::setDerivedValue(QStringView key, const QVariant &value)
-{
-    if (entity().recordClass() == EntityDescription::RecordClass::TUV
-        && (key == u"words" || key == u"uniqueWords" || key == u"wordCount")) {
-        static_cast<TMXModelObject_TUV *>(this)->dropWordCaches(); // the caches' setters only drop them
-        return true;
-    }
-    if (entity().recordClass() != EntityDescription::RecordClass::TU)
-        return false;
-    auto *tu = static_cast<TMXModelObject_TU *>(this);
-    if (key == u"sourceLanguageText")
-        tu->setSourceLanguageText(value.toString());
-    else if (key == u"targetLanguageText")
-        tu->setTargetLanguageText(value.toString());
-    else
-        return false;
-    return true;
 }
 
 QString TMXModelObject::creationTool()

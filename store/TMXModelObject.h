@@ -183,8 +183,6 @@ public:
 
 private:
     friend class RecordStore;
-    QVariant derivedValue(QStringView key, bool *found) const;
-    bool setDerivedValue(QStringView key, const QVariant &value);
     void setParentObserved(TMXModelObject *newParent, qsizetype position);
     void attachPrimitive(TMXModelObject *newParent, qsizetype position = -1);
     void insertRecord(QStringView toManyKey, TMXModelObject *record, qsizetype position);

@@ -248,6 +248,12 @@ private Q_SLOTS:
         QCOMPARE(model.rowOf(charlie), 3);
         ValueTransformer::setValueTransformer(nullptr, QStringLiteral("upper"));
     }
+
+    void tableModelShowsValuesOfAnUnregisteredConversionAsTheyAre()
+    {
+        ListTableModel model(m_list.get(), {{QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("unregistered")}});
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("alpha"));
+    }
 };
 
 TARVEL_TEST_CLASS(tst_ListController)

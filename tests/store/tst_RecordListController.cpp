@@ -244,6 +244,39 @@ private Q_SLOTS:
         QCOMPARE(units.arrangedObjects().size(), 2);
     }
 
+    // A reader of one key path, as a table's column holds, reads of a record of any entity what
+    // the access reads by name.
+    void readerReadsAsTheAccessDoes_data()
+    {
+        QTest::addColumn<QString>("keyPath");
+        QTest::addColumn<bool>("unitHasIt");
+        QTest::newRow("index") << "index" << true;
+        QTest::newRow("attribute") << "tuid" << true;
+        QTest::newRow("variant's text") << "segValue" << false;
+        QTest::newRow("variant's language") << "xml__lang" << false;
+        QTest::newRow("derived") << "sourceLanguageText" << true;
+        QTest::newRow("derived by two entities") << "displayName" << true;
+        QTest::newRow("to-one relationship") << "parent" << true;
+        QTest::newRow("through a to-many step") << "tuvs.segValue" << true;
+        QTest::newRow("no such key") << "nonsense" << false;
+    }
+
+    void readerReadsAsTheAccessDoes()
+    {
+        QFETCH(QString, keyPath);
+        QFETCH(bool, unitHasIt);
+        const RecordAccess &access = *RecordAccess::shared();
+        const KeyValueAccess::ValueReader read = access.readerForKeyPath(keyPath);
+        auto *tu = static_cast<TMXModelObject_TU *>(m_store->fetch(m_store->model().tu()).first());
+        tu->setPrimitiveValue(u"tuid", QStringLiteral("7"));
+        tu->setPrimitiveValue(u"index", qint64(4));
+        for (const TMXModelObject *record : {static_cast<TMXModelObject *>(m_header), static_cast<TMXModelObject *>(tu),
+                                             static_cast<TMXModelObject *>(tu->tuvs().first())})
+            QCOMPARE(read(record), access.valueForKeyPath(record, keyPath));
+        QCOMPARE(read(tu).isValid(), unitHasIt);
+        QVERIFY(!read(nullptr).isValid());
+    }
+
     void followsInsertionsDeletionsAndEdits()
     {
         RecordListController units(m_store.get(), m_store->model().tu());

@@ -8,6 +8,7 @@
 
 #include <foundation/UndoManager.h>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -140,6 +141,109 @@ private Q_SLOTS:
         QCOMPARE(empty->totalCharacterCount(), 0);
         QVERIFY(empty->segValuesAsLanguageKeyedDictionary().isEmpty());
         QVERIFY(empty->variantsAsLanguageKeyedDictionary().isEmpty());
+    }
+
+    // Each derived value is found by its name and made by its own getter.
+    void derivedValuesByName_data()
+    {
+        QTest::addColumn<QString>("record"); // "unit", or the language of one of its variants
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("source text") << "unit" << "sourceLanguageText" << QVariant(QStringLiteral("the big house"));
+        QTest::newRow("target text") << "unit" << "targetLanguageText" << QVariant(QStringLiteral("Haus"));
+        QTest::newRow("first text") << "unit" << "defaultLanguageText" << QVariant(QStringLiteral("une maison"));
+        QTest::newRow("characters") << "unit" << "totalCharacterCount" << QVariant(qint64(27));
+        QTest::newRow("source words") << "unit" << "sourceLanguageWordCount" << QVariant(qint64(3));
+        QTest::newRow("target words") << "unit" << "targetLanguageWordCount" << QVariant(qint64(1));
+        QTest::newRow("all words") << "unit" << "totalWordCount" << QVariant(qint64(6));
+        QTest::newRow("texts by language")
+            << "unit" << "segValuesAsLanguageKeyedDictionary"
+            << QVariant(QVariantMap{{"FR", QStringLiteral("une maison")}, {"EN", QStringLiteral("the big house")},
+                                    {"DE", QStringLiteral("Haus")}});
+        QTest::newRow("unit name") << "unit" << "displayName" << QVariant(QStringLiteral("Unit #0 [3 variants]"));
+        QTest::newRow("variant characters") << "en" << "charCount" << QVariant(qint64(13));
+        QTest::newRow("variant name") << "en" << "displayName" << QVariant(QStringLiteral("the big house"));
+        QTest::newRow("variant words") << "en" << "wordCount" << QVariant(qint64(3));
+        QTest::newRow("a variant's value is no unit's") << "unit" << "charCount" << QVariant();
+        QTest::newRow("a unit's value is no variant's") << "en" << "sourceLanguageText" << QVariant();
+    }
+
+    void derivedValuesByName()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
+        TMXModelObject_TU *tu = unit({"fr", "en", "de"}, {"une maison", "the big house", "Haus"});
+        const TMXModelObject *read = record == u"unit" ? static_cast<TMXModelObject *>(tu) : tu->tuvForLanguage(record);
+        QCOMPARE(read->value(key), expected);
+    }
+
+    void derivedRecordsByName()
+    {
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
+        TMXModelObject_TU *tu = unit({"en", "de"}, {"The the end", "Ende"});
+        TMXModelObject_TUV *en = tu->tuvForLanguage(QStringLiteral("en"));
+        TMXModelObject_TUV *de = tu->tuvForLanguage(QStringLiteral("de"));
+        QCOMPARE(tu->value(u"sourceLanguageTuv").value<TMXModelObject *>(), en);
+        QCOMPARE(tu->value(u"targetLanguageTuv").value<TMXModelObject *>(), de);
+        const QVariantMap variants = tu->value(u"variantsAsLanguageKeyedDictionary").toMap();
+        QCOMPARE(variants.value(QStringLiteral("DE")).value<TMXModelObject *>(), de);
+        QCOMPARE(m_header->value(u"tus").value<TMXModelObject::RecordList>(), TMXModelObject::RecordList{tu});
+        QCOMPARE(m_header->value(u"documentInitialized"), QVariant(false));
+
+        QVERIFY(en->words() != en->uniqueWords()); // "The" and "the" are one word of two spellings
+        QCOMPARE(en->value(u"words"), QVariant::fromValue(en->words()));
+        QCOMPARE(en->value(u"uniqueWords"), QVariant::fromValue(en->uniqueWords()));
+    }
+
+    // Set by name, the source and target texts change their variant's text; a value that is
+    // only derived changes nothing.
+    void derivedValuesSetByName_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("source text") << "sourceLanguageText" << "new" << "Haus";
+        QTest::newRow("target text") << "targetLanguageText" << "house" << "new";
+        QTest::newRow("read-only") << "totalCharacterCount" << "house" << "Haus";
+    }
+
+    void derivedValuesSetByName()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
+        TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
+        TMXModelObject_TU *tu = unit({"en", "de"}, {"house", "Haus"});
+        if (!tu->entity().derivedValue(key)->set)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has no property")));
+        tu->setValue(key, QStringLiteral("new"));
+        QCOMPARE(tu->sourceLanguageText(), source);
+        QCOMPARE(tu->targetLanguageText(), target);
+    }
+
+    // Setting any of a variant's word values by name drops its kept words.
+    void wordCachesDroppedByName_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("words") << "words";
+        QTest::newRow("unique words") << "uniqueWords";
+        QTest::newRow("word count") << "wordCount";
+    }
+
+    void wordCachesDroppedByName()
+    {
+        QFETCH(QString, key);
+        TMXModelObject_TUV *en = unit({"en"}, {"one two"})->tuvs().first();
+        QCOMPARE(en->wordCount(), qint64(2));
+        en->setPrimitiveSegValue(u"one two three"); // unobserved: the kept words stay
+        QCOMPARE(en->wordCount(), qint64(2));
+        en->setValue(key, {});
+        QCOMPARE(en->wordCount(), qint64(3));
     }
 
     void displayName_data()
