@@ -9,7 +9,9 @@
 //
 //     bench_UnitOperations [--units N] [--ordered-units N]
 
+#include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
+#include <store/RecordOrdering.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -171,11 +173,11 @@ void timeRenumberingCommands(int units, bool shown)
 
     timeWithUndo("insert at the top", store, [&] {
         if (!list) {
-            TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), header, QStringLiteral("tus"), 0, &store);
+            RecordOrdering::createIndexedEntityWithEntityName(QStringLiteral("tu"), header, QStringLiteral("tus"), 0, &store);
             return;
         }
         list->setSelectionIndexes({0});
-        TMXModelObject::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
+        RecordOrdering::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
     });
 
     QList<qsizetype> everyTenth;
@@ -183,16 +185,16 @@ void timeRenumberingCommands(int units, bool shown)
         everyTenth.append(row);
     timeWithUndo("delete 100,000", store, [&] {
         if (list)
-            TMXModelObject::deleteIndexedEntities(everyTenth, list.get());
+            RecordOrdering::deleteIndexedEntities(everyTenth, list.get());
         else
-            TMXModelObject::deleteIndexedEntities(everyTenth, TMXModelObject::RecordList(document.begin(), document.end()));
+            RecordOrdering::deleteIndexedEntities(everyTenth, TMXModelObject::RecordList(document.begin(), document.end()));
     });
 
     QMimeData clipboard;
     const QList<TMXModelObject_TU *> copied = document.mid(units / 2, 10'000);
-    TMXModelObject_TU::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
+    RecordClipboard::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
     timeWithUndo("paste 10,000 at the top", store,
-                 [&] { TMXModelObject_TU::pasteTusFromPasteboard(&clipboard, &store, 0); });
+                 [&] { RecordClipboard::pasteTusFromPasteboard(&clipboard, &store, 0); });
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "TMXWordScorePredicate.h"
 #include "TMXWordScoreSortDescriptor.h"
 
+#include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModel.h>
@@ -413,6 +414,6 @@ void referenceController::copySelectedTMXTUs(int tag)
     }
     const QString sourceCode = m_view ? m_view->selectedSourceLanguageCode().toUpper() : QString();
     const QString targetCode = m_view ? m_view->selectedTargetLanguageCode().toUpper() : QString();
-    TMXModelObject_TU::copyTUsFromSelectionOfArrayController(m_results, QGuiApplication::clipboard(), allVariants,
+    RecordClipboard::copyTUsFromSelectionOfArrayController(m_results, QGuiApplication::clipboard(), allVariants,
                                                              source, sourceCode, target, targetCode, true, true);
 }

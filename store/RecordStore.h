@@ -60,6 +60,8 @@ public:
     void setUndoManager(UndoManager *undoManager);
     void beginUndoGroup(const QString &actionName);
     void endUndoGroup();
+    // A step for the undo manager on behalf of the store, which drops it when it is reset or destroyed.
+    void registerUndo(std::function<void()> step);
 
     // How often a variant was refused a language code since the store was made or reset: the
     // process already held as many distinct codes as it can, and the variant kept the code it
@@ -113,7 +115,6 @@ private:
     friend class TMXModelObject_TUV;
     void markUpdated(TMXModelObject *record);
     void noteRefusedLanguageCode();
-    void registerUndo(std::function<void()> step);
     void forgetUndoSteps();
     void setDeleted(TMXModelObject *record, bool deleted);
     void schedulePendingChanges();

@@ -92,32 +92,6 @@ public:
     // as parsed rows for `initFromParsedTWB`: a variant per non-empty cell.
     static QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text);
 
-    // Ordered records and the record clipboard
-    // The clipboard data becomes the units' tab-separated text (plain text) and their record data.
-    static void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, class QMimeData *toPasteboard,
-                                 bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                 bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                 bool trimWhitespace);
-    static void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, class QClipboard *toPasteboard,
-                                 bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                 bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                 bool trimWhitespace);
-    static void copyTUsFromSelectionOfArrayController(class RecordListController *arrayController,
-                                                      QMimeData *toPasteboard, bool allVariants, bool getSourceText,
-                                                      const QString &sourceLanguage, bool getTargetText,
-                                                      const QString &targetLanguage, bool addLineBreaks,
-                                                      bool trimWhitespace);
-    static void copyTUsFromSelectionOfArrayController(RecordListController *arrayController, QClipboard *toPasteboard,
-                                                      bool allVariants, bool getSourceText,
-                                                      const QString &sourceLanguage, bool getTargetText,
-                                                      const QString &targetLanguage, bool addLineBreaks,
-                                                      bool trimWhitespace);
-    // New units from the clipboard's record data, at `firstSortingIndex`, under the owner's header.
-    static QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMimeData *pasteboard, RecordStore *intoMoc,
-                                                             qint64 firstSortingIndex);
-    // Adds `by` to the index of every unit of the store whose index is greater than the given one.
-    static void incrementIndexesOfTUsInMoc(RecordStore *moc, qint64 withIndexesGreaterThan, qint64 by);
-
 private:
     friend class RecordStore;
     friend class TMXModelObject;

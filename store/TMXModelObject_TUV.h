@@ -71,25 +71,6 @@ public:
     // Distinct upper-cased language codes of the store's variants, in no particular order.
     static QStringList uniqueTuvLanguageCodesInMoc(const RecordStore *store);
 
-    // Ordered records and the record clipboard
-    // The clipboard data becomes plain text (a row of language codes over a row of texts, or with
-    // `textOnly` the texts one a line) and the variants' record data.
-    static void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, class QMimeData *toPasteboard,
-                                  bool textOnly);
-    static void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, class QClipboard *toPasteboard,
-                                  bool textOnly);
-    static void copyTUVsFromSelectionOfArrayController(class RecordListController *arrayController,
-                                                       QMimeData *toPasteboard, bool textOnly);
-    static void copyTUVsFromSelectionOfArrayController(RecordListController *arrayController,
-                                                       QClipboard *toPasteboard, bool textOnly);
-    // With `replaceIdenticalLanguages`, a pasted variant overwrites the unit's variant of its language.
-    // The result is the updated variants followed by the created ones.
-    static QList<TMXModelObject_TUV *> pasteTuvsFromPasteboard(const QMimeData *pasteboard, TMXModelObject_TU *intoTU,
-                                                               qint64 firstSortingIndex,
-                                                               bool replaceIdenticalLanguages,
-                                                               QList<TMXModelObject_TUV *> *updatedTuvs = nullptr,
-                                                               QList<TMXModelObject_TUV *> *createdTuvs = nullptr);
-
 private:
     friend class RecordStore;
     friend class TMXModelObject;

@@ -1,5 +1,6 @@
 #include "TMXModelObject_TU.h"
 
+#include "RecordOrdering.h"
 #include "RecordStore.h"
 #include "TMXAttributeText_p.h"
 #include "StoreLogging.h"
@@ -139,7 +140,7 @@ void TMXModelObject_TU::removeVariants(const QList<TMXModelObject_TUV *> &varian
     if (mine.isEmpty())
         return;
     std::stable_sort(mine.begin(), mine.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
-    deleteIndexedEntitiesInArray(asRecords(mine));
+    RecordOrdering::deleteIndexedEntitiesInArray(asRecords(mine));
     for (const QString &key : {QStringLiteral("sourceLanguageTuv"), QStringLiteral("targetLanguageTuv")}) {
         announceWillChange(key);
         announceDidChange(key);
@@ -274,7 +275,7 @@ void TMXModelObject_TU::mergeTUs(const QList<TMXModelObject_TU *> &tus, const QL
         if (tu != first && !others.contains(tu))
             others.append(tu);
     }
-    deleteIndexedEntitiesInArray(others, RecordList(fromAllTUs.begin(), fromAllTUs.end()));
+    RecordOrdering::deleteIndexedEntitiesInArray(others, RecordList(fromAllTUs.begin(), fromAllTUs.end()));
 }
 
 // The units' sentences, per upper-cased language code in code order, with the variant they come from.

@@ -2,6 +2,7 @@
 #include "SegmentElements.h"
 #include "SegmentTags.h"
 
+#include <store/RecordClipboard.h>
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
@@ -186,12 +187,12 @@ private Q_SLOTS:
             copy->initFromDictionaryRepresentation(tu->dictionaryRepresentation());
         } else if (way == u"variants") {
             copy = m_store->insertNewTU();
-            TMXModelObject_TUV::copyTUVsFromArray(variantsByIndex(tu), &data, false);
-            TMXModelObject_TUV::pasteTuvsFromPasteboard(&data, copy, 0, false);
+            RecordClipboard::copyTUVsFromArray(variantsByIndex(tu), &data, false);
+            RecordClipboard::pasteTuvsFromPasteboard(&data, copy, 0, false);
         } else if (way == u"units") {
             other.insertNewHeader();
-            TMXModelObject_TU::copyTUsFromArray({tu}, &data, true, false, {}, false, {}, true, false);
-            copy = TMXModelObject_TU::pasteTusFromPasteboard(&data, &other, 0).value(0);
+            RecordClipboard::copyTUsFromArray({tu}, &data, true, false, {}, false, {}, true, false);
+            copy = RecordClipboard::pasteTusFromPasteboard(&data, &other, 0).value(0);
         } else {
             QDomDocument document;
             copy = m_store->insertNewTU();
