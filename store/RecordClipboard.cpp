@@ -231,10 +231,10 @@ void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, QMimeData *toPast
     if (!toPasteboard)
         return;
     toPasteboard->clear();
-    toPasteboard->setText(TMXModelObject_TU::tabDelimitedStringRepresentation(units, allVariants, getSourceText,
-                                                                              sourceLanguage, getTargetText,
-                                                                              targetLanguage, addLineBreaks,
-                                                                              trimWhitespace));
+    toPasteboard->setText(TabSeparatedText::tabDelimitedStringRepresentation(units, allVariants, getSourceText,
+                                                                             sourceLanguage, getTargetText,
+                                                                             targetLanguage, addLineBreaks,
+                                                                             trimWhitespace));
     setDataForEntities(RecordList(units.begin(), units.end()), QStringLiteral("tu"), toPasteboard);
 }
 

@@ -80,18 +80,6 @@ public:
     // From a parsed row: "creationid", "creationdate", "tuvs" (maps of "segValue" and "xml__lang").
     void initFromParsedTWB(const QVariantMap &row);
 
-    // Tab-separated text: rows joined by "\n", cells by "\t", each cell escaped as
-    // TabSeparatedText says, so that a segment's line breaks and tabs stay in its cell.
-    static QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, bool allVariants,
-                                                    bool getSourceText, const QString &sourceLanguage,
-                                                    bool getTargetText, const QString &targetLanguage,
-                                                    bool addLineBreaks, bool trimWhitespace);
-    static QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
-                                                                  bool addLineBreaks, bool trimWhitespace);
-    // The rows of a text in the all-variants form (a row of language codes, then a row per unit)
-    // as parsed rows for `initFromParsedTWB`: a variant per non-empty cell.
-    static QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text);
-
 private:
     friend class RecordStore;
     friend class TMXModelObject;

@@ -258,16 +258,16 @@ private Q_SLOTS:
         TMXModelObject_TU *b = unit({{QStringLiteral("EN"), QStringLiteral("Yes")}});
         const QList<TMXModelObject_TU *> units{a, b};
         const QString en = QStringLiteral("EN"), fr = QStringLiteral("FR");
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, true, fr, true, false),
+        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, en, true, fr, true, false),
                  QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, true, fr, false, false),
+        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, en, true, fr, false, false),
                  QStringLiteral("EN\tFR\nHello\tBonjourYes\t"));
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, false, fr, true, false),
+        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, en, false, fr, true, false),
                  QStringLiteral("Hello\nYes"));
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, true, true, en, true, fr, false, false),
+        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, true, true, en, true, fr, false, false),
                  QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
         TMXModelObject_TU *padded = unit({{QStringLiteral("EN"), QStringLiteral("  Hello\n")}});
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation({padded}, false, true, en, false, fr, true, true),
+        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation({padded}, false, true, en, false, fr, true, true),
                  QStringLiteral("Hello\\n")); // the line break kept, escaped
         QCOMPARE(a->stringRepresentation(), QStringLiteral("EN\tHello\rFR\tBonjour"));
     }
@@ -309,11 +309,11 @@ private Q_SLOTS:
             unit({{QStringLiteral("en"), QStringLiteral("Line one\nline two")}, {QStringLiteral("de"), QStringLiteral("Spalte\tzwei")}}),
             unit({{QStringLiteral("en"), QStringLiteral("C:\\new\\table\r\n")}, {QStringLiteral("fr"), QStringLiteral("\\")}}),
             unit({{QStringLiteral("de"), QStringLiteral("nur \\t kein Tab")}})};
-        const QString text = TMXModelObject_TU::tabDelimitedStringRepresentationForAllVariants(units, true, false);
+        const QString text = TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, true, false);
         QCOMPARE(text.count(u'\n'), units.size()); // the code row and a row per unit, no final line feed
         QVERIFY(!text.contains(u'\r'));
 
-        const QList<QVariantMap> rows = TMXModelObject_TU::parsedRowsFromTabDelimitedString(text);
+        const QList<QVariantMap> rows = TabSeparatedText::parsedRowsFromTabDelimitedString(text);
         QCOMPARE(rows.size(), units.size());
         for (qsizetype i = 0; i < units.size(); ++i) {
             TMXModelObject_TU *copy = m_store->insertNewTU();
@@ -323,7 +323,7 @@ private Q_SLOTS:
                 QCOMPARE(copy->textForLanguage(tuv->xml__lang()), tuv->segValue());
         }
 
-        const QString columns = TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, QStringLiteral("en"),
+        const QString columns = TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, QStringLiteral("en"),
                                                                                    true, QStringLiteral("de"), true, false);
         const QList<QStringList> read = TabSeparatedText::rows(columns);
         QCOMPARE(read.size(), units.size() + 1);
