@@ -16,6 +16,7 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <store/UnitOperations.h>
 
 #include <foundation/ListTableModel.h>
 #include <foundation/NotificationQueue.h>
@@ -215,12 +216,12 @@ int main(int argc, char **argv)
     auto start = Clock::now();
     store.beginUndoGroup(QStringLiteral("Batch"));
     for (TMXModelObject_TU *tu : document)
-        tu->removeTags();
+        UnitOperations::removeTags(*tu);
     const double tagsSeconds = secondsSince(start);
     for (TMXModelObject_TU *tu : document)
-        tu->removeLeadingAndTrailingWhitespace();
+        UnitOperations::removeLeadingAndTrailingWhitespace(*tu);
     const double blanksSeconds = secondsSince(start) - tagsSeconds;
-    const QList<TMXModelObject_TU *> created = TMXModelObject_TU::splitTUsIntoSentences(document, &store);
+    const QList<TMXModelObject_TU *> created = UnitOperations::splitTUsIntoSentences(document, &store);
     const double splitSeconds = secondsSince(start) - tagsSeconds - blanksSeconds;
     store.endUndoGroup();
     settle();

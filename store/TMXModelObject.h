@@ -96,6 +96,9 @@ public:
     QVariantMap dictionaryRepresentation() const;
     void initFromDictionaryRepresentation(const QVariantMap &dictionary);
     void initFromXMLNode(const QDomElement &element);
+    // For a record inserted in this turn: its values and records from a dictionary form,
+    // without announcements; undoing the insertion undoes it all.
+    void fillNewFromDictionaryRepresentation(const QVariantMap &dictionary);
     // Header, note, prop: one "name: value" line per attribute and a block per relationship.
     QString stringRepresentation() const;
     static QString TMXDateString(const QDateTime &date);
@@ -132,9 +135,6 @@ protected:
     // A variant's language code; false when the process can keep no more distinct codes: the
     // variant keeps the code it had and its store notes the refusal.
     static bool storeLanguage(class TMXModelObject_TUV &tuv, QStringView code);
-    // For a record inserted in this turn: its values and records from a dictionary form,
-    // without announcements; undoing the insertion undoes it all.
-    void fillNewFromDictionaryRepresentation(const QVariantMap &dictionary);
     // Where the store keeps this record's texts; none for a fault.
     RecordArena *arena() const;
 

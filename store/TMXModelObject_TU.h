@@ -43,8 +43,6 @@ public:
     qint64 sourceLanguageWordCount() const;
     qint64 targetLanguageWordCount() const;
     qint64 totalWordCount() const;
-    // Creation and change attributes of a unit the user just made, as the settings ask.
-    void bumpUpdateAttributes();
     // Start or stop following the given variants of the unit; none: all of them.
     void observeTuvs(const QList<TMXModelObject_TUV *> &tuvs = {});
     void unobserveTuvs(const QList<TMXModelObject_TUV *> &tuvs = {});
@@ -52,33 +50,6 @@ public:
     void tuvLanguageChanged();
     bool isTurningIntoFault() const { return hasFlag(TurningIntoFault); }
     bool followsVariants() const { return !hasFlag(WaitsToFollow); }
-
-    // Operations on the unit's variants and on units; all on the observed path
-    void createTuvsForTargetAndSourceLanguages();
-    void createTuvForSourceLanguage();
-    void createTuvForTargetLanguage();
-    TMXModelObject_TUV *createTuvForLanguage(const QString &code);
-    void removeVariants(const QList<TMXModelObject_TUV *> &variants);
-    // Codes compare ignoring case and diacritics; a variant without a code is of no language.
-    void removeVariantsOfLanguages(const QStringList &codes, bool inverse);
-    void removeVariantsOfSourceAndTargetLanguage();
-    void removeVariantsNotOfSourceAndTargetLanguage();
-    // Variants whose text, without blanks at either end, is empty or made only of the class.
-    void removeVariantsWhoseSegmentValueMatchesCharacterSet(const class CharacterSet &characterSet);
-    void removeTags();
-    void removeLeadingAndTrailingWhitespace();
-    // "en-US" becomes "en", "zh_Hant-TW" becomes "zh_Hant".
-    void consolidateExtendedLanguageCodes();
-    // The first unit keeps the texts of all, per language; the others are deleted.
-    static void mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_TU *> &fromAllTUs,
-                         RecordStore *inManagedObjectContext, bool joinWithCR);
-    // One unit per sentence, right after the unit it comes from; the result is the new units.
-    static QList<TMXModelObject_TU *> splitTUsIntoSentences(const QList<TMXModelObject_TU *> &tus,
-                                                            RecordStore *inManagedObjectContext);
-    // A tuid no unit of the store has.
-    QString generateUniqueID() const;
-    // From a parsed row: "creationid", "creationdate", "tuvs" (maps of "segValue" and "xml__lang").
-    void initFromParsedTWB(const QVariantMap &row);
 
 private:
     friend class RecordStore;
@@ -88,13 +59,6 @@ private:
     friend class UnitTracking;
     TMXModelObject_TUV *tuvForHeaderLanguage(QString (TMXModelObject_Header::*language)() const) const;
     void setFollowsVariants(bool on) { setFlag(WaitsToFollow, !on); }
-    void createTuvForDocumentLanguage(QString code, const QString &fallbackKey);
-    // The variant whose code is `code` ignoring case; no loose match.
-    TMXModelObject_TUV *tuvOfCode(const QString &code) const;
-    QStringList documentLanguageCodes() const;
-    struct SentenceSplit;
-    SentenceSplit sentenceSplit();
-    QList<TMXModelObject_TU *> splitInto(const SentenceSplit &split, RecordStore *store);
 
     TuvList m_tuvs;
 };

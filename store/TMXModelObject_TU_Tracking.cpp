@@ -1,12 +1,8 @@
 #include "TMXModelObject_TU.h"
 
-#include "TMXModelObject_Header.h"
 #include "TMXModelObject_TUV.h"
 
 #include <foundation/NotificationQueue.h>
-#include <foundation/Settings.h>
-
-#include <QDateTime>
 
 QString TMXModelObject_TU::tuTextChangedNotificationName()
 {
@@ -86,26 +82,4 @@ void TMXModelObject_TU::tuvLanguageChanged()
         announceDidChange(key);
     }
     NotificationQueue::defaultQueue().enqueue({tuLanguagesChangedNotificationName(), this, {}});
-}
-
-void TMXModelObject_TU::bumpUpdateAttributes()
-{
-    const Settings &settings = Settings::shared();
-    const auto on = [&settings](const char *key) { return settings.boolValue(QString::fromLatin1(key)); };
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (on("createTU_SetCreator"))
-        setValue(u"creationid", creationId());
-    if (on("createTU_SetCreationDate"))
-        setValue(u"creationdate", now);
-    if (on("createTU_SetCreationTool"))
-        setValue(u"creationtool", creationTool());
-    if (on("createTU_SetCreationToolVersion"))
-        setValue(u"creationtoolversion", creationToolVersion());
-    if (on("createTU_CreateSourceAndTargetTUVs"))
-        createTuvsForTargetAndSourceLanguages();
-    TMXModelObject_Header *h = header();
-    if (h && on("createTU_UpdateDocChanger"))
-        h->setValue(u"changeid", creationId());
-    if (h && on("createTU_UpdateDocChangeDate"))
-        h->setValue(u"changedate", now);
 }

@@ -36,7 +36,7 @@ TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentation(const QList<TMXMode
 TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
                                                                            bool addLineBreaks, bool trimWhitespace);
 // The rows of a text in the all-variants form (a row of language codes, then a row per unit)
-// as parsed rows for `initFromParsedTWB`: a variant per non-empty cell.
+// as parsed rows for `UnitOperations::initFromParsedTWB`: a variant per non-empty cell.
 TARVEL_STORE_EXPORT QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text);
 
 } // namespace TabSeparatedText

@@ -10,6 +10,7 @@
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMXSegmentText.h>
 #include <store/TMXWriter.h>
+#include <store/UnitOperations.h>
 
 #include <foundation/SortDescriptor.h>
 #include <foundation/UndoManager.h>
@@ -158,7 +159,8 @@ private Q_SLOTS:
         typed->setValue(u"segValue", QStringLiteral("<hi >a</hi> <ph x=\"1\"/>"));
         QCOMPARE(segmentsOf(tu), QStringList{"?[<hi >]a[</hi>] [<ph x=\"1\"/>]"});
         TMXModelObject_TU *pasted = unit({});
-        pasted->initFromParsedTWB({{"tuvs", QVariantList{QVariantMap{{"segValue", "<sub >b</sub>"}, {"xml__lang", "de"}}}}});
+        UnitOperations::initFromParsedTWB(
+            *pasted, {{"tuvs", QVariantList{QVariantMap{{"segValue", "<sub >b</sub>"}, {"xml__lang", "de"}}}}});
         QCOMPARE(segmentsOf(pasted), QStringList{"?[<sub >]b[</sub>]"});
     }
 

@@ -9,6 +9,7 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMXWriter.h>
+#include <store/UnitOperations.h>
 
 #include <QDir>
 #include <QDomDocument>
@@ -317,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), units.size());
         for (qsizetype i = 0; i < units.size(); ++i) {
             TMXModelObject_TU *copy = m_store->insertNewTU();
-            copy->initFromParsedTWB(rows.at(i));
+            UnitOperations::initFromParsedTWB(*copy, rows.at(i));
             QCOMPARE(copy->tuvs().size(), units.at(i)->tuvs().size());
             for (const TMXModelObject_TUV *tuv : units.at(i)->tuvs())
                 QCOMPARE(copy->textForLanguage(tuv->xml__lang()), tuv->segValue());

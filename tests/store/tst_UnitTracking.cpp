@@ -2,6 +2,7 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <store/UnitOperations.h>
 
 #include <foundation/NotificationQueue.h>
 #include <foundation/Settings.h>
@@ -260,7 +261,7 @@ private Q_SLOTS:
         tu->setPrimitiveValue(u"parent", record(m_header));
         m_store->undoManager()->removeAllActions();
         m_store->beginUndoGroup(QStringLiteral("Insert translation unit"));
-        tu->bumpUpdateAttributes();
+        UnitOperations::bumpUpdateAttributes(*tu);
         m_store->endUndoGroup();
 
         TMXModelObject *target = onHeader ? static_cast<TMXModelObject *>(m_header) : tu;
@@ -287,7 +288,7 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("createTU_CreateSourceAndTargetTUVs"), true);
         TMXModelObject_TU *tu = m_store->insertNewTU();
         tu->setPrimitiveValue(u"parent", record(m_header));
-        tu->bumpUpdateAttributes();
+        UnitOperations::bumpUpdateAttributes(*tu);
         QStringList codes;
         for (const TMXModelObject_TUV *tuv : tu->tuvs())
             codes << tuv->xml__lang();
