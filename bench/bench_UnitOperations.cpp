@@ -17,6 +17,7 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/UnitOperations.h>
+#include <store/UnitTracking.h>
 
 #include <foundation/ListTableModel.h>
 #include <foundation/NotificationQueue.h>
@@ -90,9 +91,9 @@ struct NotificationCount : QObject
 {
     NotificationCount()
     {
-        for (const QString &name : {TMXModelObject_TU::tuTextChangedNotificationName(),
-                                    TMXModelObject_TU::tuLanguagesChangedNotificationName(),
-                                    TMXModelObject_TU::tuvsChangedNotificationName()})
+        for (const QString &name : {UnitTracking::tuTextChangedNotificationName(),
+                                    UnitTracking::tuLanguagesChangedNotificationName(),
+                                    UnitTracking::tuvsChangedNotificationName()})
             NotificationQueue::defaultQueue().addObserver(name, nullptr, this, [this](const Notification &) { ++count; });
     }
     qint64 count = 0;

@@ -18,7 +18,9 @@ class TMXModelObject_Header;
 class TMXModelObject_TU;
 class TMXModelObject_TUV;
 class UndoManager;
-class UnitTracking;
+namespace UnitTracking {
+class State;
+}
 
 /*
  * The records of TMX content in memory: one store per open document, one for the look-up
@@ -119,7 +121,7 @@ private:
     void setDeleted(TMXModelObject *record, bool deleted);
     void schedulePendingChanges();
     RecordArena &arena();
-    UnitTracking &tracking();
+    UnitTracking::State &tracking();
     void announceDependents(TMXModelObject *record, const QString &key, bool did);
 
     struct Private;

@@ -161,6 +161,26 @@ QString TMXModelObject_TU::displayName() const
     return name;
 }
 
+qint64 TMXModelObject_TU::sourceLanguageWordCount() const
+{
+    const TMXModelObject_TUV *tuv = sourceLanguageTuv();
+    return tuv ? tuv->wordCount() : 0;
+}
+
+qint64 TMXModelObject_TU::targetLanguageWordCount() const
+{
+    const TMXModelObject_TUV *tuv = targetLanguageTuv();
+    return tuv ? tuv->wordCount() : 0;
+}
+
+qint64 TMXModelObject_TU::totalWordCount() const
+{
+    qint64 total = 0;
+    for (const TMXModelObject_TUV *tuv : m_tuvs)
+        total += tuv->wordCount();
+    return total;
+}
+
 QString TMXModelObject_TU::stringRepresentation() const
 {
     QList<TMXModelObject_TUV *> variants(m_tuvs.begin(), m_tuvs.end());

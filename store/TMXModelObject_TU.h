@@ -6,6 +6,9 @@
 #include <QVariantMap>
 
 class TMXModelObject_TUV;
+namespace UnitTracking {
+class State;
+}
 
 /*
  * A translation unit: its variants, and the values derived from them for the source and
@@ -36,18 +39,10 @@ public:
     // The variants' string forms by language code, one a line ("\r").
     QString stringRepresentation() const;
 
-    // Word counts and following the variants
-    static QString tuTextChangedNotificationName();
-    static QString tuLanguagesChangedNotificationName();
-    static QString tuvsChangedNotificationName();
+    // Word counts, and whether the unit follows its variants (UnitTracking)
     qint64 sourceLanguageWordCount() const;
     qint64 targetLanguageWordCount() const;
     qint64 totalWordCount() const;
-    // Start or stop following the given variants of the unit; none: all of them.
-    void observeTuvs(const QList<TMXModelObject_TUV *> &tuvs = {});
-    void unobserveTuvs(const QList<TMXModelObject_TUV *> &tuvs = {});
-    void tuvTextChanged(TMXModelObject_TUV *tuv);
-    void tuvLanguageChanged();
     bool isTurningIntoFault() const { return hasFlag(TurningIntoFault); }
     bool followsVariants() const { return !hasFlag(WaitsToFollow); }
 
@@ -56,7 +51,7 @@ private:
     friend class TMXModelObject;
     using TMXModelObject::TMXModelObject;
 
-    friend class UnitTracking;
+    friend class UnitTracking::State;
     TMXModelObject_TUV *tuvForHeaderLanguage(QString (TMXModelObject_Header::*language)() const) const;
     void setFollowsVariants(bool on) { setFlag(WaitsToFollow, !on); }
 

@@ -9,7 +9,9 @@
 #include <span>
 
 class TMXModelObject_TU;
-class UnitTracking;
+namespace UnitTracking {
+class State;
+}
 
 // One language version of a unit: its language code and segment text.
 class TARVEL_STORE_EXPORT TMXModelObject_TUV final : public TMXModelObject
@@ -40,7 +42,9 @@ public:
     void dropWordCaches();
     // The text with every run from "<" to the next ">" dropped (an unclosed "<" to the end).
     QString segValueWithoutTags() const;
+    // Whether its unit follows it (UnitTracking::observeTuvs).
     bool isFollowed() const { return !hasFlag(Unfollowed); }
+    void setFollowed(bool on) { setFlag(Unfollowed, !on); }
 
     // The segment with the tags of its inline elements: those recorded with the text (by the
     // reader, or by whoever set it with its tags), else not known (guessed when asked).
@@ -81,9 +85,8 @@ private:
     void storeSegValue(QStringView text);
     void storeSegment(QStringView text, std::span<const TMXSegmentMarkup::Tag> tags, bool tagsKnown);
     void storeSegText(const TMXSegmentText &segment);
-    void setFollowed(bool on) { setFlag(Unfollowed, !on); }
     // Where the store keeps the variant's words; none for a fault, which computes and keeps nothing.
-    UnitTracking *tracking() const;
+    UnitTracking::State *tracking() const;
 
     uint32_t m_language = 0; // shared code, see LanguageCodes
     uint32_t m_textLength = 0;

@@ -7,6 +7,7 @@
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
 #include "TMXModelObject_TUV.h"
+#include "UnitTracking.h"
 
 #include <foundation/NotificationQueue.h>
 #include <foundation/Predicate.h>
@@ -217,7 +218,7 @@ TMXModelObject_TUV *createTuvForLanguage(TMXModelObject_TU &unit, const QString 
     tuv->setValue(u"xml__lang", code);
     tuv->setValue(u"parent", QVariant::fromValue<TMXModelObject *>(&unit));
     tuv->setIndex(position); // after the variants the unit has
-    enqueue(TMXModelObject_TU::tuTextChangedNotificationName(), nullptr);
+    enqueue(UnitTracking::tuTextChangedNotificationName(), nullptr);
     return tuv;
 }
 
@@ -234,7 +235,7 @@ void removeVariants(TMXModelObject_TU &unit, const QList<TMXModelObject_TUV *> &
     RecordOrdering::deleteIndexedEntitiesInArray(asRecords(mine));
     for (const QString &key : {QStringLiteral("sourceLanguageTuv"), QStringLiteral("targetLanguageTuv")})
         announce(unit, key);
-    enqueue(TMXModelObject_TU::tuvsChangedNotificationName(), nullptr);
+    enqueue(UnitTracking::tuvsChangedNotificationName(), nullptr);
 }
 
 void removeVariantsOfLanguages(TMXModelObject_TU &unit, const QStringList &codes, bool inverse)
@@ -294,7 +295,7 @@ void removeLeadingAndTrailingWhitespace(TMXModelObject_TU &unit)
 
 void consolidateExtendedLanguageCodes(TMXModelObject_TU &unit)
 {
-    unit.unobserveTuvs();
+    UnitTracking::unobserveTuvs(unit);
     for (TMXModelObject_TUV *tuv : unit.tuvs()) {
         const QString &code = tuv->xml__lang();
         qsizetype cut = code.indexOf(u'-');
@@ -303,8 +304,8 @@ void consolidateExtendedLanguageCodes(TMXModelObject_TU &unit)
         if (cut >= 0)
             tuv->setValue(u"xml__lang", code.left(cut));
     }
-    unit.observeTuvs();
-    enqueue(TMXModelObject_TU::tuLanguagesChangedNotificationName(), &unit, NotificationQueue::Coalescing::OnName);
+    UnitTracking::observeTuvs(unit);
+    enqueue(UnitTracking::tuLanguagesChangedNotificationName(), &unit, NotificationQueue::Coalescing::OnName);
 }
 
 void bumpUpdateAttributes(TMXModelObject_TU &unit)

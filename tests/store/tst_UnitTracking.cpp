@@ -3,6 +3,7 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/UnitOperations.h>
+#include <store/UnitTracking.h>
 
 #include <foundation/NotificationQueue.h>
 #include <foundation/Settings.h>
@@ -156,7 +157,7 @@ private Q_SLOTS:
     {
         TMXModelObject_TU *tu = followingUnit();
         TMXModelObject_TU *other = followingUnit();
-        NotificationCounter texts(TMXModelObject_TU::tuTextChangedNotificationName());
+        NotificationCounter texts(UnitTracking::tuTextChangedNotificationName());
         int targetTextAnnounced = 0;
         connect(m_store.get(), &RecordStore::derivedValueDidChange, this, [&](TMXModelObject *r, const QString &key) {
             targetTextAnnounced += r == tu && key == u"targetLanguageText";
@@ -173,7 +174,7 @@ private Q_SLOTS:
 
     void changesAreIgnoredWhereTheUnitDoesNotFollow()
     {
-        NotificationCounter texts(TMXModelObject_TU::tuTextChangedNotificationName());
+        NotificationCounter texts(UnitTracking::tuTextChangedNotificationName());
         // New in this turn: the unit starts following at the next.
         TMXModelObject_TU *fresh = m_store->insertNewTU();
         TMXModelObject_TUV *tuv = m_store->insertNewTUV();
@@ -181,7 +182,7 @@ private Q_SLOTS:
         tuv->setValue(u"segValue", QStringLiteral("new"));
         // Unfollowed on purpose.
         TMXModelObject_TU *quiet = followingUnit();
-        quiet->unobserveTuvs();
+        UnitTracking::unobserveTuvs(*quiet);
         quiet->tuvs().first()->setValue(u"segValue", QStringLiteral("changed"));
         // Deleted.
         TMXModelObject_TU *gone = followingUnit();
@@ -191,7 +192,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(texts.senders.isEmpty());
 
-        quiet->observeTuvs();
+        UnitTracking::observeTuvs(*quiet);
         quiet->tuvs().first()->setValue(u"segValue", QStringLiteral("heard"));
         fresh->tuvs().first()->setValue(u"segValue", QStringLiteral("heard"));
         settle();
@@ -201,7 +202,7 @@ private Q_SLOTS:
     void languageChangesQueueOneNotificationPerUnit()
     {
         TMXModelObject_TU *tu = followingUnit();
-        NotificationCounter languages(TMXModelObject_TU::tuLanguagesChangedNotificationName());
+        NotificationCounter languages(UnitTracking::tuLanguagesChangedNotificationName());
         int dictionaryAnnounced = 0;
         connect(m_store.get(), &RecordStore::recordDidChange, this, [&](TMXModelObject *r, const QString &key) {
             dictionaryAnnounced += r == tu && key == u"segValuesAsLanguageKeyedDictionary";
@@ -329,7 +330,7 @@ private Q_SLOTS:
     void resetDropsPendingReactions()
     {
         TMXModelObject_TU *tu = followingUnit();
-        NotificationCounter texts(TMXModelObject_TU::tuTextChangedNotificationName());
+        NotificationCounter texts(UnitTracking::tuTextChangedNotificationName());
         tu->tuvs().first()->setValue(u"segValue", QStringLiteral("changed"));
         m_store->reset();
         QVERIFY(tu->isTurningIntoFault());
