@@ -194,7 +194,7 @@ void timeRenumberingCommands(int units, bool shown)
 
     QMimeData clipboard;
     const QList<TMXModelObject_TU *> copied = document.mid(units / 2, 10'000);
-    RecordClipboard::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
+    RecordClipboard::copyTUsFromArray(copied, &clipboard, {.allVariants = true});
     timeWithUndo("paste 10,000 at the top", store,
                  [&] { RecordClipboard::pasteTusFromPasteboard(&clipboard, &store, 0); });
 }

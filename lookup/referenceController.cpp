@@ -9,6 +9,7 @@
 #include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
+#include <store/TabSeparatedText.h>
 #include <store/TMXModel.h>
 #include <store/TMXModelObject.h>
 #include <store/TMXModelObject_TU.h>
@@ -19,6 +20,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <iterator>
 #include <optional>
@@ -393,27 +395,27 @@ QList<TextRange> referenceController::highlightedEntireSearchTermRangesInTargetS
 
 void referenceController::copySelectedTMXTUs(int tag)
 {
-    bool allVariants = false;
-    bool source = false;
-    bool target = false;
+    TabSeparatedText::UnitTextOptions options;
     switch (tag) {
     case 0:
-        source = target = true;
+        options.getSourceText = options.getTargetText = true;
         break;
     case 1:
-        allVariants = source = target = true;
+        options.allVariants = options.getSourceText = options.getTargetText = true;
         break;
     case 2:
-        source = true;
+        options.getSourceText = true;
         break;
     case 3:
-        target = true;
+        options.getTargetText = true;
         break;
     default:
         break;
     }
-    const QString sourceCode = m_view ? m_view->selectedSourceLanguageCode().toUpper() : QString();
-    const QString targetCode = m_view ? m_view->selectedTargetLanguageCode().toUpper() : QString();
-    RecordClipboard::copyTUsFromSelectionOfArrayController(m_results, QGuiApplication::clipboard(), allVariants,
-                                                             source, sourceCode, target, targetCode, true, true);
+    options.sourceLanguage = m_view ? m_view->selectedSourceLanguageCode().toUpper() : QString();
+    options.targetLanguage = m_view ? m_view->selectedTargetLanguageCode().toUpper() : QString();
+    options.trimWhitespace = true;
+    auto *data = new QMimeData;
+    RecordClipboard::copyTUsFromSelectionOfArrayController(m_results, data, options);
+    QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
 }

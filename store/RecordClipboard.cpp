@@ -11,7 +11,6 @@
 #include "TMXModelObject_TU.h"
 #include "TMXModelObject_TUV.h"
 
-#include <QClipboard>
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
@@ -224,48 +223,20 @@ QByteArray setDataForEntities(const RecordList &entities, const QString &withEnt
     return bytes;
 }
 
-void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, QMimeData *toPasteboard, bool allVariants,
-                      bool getSourceText, const QString &sourceLanguage, bool getTargetText,
-                      const QString &targetLanguage, bool addLineBreaks, bool trimWhitespace)
+void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, QMimeData *toPasteboard,
+                      const TabSeparatedText::UnitTextOptions &options)
 {
     if (!toPasteboard)
         return;
     toPasteboard->clear();
-    toPasteboard->setText(TabSeparatedText::tabDelimitedStringRepresentation(units, allVariants, getSourceText,
-                                                                             sourceLanguage, getTargetText,
-                                                                             targetLanguage, addLineBreaks,
-                                                                             trimWhitespace));
+    toPasteboard->setText(TabSeparatedText::tabDelimitedStringRepresentation(units, options));
     setDataForEntities(RecordList(units.begin(), units.end()), QStringLiteral("tu"), toPasteboard);
 }
 
-void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, QClipboard *toPasteboard, bool allVariants,
-                      bool getSourceText, const QString &sourceLanguage, bool getTargetText,
-                      const QString &targetLanguage, bool addLineBreaks, bool trimWhitespace)
-{
-    if (!toPasteboard)
-        return;
-    auto *data = new QMimeData;
-    copyTUsFromArray(units, data, allVariants, getSourceText, sourceLanguage, getTargetText, targetLanguage,
-                     addLineBreaks, trimWhitespace);
-    toPasteboard->setMimeData(data); // the clipboard owns it
-}
-
 void copyTUsFromSelectionOfArrayController(RecordListController *arrayController, QMimeData *toPasteboard,
-                                           bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                           bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                           bool trimWhitespace)
+                                           const TabSeparatedText::UnitTextOptions &options)
 {
-    copyTUsFromArray(selectedUnits(arrayController), toPasteboard, allVariants, getSourceText, sourceLanguage,
-                     getTargetText, targetLanguage, addLineBreaks, trimWhitespace);
-}
-
-void copyTUsFromSelectionOfArrayController(RecordListController *arrayController, QClipboard *toPasteboard,
-                                           bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                           bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                           bool trimWhitespace)
-{
-    copyTUsFromArray(selectedUnits(arrayController), toPasteboard, allVariants, getSourceText, sourceLanguage,
-                     getTargetText, targetLanguage, addLineBreaks, trimWhitespace);
+    copyTUsFromArray(selectedUnits(arrayController), toPasteboard, options);
 }
 
 QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMimeData *pasteboard, RecordStore *intoMoc,
@@ -302,22 +273,7 @@ void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, QMimeData *t
     setDataForEntities(RecordList(variants.begin(), variants.end()), QStringLiteral("tuv"), toPasteboard);
 }
 
-void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, QClipboard *toPasteboard, bool textOnly)
-{
-    if (!toPasteboard)
-        return;
-    auto *data = new QMimeData;
-    copyTUVsFromArray(variants, data, textOnly);
-    toPasteboard->setMimeData(data); // the clipboard owns it
-}
-
 void copyTUVsFromSelectionOfArrayController(RecordListController *arrayController, QMimeData *toPasteboard,
-                                            bool textOnly)
-{
-    copyTUVsFromArray(selectedVariants(arrayController), toPasteboard, textOnly);
-}
-
-void copyTUVsFromSelectionOfArrayController(RecordListController *arrayController, QClipboard *toPasteboard,
                                             bool textOnly)
 {
     copyTUVsFromArray(selectedVariants(arrayController), toPasteboard, textOnly);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <store/TMXModelObject.h>
+#include <store/TabSeparatedText.h>
 #include <store/store_export.h>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-class QClipboard;
 class QMimeData;
 class RecordListController;
 class RecordStore;
@@ -17,7 +17,8 @@ class TMXModelObject_TUV;
 /*
  * Records on the clipboard: under the private type of their entity, the byte form of their
  * dictionary forms, which the editor pastes back as the same records; beside it a plain text
- * for other programs.
+ * for other programs. The functions fill and read clipboard data; putting it on the clipboard
+ * and taking it from there is the caller's part (the store links no GUI module).
  */
 namespace RecordClipboard {
 using RecordList = TMXModelObject::RecordList;
@@ -36,23 +37,10 @@ TARVEL_STORE_EXPORT QByteArray setDataForEntities(const RecordList &entities, co
 
 // The clipboard data becomes the units' tab-separated text (plain text) and their record data.
 TARVEL_STORE_EXPORT void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, QMimeData *toPasteboard,
-                                          bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                          bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                          bool trimWhitespace);
-TARVEL_STORE_EXPORT void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, QClipboard *toPasteboard,
-                                          bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                          bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                          bool trimWhitespace);
+                                          const TabSeparatedText::UnitTextOptions &options);
 TARVEL_STORE_EXPORT void copyTUsFromSelectionOfArrayController(RecordListController *arrayController,
-                                                               QMimeData *toPasteboard, bool allVariants,
-                                                               bool getSourceText, const QString &sourceLanguage,
-                                                               bool getTargetText, const QString &targetLanguage,
-                                                               bool addLineBreaks, bool trimWhitespace);
-TARVEL_STORE_EXPORT void copyTUsFromSelectionOfArrayController(RecordListController *arrayController,
-                                                               QClipboard *toPasteboard, bool allVariants,
-                                                               bool getSourceText, const QString &sourceLanguage,
-                                                               bool getTargetText, const QString &targetLanguage,
-                                                               bool addLineBreaks, bool trimWhitespace);
+                                                               QMimeData *toPasteboard,
+                                                               const TabSeparatedText::UnitTextOptions &options);
 // New units from the clipboard's record data, at `firstSortingIndex`, under the owner's header.
 TARVEL_STORE_EXPORT QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMimeData *pasteboard,
                                                                       RecordStore *intoMoc,
@@ -62,12 +50,8 @@ TARVEL_STORE_EXPORT QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMim
 // `textOnly` the texts one a line) and the variants' record data.
 TARVEL_STORE_EXPORT void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, QMimeData *toPasteboard,
                                            bool textOnly);
-TARVEL_STORE_EXPORT void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, QClipboard *toPasteboard,
-                                           bool textOnly);
 TARVEL_STORE_EXPORT void copyTUVsFromSelectionOfArrayController(RecordListController *arrayController,
                                                                 QMimeData *toPasteboard, bool textOnly);
-TARVEL_STORE_EXPORT void copyTUVsFromSelectionOfArrayController(RecordListController *arrayController,
-                                                                QClipboard *toPasteboard, bool textOnly);
 // With `replaceIdenticalLanguages`, a pasted variant overwrites the unit's variant of its language.
 // The result is the updated variants followed by the created ones.
 TARVEL_STORE_EXPORT QList<TMXModelObject_TUV *> pasteTuvsFromPasteboard(

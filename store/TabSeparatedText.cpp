@@ -88,29 +88,27 @@ QList<QStringList> rows(QStringView text)
     return rows;
 }
 
-QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, bool allVariants, bool getSourceText,
-                                         const QString &sourceLanguage, bool getTargetText,
-                                         const QString &targetLanguage, bool addLineBreaks, bool trimWhitespace)
+QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, const UnitTextOptions &options)
 {
-    if (allVariants)
-        return tabDelimitedStringRepresentationForAllVariants(units, addLineBreaks, trimWhitespace);
-    qCDebug(lcStore) << "src:" << getSourceText << "tgt:" << getTargetText;
+    if (options.allVariants)
+        return tabDelimitedStringRepresentationForAllVariants(units, options.addLineBreaks, options.trimWhitespace);
+    qCDebug(lcStore) << "src:" << options.getSourceText << "tgt:" << options.getTargetText;
     QStringList rows;
     for (const TMXModelObject_TU *tu : units) {
         QStringList cells;
-        if (getSourceText)
-            cells << cell(tu->textForLanguage(sourceLanguage), trimWhitespace);
-        if (getTargetText)
-            cells << cell(tu->textForLanguage(targetLanguage), trimWhitespace);
+        if (options.getSourceText)
+            cells << cell(tu->textForLanguage(options.sourceLanguage), options.trimWhitespace);
+        if (options.getTargetText)
+            cells << cell(tu->textForLanguage(options.targetLanguage), options.trimWhitespace);
         rows << cells.join(u'\t');
     }
     QStringList header;
-    if (getSourceText && !sourceLanguage.isEmpty())
-        header << headerCell(sourceLanguage);
-    if (getTargetText && !targetLanguage.isEmpty())
-        header << headerCell(targetLanguage);
+    if (options.getSourceText && !options.sourceLanguage.isEmpty())
+        header << headerCell(options.sourceLanguage);
+    if (options.getTargetText && !options.targetLanguage.isEmpty())
+        header << headerCell(options.targetLanguage);
     const QString headerRow = header.size() == 2 ? header.join(u'\t') + u'\n' : QString();
-    return headerRow + rows.join(addLineBreaks ? QStringLiteral("\n") : QString());
+    return headerRow + rows.join(options.addLineBreaks ? QStringLiteral("\n") : QString());
 }
 
 QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units, bool,

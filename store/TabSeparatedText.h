@@ -25,14 +25,24 @@ TARVEL_STORE_EXPORT QString unescaped(QStringView cell);
 // line is no row.
 TARVEL_STORE_EXPORT QList<QStringList> rows(QStringView text);
 
-// Units as rows: the texts of the source and/or target language (under a row of the two codes
-// when both are asked for), or with `allVariants` those of every language the units have under
-// a row of codes. Without `addLineBreaks` the rows run together.
+// Which texts of units their rows hold, and how.
+struct UnitTextOptions
+{
+    // The texts of every language the units have, under a row of codes, each row on a line.
+    bool allVariants = false;
+    // Otherwise these, under a row of the two codes when both are asked for and named.
+    bool getSourceText = false;
+    QString sourceLanguage;
+    bool getTargetText = false;
+    QString targetLanguage;
+    // Off: the rows run together.
+    bool addLineBreaks = true;
+    // Each text without blanks at either end.
+    bool trimWhitespace = false;
+};
+
 TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units,
-                                                             bool allVariants, bool getSourceText,
-                                                             const QString &sourceLanguage, bool getTargetText,
-                                                             const QString &targetLanguage, bool addLineBreaks,
-                                                             bool trimWhitespace);
+                                                             const UnitTextOptions &options);
 TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
                                                                            bool addLineBreaks, bool trimWhitespace);
 // The rows of a text in the all-variants form (a row of language codes, then a row per unit)

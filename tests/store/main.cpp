@@ -1,6 +1,6 @@
 #include <TestRunner.h>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 std::unique_ptr<QObject> makeTMXModelTest();
 std::unique_ptr<QObject> makeRecordListControllerTest();
@@ -19,7 +19,7 @@ std::unique_ptr<QObject> makeTMXSegmentTextTest();
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv); // the record clipboard needs one
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
     return runTests(argc, argv, {

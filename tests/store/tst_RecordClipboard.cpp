@@ -11,9 +11,7 @@
 
 #include <foundation/UndoManager.h>
 
-#include <QClipboard>
 #include <QDataStream>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -152,8 +150,14 @@ private Q_SLOTS:
             unit(QStringLiteral("b"), 6, {{QStringLiteral("en"), QStringLiteral("Yes")}})};
         QMimeData data;
         data.setData(QStringLiteral("application/x-other"), "left over");
-        RecordClipboard::copyTUsFromArray(units, &data, allVariants, !allVariants, QStringLiteral("EN"), !allVariants,
-                                          QStringLiteral("FR"), true, true);
+        RecordClipboard::copyTUsFromArray(units, &data,
+                                          {.allVariants = allVariants,
+                                           .getSourceText = !allVariants,
+                                           .sourceLanguage = QStringLiteral("EN"),
+                                           .getTargetText = !allVariants,
+                                           .targetLanguage = QStringLiteral("FR"),
+                                           .addLineBreaks = true,
+                                           .trimWhitespace = true});
         QCOMPARE(data.formats(), (QStringList{QStringLiteral("text/plain"), s_unitType}));
         QCOMPARE(data.text(), text);
         QCOMPARE(QString::fromUtf8(data.data(QStringLiteral("text/plain"))), text);
@@ -175,11 +179,11 @@ private Q_SLOTS:
         tu->tuvs().first()->addRecord(u"props", prop);
         const QVariantMap original = tu->dictionaryRepresentation();
 
-        RecordClipboard::copyTUsFromArray({tu}, QGuiApplication::clipboard(), true, false, {}, false, {}, true, false);
+        QMimeData clipboard;
+        RecordClipboard::copyTUsFromArray({tu}, &clipboard, {.allVariants = true});
         RecordStore other;
         TMXModelObject_Header *otherHeader = other.insertNewHeader();
-        const QList<TMXModelObject_TU *> pasted =
-            RecordClipboard::pasteTusFromPasteboard(QGuiApplication::clipboard()->mimeData(), &other, 0);
+        const QList<TMXModelObject_TU *> pasted = RecordClipboard::pasteTusFromPasteboard(&clipboard, &other, 0);
         QCOMPARE(pasted.size(), 1);
         QCOMPARE(pasted.first()->dictionaryRepresentation(), original);
         QCOMPARE(pasted.first()->value(u"creationdate").typeId(), QMetaType::QDateTime);
@@ -296,8 +300,9 @@ private Q_SLOTS:
         RecordListController variants(m_store.get(), m_store->model().tuv());
         variants.setSelectedObjects({tu->tuvs().at(0), tu->tuvs().at(1)});
         QCOMPARE(variants.selectedRecords().size(), 2);
-        RecordClipboard::copyTUVsFromSelectionOfArrayController(&variants, QGuiApplication::clipboard(), textOnly);
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QMimeData clipboard;
+        RecordClipboard::copyTUVsFromSelectionOfArrayController(&variants, &clipboard, textOnly);
+        const QMimeData *data = &clipboard;
         QCOMPARE(data->formats(), (QStringList{QStringLiteral("text/plain"), s_variantType}));
         QCOMPARE(data->text(), text);
 
@@ -378,8 +383,8 @@ private Q_SLOTS:
         units.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
         units.setSelectionIndexes({1, 3});
         QMimeData data;
-        RecordClipboard::copyTUsFromSelectionOfArrayController(&units, &data, false, true, QStringLiteral("en"), false,
-                                                               {}, true, false);
+        RecordClipboard::copyTUsFromSelectionOfArrayController(
+            &units, &data, {.getSourceText = true, .sourceLanguage = QStringLiteral("en")});
         QCOMPARE(data.text(), QStringLiteral("Text 1\nText 3"));
         const RecordList pasted = RecordOrdering::createIndexedEntitiesWithEntityName(
             QStringLiteral("tu"), &data, m_header, QStringLiteral("tus"), 1, m_store.get());

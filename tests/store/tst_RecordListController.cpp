@@ -75,7 +75,7 @@ QString changeUnits(RecordStore &store, TMXModelObject_Header *header, QRandomGe
         for (int i = 0, n = 1 + random.bounded(15); i < n; ++i)
             copied.append(static_cast<TMXModelObject_TU *>(anyUnit()));
         QMimeData clipboard;
-        RecordClipboard::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
+        RecordClipboard::copyTUsFromArray(copied, &clipboard, {.allVariants = true});
         RecordClipboard::pasteTusFromPasteboard(&clipboard, &store, at);
         done = QStringLiteral("paste %1 at %2").arg(copied.size()).arg(at);
     } else if (kind == 5) {

@@ -193,7 +193,7 @@ private Q_SLOTS:
             RecordClipboard::pasteTuvsFromPasteboard(&data, copy, 0, false);
         } else if (way == u"units") {
             other.insertNewHeader();
-            RecordClipboard::copyTUsFromArray({tu}, &data, true, false, {}, false, {}, true, false);
+            RecordClipboard::copyTUsFromArray({tu}, &data, {.allVariants = true});
             copy = RecordClipboard::pasteTusFromPasteboard(&data, &other, 0).value(0);
         } else {
             QDomDocument document;

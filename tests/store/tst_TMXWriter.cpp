@@ -259,16 +259,28 @@ private Q_SLOTS:
         TMXModelObject_TU *b = unit({{QStringLiteral("EN"), QStringLiteral("Yes")}});
         const QList<TMXModelObject_TU *> units{a, b};
         const QString en = QStringLiteral("EN"), fr = QStringLiteral("FR");
-        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, en, true, fr, true, false),
+        using TabSeparatedText::tabDelimitedStringRepresentation;
+        QCOMPARE(tabDelimitedStringRepresentation(
+                     units, {.getSourceText = true, .sourceLanguage = en, .getTargetText = true, .targetLanguage = fr}),
                  QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
-        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, en, true, fr, false, false),
+        QCOMPARE(tabDelimitedStringRepresentation(units, {.getSourceText = true,
+                                                          .sourceLanguage = en,
+                                                          .getTargetText = true,
+                                                          .targetLanguage = fr,
+                                                          .addLineBreaks = false}),
                  QStringLiteral("EN\tFR\nHello\tBonjourYes\t"));
-        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, en, false, fr, true, false),
+        QCOMPARE(tabDelimitedStringRepresentation(units, {.getSourceText = true, .sourceLanguage = en, .targetLanguage = fr}),
                  QStringLiteral("Hello\nYes"));
-        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation(units, true, true, en, true, fr, false, false),
+        QCOMPARE(tabDelimitedStringRepresentation(units, {.allVariants = true,
+                                                          .getSourceText = true,
+                                                          .sourceLanguage = en,
+                                                          .getTargetText = true,
+                                                          .targetLanguage = fr,
+                                                          .addLineBreaks = false}),
                  QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
         TMXModelObject_TU *padded = unit({{QStringLiteral("EN"), QStringLiteral("  Hello\n")}});
-        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentation({padded}, false, true, en, false, fr, true, true),
+        QCOMPARE(tabDelimitedStringRepresentation(
+                     {padded}, {.getSourceText = true, .sourceLanguage = en, .targetLanguage = fr, .trimWhitespace = true}),
                  QStringLiteral("Hello\\n")); // the line break kept, escaped
         QCOMPARE(a->stringRepresentation(), QStringLiteral("EN\tHello\rFR\tBonjour"));
     }
@@ -324,8 +336,9 @@ private Q_SLOTS:
                 QCOMPARE(copy->textForLanguage(tuv->xml__lang()), tuv->segValue());
         }
 
-        const QString columns = TabSeparatedText::tabDelimitedStringRepresentation(units, false, true, QStringLiteral("en"),
-                                                                                   true, QStringLiteral("de"), true, false);
+        const QString columns = TabSeparatedText::tabDelimitedStringRepresentation(
+            units, {.getSourceText = true, .sourceLanguage = QStringLiteral("en"), .getTargetText = true,
+                    .targetLanguage = QStringLiteral("de")});
         const QList<QStringList> read = TabSeparatedText::rows(columns);
         QCOMPARE(read.size(), units.size() + 1);
         QCOMPARE(read.at(1), (QStringList{"Line one\nline two", "Spalte\tzwei"}));
