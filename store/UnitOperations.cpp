@@ -374,7 +374,8 @@ void mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_
 // Units made one by one would each renumber every unit after them, which over a whole
 // document is quadratic. The units after the first one split are numbered once instead,
 // leaving room right after each unit for the units made from it; the order is the same.
-QList<TMXModelObject_TU *> splitTUsIntoSentences(const QList<TMXModelObject_TU *> &tus, RecordStore *inManagedObjectContext)
+QList<TMXModelObject_TU *> splitTUsIntoSentences(const QList<TMXModelObject_TU *> &tus,
+                                                 RecordStore *inManagedObjectContext)
 {
     RecordStore *store = inManagedObjectContext;
     QHash<const TMXModelObject_TU *, SentenceSplit> splits;
@@ -417,8 +418,8 @@ QString generateUniqueID(const TMXModelObject_TU &unit)
     if (!s)
         return {};
     QSet<QString> used;
-    for (const TMXModelObject *unit : s->fetch(s->model().tu()))
-        used.insert(unit->value(u"tuid").toString());
+    for (const TMXModelObject *other : s->fetch(s->model().tu()))
+        used.insert(other->value(u"tuid").toString());
     qint64 n = s->count(s->model().tu());
     do {
         ++n;
