@@ -9,11 +9,15 @@
 //
 //     bench_UnitOperations [--units N] [--ordered-units N]
 
+#include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
+#include <store/RecordOrdering.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <store/UnitOperations.h>
+#include <store/UnitTracking.h>
 
 #include <foundation/ListTableModel.h>
 #include <foundation/NotificationQueue.h>
@@ -87,9 +91,9 @@ struct NotificationCount : QObject
 {
     NotificationCount()
     {
-        for (const QString &name : {TMXModelObject_TU::tuTextChangedNotificationName(),
-                                    TMXModelObject_TU::tuLanguagesChangedNotificationName(),
-                                    TMXModelObject_TU::tuvsChangedNotificationName()})
+        for (const QString &name : {UnitTracking::tuTextChangedNotificationName(),
+                                    UnitTracking::tuLanguagesChangedNotificationName(),
+                                    UnitTracking::tuvsChangedNotificationName()})
             NotificationQueue::defaultQueue().addObserver(name, nullptr, this, [this](const Notification &) { ++count; });
     }
     qint64 count = 0;
@@ -171,11 +175,11 @@ void timeRenumberingCommands(int units, bool shown)
 
     timeWithUndo("insert at the top", store, [&] {
         if (!list) {
-            TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), header, QStringLiteral("tus"), 0, &store);
+            RecordOrdering::createIndexedEntityWithEntityName(QStringLiteral("tu"), header, QStringLiteral("tus"), 0, &store);
             return;
         }
         list->setSelectionIndexes({0});
-        TMXModelObject::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
+        RecordOrdering::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
     });
 
     QList<qsizetype> everyTenth;
@@ -183,16 +187,16 @@ void timeRenumberingCommands(int units, bool shown)
         everyTenth.append(row);
     timeWithUndo("delete 100,000", store, [&] {
         if (list)
-            TMXModelObject::deleteIndexedEntities(everyTenth, list.get());
+            RecordOrdering::deleteIndexedEntities(everyTenth, list.get());
         else
-            TMXModelObject::deleteIndexedEntities(everyTenth, TMXModelObject::RecordList(document.begin(), document.end()));
+            RecordOrdering::deleteIndexedEntities(everyTenth, TMXModelObject::RecordList(document.begin(), document.end()));
     });
 
     QMimeData clipboard;
     const QList<TMXModelObject_TU *> copied = document.mid(units / 2, 10'000);
-    TMXModelObject_TU::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
+    RecordClipboard::copyTUsFromArray(copied, &clipboard, {.allVariants = true});
     timeWithUndo("paste 10,000 at the top", store,
-                 [&] { TMXModelObject_TU::pasteTusFromPasteboard(&clipboard, &store, 0); });
+                 [&] { RecordClipboard::pasteTusFromPasteboard(&clipboard, &store, 0); });
 }
 } // namespace
 
@@ -213,12 +217,12 @@ int main(int argc, char **argv)
     auto start = Clock::now();
     store.beginUndoGroup(QStringLiteral("Batch"));
     for (TMXModelObject_TU *tu : document)
-        tu->removeTags();
+        UnitOperations::removeTags(*tu);
     const double tagsSeconds = secondsSince(start);
     for (TMXModelObject_TU *tu : document)
-        tu->removeLeadingAndTrailingWhitespace();
+        UnitOperations::removeLeadingAndTrailingWhitespace(*tu);
     const double blanksSeconds = secondsSince(start) - tagsSeconds;
-    const QList<TMXModelObject_TU *> created = TMXModelObject_TU::splitTUsIntoSentences(document, &store);
+    const QList<TMXModelObject_TU *> created = UnitOperations::splitTUsIntoSentences(document, &store);
     const double splitSeconds = secondsSince(start) - tagsSeconds - blanksSeconds;
     store.endUndoGroup();
     settle();

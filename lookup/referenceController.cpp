@@ -7,8 +7,10 @@
 #include "TMXWordScorePredicate.h"
 #include "TMXWordScoreSortDescriptor.h"
 
+#include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
+#include <store/TabSeparatedText.h>
 #include <store/TMXModel.h>
 #include <store/TMXModelObject.h>
 #include <store/TMXModelObject_TU.h>
@@ -19,6 +21,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <iterator>
 #include <optional>
@@ -396,27 +399,27 @@ QList<TextRange> referenceController::highlightedEntireSearchTermRangesInTargetS
 
 void referenceController::copySelectedTMXTUs(CopiedTexts texts)
 {
-    bool allVariants = false;
-    bool source = false;
-    bool target = false;
+    TabSeparatedText::UnitTextOptions options;
     switch (texts) {
     case CopiedTexts::SourceAndTarget:
-        source = target = true;
+        options.getSourceText = options.getTargetText = true;
         break;
     case CopiedTexts::AllVariants:
-        allVariants = source = target = true;
+        options.allVariants = options.getSourceText = options.getTargetText = true;
         break;
     case CopiedTexts::Source:
-        source = true;
+        options.getSourceText = true;
         break;
     case CopiedTexts::Target:
-        target = true;
+        options.getTargetText = true;
         break;
     default:
         break;
     }
-    const QString sourceCode = m_view ? m_view->selectedSourceLanguageCode().toUpper() : QString();
-    const QString targetCode = m_view ? m_view->selectedTargetLanguageCode().toUpper() : QString();
-    TMXModelObject_TU::copyTUsFromSelectionOfArrayController(m_results, QGuiApplication::clipboard(), allVariants,
-                                                             source, sourceCode, target, targetCode, true, true);
+    options.sourceLanguage = m_view ? m_view->selectedSourceLanguageCode().toUpper() : QString();
+    options.targetLanguage = m_view ? m_view->selectedTargetLanguageCode().toUpper() : QString();
+    options.trimWhitespace = true;
+    auto *data = new QMimeData;
+    RecordClipboard::copyTUsFromSelectionOfArrayController(m_results, data, options);
+    QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
 }

@@ -15,14 +15,12 @@ class QMimeData;
  * dictionary forms hold are read back (strings, numbers, booleans, dates, lists and maps), so
  * whatever another program put under the type cannot turn into something else.
  */
-class RecordClipboard final
-{
-public:
-    RecordClipboard() = delete;
+namespace RecordClipboard {
 
-    static QByteArray serialise(const QList<QVariantMap> &dictionaries);
-    // The dictionaries, or none with the reason in `reason`.
-    static std::optional<QList<QVariantMap>> deserialise(const QByteArray &bytes, QString *reason);
-    // The dictionaries under `type`; none when there are none or they do not read back (logged).
-    static QList<QVariantMap> dictionaries(const QMimeData *pasteboard, const QString &type);
-};
+QByteArray serialise(const QList<QVariantMap> &dictionaries);
+// The dictionaries, or none with the reason in `reason`.
+std::optional<QList<QVariantMap>> deserialise(const QByteArray &bytes, QString *reason);
+// The dictionaries under `type`; none when there are none or they do not read back (logged).
+QList<QVariantMap> dictionaries(const QMimeData *pasteboard, const QString &type);
+
+} // namespace RecordClipboard

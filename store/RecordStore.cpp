@@ -91,7 +91,7 @@ struct RecordStore::Private
     bool pendingScheduled = false;
     qint64 refusedLanguageCodes = 0;
     std::atomic<int> listeners{0}; // connections to objectsDidChange
-    UnitTracking tracking;
+    UnitTracking::State tracking;
     bool tracksChanges() const { return listeners.load(std::memory_order_relaxed) > 0; }
 };
 
@@ -158,7 +158,7 @@ RecordArena &RecordStore::arena()
     return d->records.arena;
 }
 
-UnitTracking &RecordStore::tracking()
+UnitTracking::State &RecordStore::tracking()
 {
     return d->tracking;
 }

@@ -18,7 +18,9 @@ class TMXModelObject_Header;
 class TMXModelObject_TU;
 class TMXModelObject_TUV;
 class UndoManager;
-class UnitTracking;
+namespace UnitTracking {
+class State;
+}
 
 /*
  * The records of TMX content in memory: one store per open document, one for the look-up
@@ -60,6 +62,8 @@ public:
     void setUndoManager(UndoManager *undoManager);
     void beginUndoGroup(const QString &actionName);
     void endUndoGroup();
+    // A step for the undo manager on behalf of the store, which drops it when it is reset or destroyed.
+    void registerUndo(std::function<void()> step);
 
     // How often a variant was refused a language code since the store was made or reset: the
     // process already held as many distinct codes as it can, and the variant kept the code it
@@ -113,12 +117,11 @@ private:
     friend class TMXModelObject_TUV;
     void markUpdated(TMXModelObject *record);
     void noteRefusedLanguageCode();
-    void registerUndo(std::function<void()> step);
     void forgetUndoSteps();
     void setDeleted(TMXModelObject *record, bool deleted);
     void schedulePendingChanges();
     RecordArena &arena();
-    UnitTracking &tracking();
+    UnitTracking::State &tracking();
     void announceDependents(TMXModelObject *record, const QString &key, bool did);
 
     struct Private;

@@ -96,6 +96,9 @@ public:
     QVariantMap dictionaryRepresentation() const;
     void initFromDictionaryRepresentation(const QVariantMap &dictionary);
     void initFromXMLNode(const QDomElement &element);
+    // For a record inserted in this turn: its values and records from a dictionary form,
+    // without announcements; undoing the insertion undoes it all.
+    void fillNewFromDictionaryRepresentation(const QVariantMap &dictionary);
     // Header, note, prop: one "name: value" line per attribute and a block per relationship.
     QString stringRepresentation() const;
     static QString TMXDateString(const QDateTime &date);
@@ -132,54 +135,8 @@ protected:
     // A variant's language code; false when the process can keep no more distinct codes: the
     // variant keeps the code it had and its store notes the refusal.
     static bool storeLanguage(class TMXModelObject_TUV &tuv, QStringView code);
-    // For a record inserted in this turn: its values and records from a dictionary form,
-    // without announcements; undoing the insertion undoes it all.
-    void fillNewFromDictionaryRepresentation(const QVariantMap &dictionary);
     // Where the store keeps this record's texts; none for a fault.
     RecordArena *arena() const;
-
-    // Ordered records and the record clipboard
-public:
-    // Private clipboard type of an entity's records: "application/x-org.tarvel.<entity>".
-    static QString pasteboardDataNameForEntity(const QString &entityName);
-    QString pasteboardDataName() const;
-    // The serialised dictionary forms under the entity's type; empty when there are none.
-    static QByteArray pasteboardDataForCreationOfEntity(const class QMimeData *pasteboard, const QString &entityName);
-    static bool pasteboardContainsDataForCreationOfEntity(const QMimeData *pasteboard, const QString &entityName);
-    // The serialised dictionary forms of the records, also put on the clipboard data when given.
-    static QByteArray setDataForEntities(const RecordList &entities, const QString &withEntityName,
-                                         QMimeData *inPasteboard);
-
-    // Each renumbers the other records of the container so that the display order stays
-    // 0, 1, 2, ...; units are numbered among all units of their store. Everything goes through
-    // the observed path, inside the undo group of the caller; the list-controller forms open
-    // their own group and restore the list's selection on undo and redo.
-    static TMXModelObject *createIndexedEntityWithEntityName(const QString &entityName, TMXModelObject *withContainer,
-                                                             const QString &containerKey, qint64 withStartingIndex,
-                                                             RecordStore *managedObjectContext);
-    // None, and nothing changes, when the new record would belong to no container (a variant
-    // in a list of several units' variants with nothing selected); the command is then off.
-    static TMXModelObject *createIndexedEntityInArrayController(class RecordListController *arrayController,
-                                                                bool beforeSelection, const QString &actionName);
-    static bool canCreateIndexedEntityInArrayController(const RecordListController *arrayController);
-    static RecordList createIndexedEntitiesWithEntityName(const QString &entityName, const QMimeData *fromPasteboard,
-                                                          TMXModelObject *withContainer, const QString &containerKey,
-                                                          qint64 withStartingIndex, RecordStore *managedObjectContext);
-    static RecordList pasteIndexedEntities(const EntityDescription &entity, const QMimeData *fromPasteboard,
-                                           const QString &withPasteboardType, TMXModelObject *intoContainer,
-                                           RecordStore *inManagedObjectContext, const QString &forKey,
-                                           qint64 startingAtIndex);
-    // Positions are those of the arranged records of the list controller, or of the list.
-    static void deleteIndexedEntities(const QList<qsizetype> &positions, RecordListController *inArrayController);
-    static void deleteIndexedEntities(const QList<qsizetype> &positions, const RecordList &inArray);
-    static void deleteIndexedEntitiesInArray(const RecordList &entities, const RecordList &subsetOfArray = {});
-    // Moves the records at `positions` of `inArray` (ordered by index) before the records with
-    // index `toIndex` and up, within the numbers the list had; the result is the moved records.
-    static RecordList moveIndexedEntities(const QList<qsizetype> &positions, const RecordList &inArray, qint64 toIndex);
-    // An undo step that re-selects `selectedObjects` in the list and registers the opposite step.
-    static void undoActionWithArrayControllerSelectionModification(RecordListController *arrayController,
-                                                                   const RecordList &selectedObjects,
-                                                                   const RecordList &newSelectedObjects);
 
 private:
     friend class RecordStore;

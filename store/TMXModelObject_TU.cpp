@@ -4,7 +4,10 @@
 #include "TMXModelObject_TUV.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 struct Tr
@@ -156,4 +159,36 @@ QString TMXModelObject_TU::displayName() const
     if (name.isEmpty())
         name = Tr::tr("Unit #%1 [%2 variants]").arg(index()).arg(m_tuvs.size());
     return name;
+}
+
+qint64 TMXModelObject_TU::sourceLanguageWordCount() const
+{
+    const TMXModelObject_TUV *tuv = sourceLanguageTuv();
+    return tuv ? tuv->wordCount() : 0;
+}
+
+qint64 TMXModelObject_TU::targetLanguageWordCount() const
+{
+    const TMXModelObject_TUV *tuv = targetLanguageTuv();
+    return tuv ? tuv->wordCount() : 0;
+}
+
+qint64 TMXModelObject_TU::totalWordCount() const
+{
+    qint64 total = 0;
+    for (const TMXModelObject_TUV *tuv : m_tuvs)
+        total += tuv->wordCount();
+    return total;
+}
+
+QString TMXModelObject_TU::stringRepresentation() const
+{
+    QList<TMXModelObject_TUV *> variants(m_tuvs.begin(), m_tuvs.end());
+    std::stable_sort(variants.begin(), variants.end(), [](const TMXModelObject_TUV *a, const TMXModelObject_TUV *b) {
+        return a->xml__lang() < b->xml__lang();
+    });
+    QStringList lines;
+    for (const TMXModelObject_TUV *tuv : variants)
+        lines << tuv->stringRepresentation();
+    return lines.join(u'\r');
 }

@@ -6,6 +6,9 @@
 #include <QVariantMap>
 
 class TMXModelObject_TUV;
+namespace UnitTracking {
+class State;
+}
 
 /*
  * A translation unit: its variants, and the values derived from them for the source and
@@ -36,103 +39,21 @@ public:
     // The variants' string forms by language code, one a line ("\r").
     QString stringRepresentation() const;
 
-    // Word counts and following the variants
-    static QString tuTextChangedNotificationName();
-    static QString tuLanguagesChangedNotificationName();
-    static QString tuvsChangedNotificationName();
+    // Word counts, and whether the unit follows its variants (UnitTracking)
     qint64 sourceLanguageWordCount() const;
     qint64 targetLanguageWordCount() const;
     qint64 totalWordCount() const;
-    // Creation and change attributes of a unit the user just made, as the settings ask.
-    void bumpUpdateAttributes();
-    // Start or stop following the given variants of the unit; none: all of them.
-    void observeTuvs(const QList<TMXModelObject_TUV *> &tuvs = {});
-    void unobserveTuvs(const QList<TMXModelObject_TUV *> &tuvs = {});
-    void tuvTextChanged(TMXModelObject_TUV *tuv);
-    void tuvLanguageChanged();
     bool isTurningIntoFault() const { return hasFlag(TurningIntoFault); }
     bool followsVariants() const { return !hasFlag(WaitsToFollow); }
-
-    // Operations on the unit's variants and on units; all on the observed path
-    void createTuvsForTargetAndSourceLanguages();
-    void createTuvForSourceLanguage();
-    void createTuvForTargetLanguage();
-    TMXModelObject_TUV *createTuvForLanguage(const QString &code);
-    void removeVariants(const QList<TMXModelObject_TUV *> &variants);
-    // Codes compare ignoring case and diacritics; a variant without a code is of no language.
-    void removeVariantsOfLanguages(const QStringList &codes, bool inverse);
-    void removeVariantsOfSourceAndTargetLanguage();
-    void removeVariantsNotOfSourceAndTargetLanguage();
-    // Variants whose text, without blanks at either end, is empty or made only of the class.
-    void removeVariantsWhoseSegmentValueMatchesCharacterSet(const class CharacterSet &characterSet);
-    void removeTags();
-    void removeLeadingAndTrailingWhitespace();
-    // "en-US" becomes "en", "zh_Hant-TW" becomes "zh_Hant".
-    void consolidateExtendedLanguageCodes();
-    // The first unit keeps the texts of all, per language; the others are deleted.
-    static void mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_TU *> &fromAllTUs,
-                         RecordStore *inManagedObjectContext, bool joinWithCR);
-    // One unit per sentence, right after the unit it comes from; the result is the new units.
-    static QList<TMXModelObject_TU *> splitTUsIntoSentences(const QList<TMXModelObject_TU *> &tus,
-                                                            RecordStore *inManagedObjectContext);
-    // A tuid no unit of the store has.
-    QString generateUniqueID() const;
-    // From a parsed row: "creationid", "creationdate", "tuvs" (maps of "segValue" and "xml__lang").
-    void initFromParsedTWB(const QVariantMap &row);
-
-    // Tab-separated text: rows joined by "\n", cells by "\t", each cell escaped as
-    // TabSeparatedText says, so that a segment's line breaks and tabs stay in its cell.
-    static QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, bool allVariants,
-                                                    bool getSourceText, const QString &sourceLanguage,
-                                                    bool getTargetText, const QString &targetLanguage,
-                                                    bool addLineBreaks, bool trimWhitespace);
-    static QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
-                                                                  bool addLineBreaks, bool trimWhitespace);
-    // The rows of a text in the all-variants form (a row of language codes, then a row per unit)
-    // as parsed rows for `initFromParsedTWB`: a variant per non-empty cell.
-    static QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text);
-
-    // Ordered records and the record clipboard
-    // The clipboard data becomes the units' tab-separated text (plain text) and their record data.
-    static void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, class QMimeData *toPasteboard,
-                                 bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                 bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                 bool trimWhitespace);
-    static void copyTUsFromArray(const QList<TMXModelObject_TU *> &units, class QClipboard *toPasteboard,
-                                 bool allVariants, bool getSourceText, const QString &sourceLanguage,
-                                 bool getTargetText, const QString &targetLanguage, bool addLineBreaks,
-                                 bool trimWhitespace);
-    static void copyTUsFromSelectionOfArrayController(class RecordListController *arrayController,
-                                                      QMimeData *toPasteboard, bool allVariants, bool getSourceText,
-                                                      const QString &sourceLanguage, bool getTargetText,
-                                                      const QString &targetLanguage, bool addLineBreaks,
-                                                      bool trimWhitespace);
-    static void copyTUsFromSelectionOfArrayController(RecordListController *arrayController, QClipboard *toPasteboard,
-                                                      bool allVariants, bool getSourceText,
-                                                      const QString &sourceLanguage, bool getTargetText,
-                                                      const QString &targetLanguage, bool addLineBreaks,
-                                                      bool trimWhitespace);
-    // New units from the clipboard's record data, at `firstSortingIndex`, under the owner's header.
-    static QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMimeData *pasteboard, RecordStore *intoMoc,
-                                                             qint64 firstSortingIndex);
-    // Adds `by` to the index of every unit of the store whose index is greater than the given one.
-    static void incrementIndexesOfTUsInMoc(RecordStore *moc, qint64 withIndexesGreaterThan, qint64 by);
 
 private:
     friend class RecordStore;
     friend class TMXModelObject;
     using TMXModelObject::TMXModelObject;
 
-    friend class UnitTracking;
+    friend class UnitTracking::State;
     TMXModelObject_TUV *tuvForHeaderLanguage(QString (TMXModelObject_Header::*language)() const) const;
     void setFollowsVariants(bool on) { setFlag(WaitsToFollow, !on); }
-    void createTuvForDocumentLanguage(QString code, const QString &fallbackKey);
-    // The variant whose code is `code` ignoring case; no loose match.
-    TMXModelObject_TUV *tuvOfCode(const QString &code) const;
-    QStringList documentLanguageCodes() const;
-    struct SentenceSplit;
-    SentenceSplit sentenceSplit();
-    QList<TMXModelObject_TU *> splitInto(const SentenceSplit &split, RecordStore *store);
 
     TuvList m_tuvs;
 };

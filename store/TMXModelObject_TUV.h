@@ -9,7 +9,9 @@
 #include <span>
 
 class TMXModelObject_TU;
-class UnitTracking;
+namespace UnitTracking {
+class State;
+}
 
 // One language version of a unit: its language code and segment text.
 class TARVEL_STORE_EXPORT TMXModelObject_TUV final : public TMXModelObject
@@ -40,7 +42,9 @@ public:
     void dropWordCaches();
     // The text with every run from "<" to the next ">" dropped (an unclosed "<" to the end).
     QString segValueWithoutTags() const;
+    // Whether its unit follows it (UnitTracking::observeTuvs).
     bool isFollowed() const { return !hasFlag(Unfollowed); }
+    void setFollowed(bool on) { setFlag(Unfollowed, !on); }
 
     // The segment with the tags of its inline elements: those recorded with the text (by the
     // reader, or by whoever set it with its tags), else not known (guessed when asked).
@@ -71,25 +75,6 @@ public:
     // Distinct upper-cased language codes of the store's variants, in no particular order.
     static QStringList uniqueTuvLanguageCodesInMoc(const RecordStore *store);
 
-    // Ordered records and the record clipboard
-    // The clipboard data becomes plain text (a row of language codes over a row of texts, or with
-    // `textOnly` the texts one a line) and the variants' record data.
-    static void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, class QMimeData *toPasteboard,
-                                  bool textOnly);
-    static void copyTUVsFromArray(const QList<TMXModelObject_TUV *> &variants, class QClipboard *toPasteboard,
-                                  bool textOnly);
-    static void copyTUVsFromSelectionOfArrayController(class RecordListController *arrayController,
-                                                       QMimeData *toPasteboard, bool textOnly);
-    static void copyTUVsFromSelectionOfArrayController(RecordListController *arrayController,
-                                                       QClipboard *toPasteboard, bool textOnly);
-    // With `replaceIdenticalLanguages`, a pasted variant overwrites the unit's variant of its language.
-    // The result is the updated variants followed by the created ones.
-    static QList<TMXModelObject_TUV *> pasteTuvsFromPasteboard(const QMimeData *pasteboard, TMXModelObject_TU *intoTU,
-                                                               qint64 firstSortingIndex,
-                                                               bool replaceIdenticalLanguages,
-                                                               QList<TMXModelObject_TUV *> *updatedTuvs = nullptr,
-                                                               QList<TMXModelObject_TUV *> *createdTuvs = nullptr);
-
 private:
     friend class RecordStore;
     friend class TMXModelObject;
@@ -100,9 +85,8 @@ private:
     void storeSegValue(QStringView text);
     void storeSegment(QStringView text, std::span<const TMXSegmentMarkup::Tag> tags, bool tagsKnown);
     void storeSegText(const TMXSegmentText &segment);
-    void setFollowed(bool on) { setFlag(Unfollowed, !on); }
     // Where the store keeps the variant's words; none for a fault, which computes and keeps nothing.
-    UnitTracking *tracking() const;
+    UnitTracking::State *tracking() const;
 
     uint32_t m_language = 0; // shared code, see LanguageCodes
     uint32_t m_textLength = 0;

@@ -36,7 +36,7 @@ qint64 TMXModelObject_TUV::computeWordCount() const
     return computeWords().size();
 }
 
-UnitTracking *TMXModelObject_TUV::tracking() const
+UnitTracking::State *TMXModelObject_TUV::tracking() const
 {
     RecordStore *s = isFault() ? nullptr : store();
     return s ? &s->tracking() : nullptr;
@@ -44,8 +44,8 @@ UnitTracking *TMXModelObject_TUV::tracking() const
 
 QSet<QString> TMXModelObject_TUV::words() const
 {
-    UnitTracking *t = tracking();
-    UnitTracking::WordCache *cache = t ? &t->wordCache(this) : nullptr;
+    UnitTracking::State *t = tracking();
+    UnitTracking::State::WordCache *cache = t ? &t->wordCache(this) : nullptr;
     if (!cache)
         return computeWords();
     if (!cache->words)
@@ -55,8 +55,8 @@ QSet<QString> TMXModelObject_TUV::words() const
 
 QSet<QString> TMXModelObject_TUV::uniqueWords() const
 {
-    UnitTracking *t = tracking();
-    UnitTracking::WordCache *cache = t ? &t->wordCache(this) : nullptr;
+    UnitTracking::State *t = tracking();
+    UnitTracking::State::WordCache *cache = t ? &t->wordCache(this) : nullptr;
     if (!cache)
         return oneSpellingEach(words());
     if (!cache->uniqueWords)
@@ -66,8 +66,8 @@ QSet<QString> TMXModelObject_TUV::uniqueWords() const
 
 qint64 TMXModelObject_TUV::wordCount() const
 {
-    UnitTracking *t = tracking();
-    UnitTracking::WordCache *cache = t ? &t->wordCache(this) : nullptr;
+    UnitTracking::State *t = tracking();
+    UnitTracking::State::WordCache *cache = t ? &t->wordCache(this) : nullptr;
     if (!cache)
         return words().size();
     if (!cache->wordCount)
@@ -77,6 +77,6 @@ qint64 TMXModelObject_TUV::wordCount() const
 
 void TMXModelObject_TUV::dropWordCaches()
 {
-    if (UnitTracking *t = tracking())
+    if (UnitTracking::State *t = tracking())
         t->dropWordCache(this);
 }

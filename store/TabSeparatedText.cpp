@@ -1,6 +1,42 @@
 #include "TabSeparatedText.h"
 
-QString TabSeparatedText::escaped(QStringView cell)
+#include "StoreLogging.h"
+#include "TMXAttributeText_p.h"
+#include "TMXModelObject_TU.h"
+#include "TMXModelObject_TUV.h"
+
+#include <foundation/ValueTransformer.h>
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace {
+// Escaped: a tab or line break of the segment must not start another cell or row.
+QString cell(const QString &text, bool trim)
+{
+    return TabSeparatedText::escaped(trim ? TMXAttributeText::trimmedOfBlanks(text) : QStringView(text));
+}
+
+QString headerCell(const QString &code)
+{
+    return TabSeparatedText::escaped(code);
+}
+
+// A code as the variants hold it: display names turn back into codes where the language
+// conversion is registered; a plain code stays as it is.
+QString codeForLookup(const QString &code)
+{
+    const auto transformer = ValueTransformer::valueTransformerForName(QStringLiteral("TMXLanguageCodeTransformer"));
+    if (!transformer || !transformer->allowsReverseTransformation())
+        return code;
+    const QString reversed = transformer->reverseTransformedValue(code).toString();
+    return reversed.isEmpty() ? code : reversed;
+}
+} // namespace
+
+namespace TabSeparatedText {
+QString escaped(QStringView cell)
 {
     QString text;
     text.reserve(cell.size());
@@ -16,7 +52,7 @@ QString TabSeparatedText::escaped(QStringView cell)
     return text;
 }
 
-QString TabSeparatedText::unescaped(QStringView cell)
+QString unescaped(QStringView cell)
 {
     QString text;
     text.reserve(cell.size());
@@ -36,7 +72,7 @@ QString TabSeparatedText::unescaped(QStringView cell)
     return text;
 }
 
-QList<QStringList> TabSeparatedText::rows(QStringView text)
+QList<QStringList> rows(QStringView text)
 {
     QList<QStringList> rows;
     for (QStringView line : text.split(u'\n')) {
@@ -51,3 +87,70 @@ QList<QStringList> TabSeparatedText::rows(QStringView text)
         rows.removeLast();
     return rows;
 }
+
+QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, const UnitTextOptions &options)
+{
+    if (options.allVariants)
+        return tabDelimitedStringRepresentationForAllVariants(units, options.addLineBreaks, options.trimWhitespace);
+    qCDebug(lcStore) << "src:" << options.getSourceText << "tgt:" << options.getTargetText;
+    QStringList rows;
+    for (const TMXModelObject_TU *tu : units) {
+        QStringList cells;
+        if (options.getSourceText)
+            cells << cell(tu->textForLanguage(options.sourceLanguage), options.trimWhitespace);
+        if (options.getTargetText)
+            cells << cell(tu->textForLanguage(options.targetLanguage), options.trimWhitespace);
+        rows << cells.join(u'\t');
+    }
+    QStringList header;
+    if (options.getSourceText && !options.sourceLanguage.isEmpty())
+        header << headerCell(options.sourceLanguage);
+    if (options.getTargetText && !options.targetLanguage.isEmpty())
+        header << headerCell(options.targetLanguage);
+    const QString headerRow = header.size() == 2 ? header.join(u'\t') + u'\n' : QString();
+    return headerRow + rows.join(options.addLineBreaks ? QStringLiteral("\n") : QString());
+}
+
+QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units, bool,
+                                                       bool trimWhitespace)
+{
+    QStringList codes;
+    for (const TMXModelObject_TU *tu : units) {
+        for (const QString &code : tu->segValuesAsLanguageKeyedDictionary().keys()) {
+            if (!codes.contains(code))
+                codes << code;
+        }
+    }
+    QCollator collator; // the user's locale
+    std::sort(codes.begin(), codes.end(), collator);
+    QStringList rows;
+    for (const TMXModelObject_TU *tu : units) {
+        QStringList cells;
+        for (const QString &code : std::as_const(codes))
+            cells << cell(tu->textForLanguage(codeForLookup(code)), trimWhitespace);
+        rows << cells.join(u'\t');
+    }
+    QStringList header;
+    for (const QString &code : std::as_const(codes))
+        header << headerCell(code);
+    return header.join(u'\t') + u'\n' + rows.join(u'\n');
+}
+
+QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text)
+{
+    QList<QStringList> rows = TabSeparatedText::rows(text);
+    QList<QVariantMap> parsed;
+    if (rows.isEmpty())
+        return parsed;
+    const QStringList codes = rows.takeFirst();
+    for (const QStringList &row : std::as_const(rows)) {
+        QVariantList variants;
+        for (qsizetype i = 0; i < row.size() && i < codes.size(); ++i) {
+            if (!row.at(i).isEmpty() && !codes.at(i).isEmpty())
+                variants.append(QVariantMap{{QStringLiteral("xml__lang"), codes.at(i)}, {QStringLiteral("segValue"), row.at(i)}});
+        }
+        parsed.append({{QStringLiteral("tuvs"), variants}});
+    }
+    return parsed;
+}
+} // namespace TabSeparatedText

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantMap>
+
+class TMXModelObject_TU;
 
 /*
  * Tab-separated text as the program writes and reads it: rows end with a line feed, cells are
@@ -13,15 +16,37 @@
  * as \\, \t, \n or \r, so that a segment with a line break or a tab stays in its cell and its
  * row. The clipboard copies, the text export and `tarvel-cli lookup` all use it.
  */
-class TARVEL_STORE_EXPORT TabSeparatedText final
-{
-public:
-    TabSeparatedText() = delete;
+namespace TabSeparatedText {
 
-    static QString escaped(QStringView cell);
-    // The reverse of `escaped`; a backslash before any other character, or at the end, stays.
-    static QString unescaped(QStringView cell);
-    // The rows of a text, each a list of unescaped cells. A row may end with CR LF; an empty
-    // last line is no row.
-    static QList<QStringList> rows(QStringView text);
+TARVEL_STORE_EXPORT QString escaped(QStringView cell);
+// The reverse of `escaped`; a backslash before any other character, or at the end, stays.
+TARVEL_STORE_EXPORT QString unescaped(QStringView cell);
+// The rows of a text, each a list of unescaped cells. A row may end with CR LF; an empty last
+// line is no row.
+TARVEL_STORE_EXPORT QList<QStringList> rows(QStringView text);
+
+// Which texts of units their rows hold, and how.
+struct UnitTextOptions
+{
+    // The texts of every language the units have, under a row of codes, each row on a line.
+    bool allVariants = false;
+    // Otherwise these, under a row of the two codes when both are asked for and named.
+    bool getSourceText = false;
+    QString sourceLanguage;
+    bool getTargetText = false;
+    QString targetLanguage;
+    // Off: the rows run together.
+    bool addLineBreaks = true;
+    // Each text without blanks at either end.
+    bool trimWhitespace = false;
 };
+
+TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units,
+                                                             const UnitTextOptions &options);
+TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
+                                                                           bool addLineBreaks, bool trimWhitespace);
+// The rows of a text in the all-variants form (a row of language codes, then a row per unit)
+// as parsed rows for `UnitOperations::initFromParsedTWB`: a variant per non-empty cell.
+TARVEL_STORE_EXPORT QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text);
+
+} // namespace TabSeparatedText

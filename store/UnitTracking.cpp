@@ -5,22 +5,65 @@
 #include "TMXModelObject_TUV.h"
 
 #include <foundation/DeferredCalls.h>
+#include <foundation/NotificationQueue.h>
 
 namespace {
 constexpr const char *kAction = "unitTracking";
+
+void announce(TMXModelObject_TU &unit, const QString &key)
+{
+    if (RecordStore *store = unit.store()) {
+        store->announceWillChange(&unit, key);
+        store->announceDidChange(&unit, key);
+    }
 }
 
-UnitTracking::UnitTracking(RecordStore *store)
+void setFollowed(TMXModelObject_TU &unit, const QList<TMXModelObject_TUV *> &tuvs, bool on)
+{
+    for (TMXModelObject_TUV *tuv : unit.tuvs()) {
+        if (tuvs.isEmpty() || tuvs.contains(tuv))
+            tuv->setFollowed(on);
+    }
+}
+} // namespace
+
+namespace UnitTracking {
+QString tuTextChangedNotificationName()
+{
+    return QStringLiteral("tuTextChanged");
+}
+
+QString tuLanguagesChangedNotificationName()
+{
+    return QStringLiteral("tuLanguagesChanged");
+}
+
+QString tuvsChangedNotificationName()
+{
+    return QStringLiteral("tuvsChanged");
+}
+
+void observeTuvs(TMXModelObject_TU &unit, const QList<TMXModelObject_TUV *> &tuvs)
+{
+    setFollowed(unit, tuvs, true);
+}
+
+void unobserveTuvs(TMXModelObject_TU &unit, const QList<TMXModelObject_TUV *> &tuvs)
+{
+    setFollowed(unit, tuvs, false);
+}
+
+State::State(RecordStore *store)
     : m_store(store)
 {
 }
 
-UnitTracking::~UnitTracking()
+State::~State()
 {
     DeferredCalls::cancel({m_store, kAction, nullptr});
 }
 
-void UnitTracking::schedule()
+void State::schedule()
 {
     if (m_scheduled)
         return;
@@ -28,20 +71,20 @@ void UnitTracking::schedule()
     DeferredCalls::schedule({m_store, kAction, nullptr}, [this] { runPending(); });
 }
 
-void UnitTracking::unitInserted(TMXModelObject_TU *tu)
+void State::unitInserted(TMXModelObject_TU *tu)
 {
     tu->setFollowsVariants(false);
     m_startFollowing.push_back(tu);
     schedule();
 }
 
-bool UnitTracking::follows(const TMXModelObject_TU *tu, const TMXModelObject_TUV *tuv) const
+bool State::follows(const TMXModelObject_TU *tu, const TMXModelObject_TUV *tuv) const
 {
     return tu && tu->followsVariants() && tuv->isFollowed() && !tu->isTurningIntoFault() && !tu->isDeleted()
         && !tu->isFault() && !tuv->isDeleted() && !tuv->isFault();
 }
 
-void UnitTracking::variantChanged(TMXModelObject_TUV *tuv, const QString &key)
+void State::variantChanged(TMXModelObject_TUV *tuv, const QString &key)
 {
     const bool text = key == u"segValue";
     if (text)
@@ -61,7 +104,7 @@ void UnitTracking::variantChanged(TMXModelObject_TUV *tuv, const QString &key)
     schedule();
 }
 
-void UnitTracking::runPending()
+void State::runPending()
 {
     DeferredCalls::cancel({m_store, kAction, nullptr});
     m_scheduled = false;
@@ -73,12 +116,35 @@ void UnitTracking::runPending()
     for (TMXModelObject_TU *tu : starting)
         tu->setFollowsVariants(true);
     for (const auto &[tu, tuv] : texts)
-        tu->tuvTextChanged(tuv);
+        tuvTextChanged(tu, tuv);
     for (TMXModelObject_TU *tu : languages)
-        tu->tuvLanguageChanged();
+        tuvLanguageChanged(tu);
 }
 
-void UnitTracking::clear()
+// A unit deleted since the change (an undo that takes back its creation) has nothing to show.
+void State::tuvTextChanged(TMXModelObject_TU *tu, TMXModelObject_TUV *tuv)
+{
+    if (tu->isFault() || tu->isDeleted() || !tuv || tuv->isFault())
+        return;
+    tuv->dropWordCaches();
+    if (tuv == tu->targetLanguageTuv())
+        announce(*tu, QStringLiteral("targetLanguageTuv")); // and with it targetLanguageText
+    else if (tuv == tu->sourceLanguageTuv())
+        announce(*tu, QStringLiteral("sourceLanguageText"));
+    NotificationQueue::defaultQueue().enqueue({tuTextChangedNotificationName(), tu, {}});
+}
+
+void State::tuvLanguageChanged(TMXModelObject_TU *tu)
+{
+    if (tu->isFault() || tu->isDeleted())
+        return;
+    for (const QString &key : {QStringLiteral("segValuesAsLanguageKeyedDictionary"),
+                               QStringLiteral("variantsAsLanguageKeyedDictionary")})
+        announce(*tu, key);
+    NotificationQueue::defaultQueue().enqueue({tuLanguagesChangedNotificationName(), tu, {}});
+}
+
+void State::clear()
 {
     DeferredCalls::cancel({m_store, kAction, nullptr});
     m_scheduled = false;
@@ -89,3 +155,4 @@ void UnitTracking::clear()
     m_pendingText.clear();
     m_pendingLanguage.clear();
 }
+} // namespace UnitTracking

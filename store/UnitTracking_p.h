@@ -1,5 +1,7 @@
 #pragma once
 
+#include <store/UnitTracking.h>
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -13,13 +15,15 @@ class RecordStore;
 class TMXModelObject_TU;
 class TMXModelObject_TUV;
 
+namespace UnitTracking {
+
 /*
  * What a store keeps so that units follow their variants: the variants' word caches, the
  * units that start following at the next turn of the main loop, and the reactions waiting
  * for that turn. A burst of edits gives one reaction per unit and variant; one deferred call
  * per store runs them all, and a reset drops them with the records.
  */
-class UnitTracking
+class State
 {
 public:
     struct WordCache
@@ -29,10 +33,10 @@ public:
         std::optional<qint64> wordCount;
     };
 
-    explicit UnitTracking(RecordStore *store);
-    UnitTracking(const UnitTracking &) = delete;
-    UnitTracking &operator=(const UnitTracking &) = delete;
-    ~UnitTracking();
+    explicit State(RecordStore *store);
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
+    ~State();
 
     WordCache &wordCache(const TMXModelObject_TUV *tuv) { return m_words[tuv]; }
     void dropWordCache(const TMXModelObject_TUV *tuv) { m_words.erase(tuv); }
@@ -48,6 +52,9 @@ public:
 private:
     void schedule();
     bool follows(const TMXModelObject_TU *tu, const TMXModelObject_TUV *tuv) const;
+    // The reactions of a unit to its variant's new text and to its variants' new languages.
+    static void tuvTextChanged(TMXModelObject_TU *tu, TMXModelObject_TUV *tuv);
+    static void tuvLanguageChanged(TMXModelObject_TU *tu);
 
     RecordStore *m_store;
     std::unordered_map<const TMXModelObject_TUV *, WordCache> m_words;
@@ -58,3 +65,5 @@ private:
     QSet<const void *> m_pendingLanguage;
     bool m_scheduled = false;
 };
+
+} // namespace UnitTracking

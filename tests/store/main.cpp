@@ -1,10 +1,10 @@
 #include <TestRunner.h>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv); // the record clipboard needs one
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
     return runTests(argc, argv);

@@ -3,7 +3,9 @@
 #include <StoreFixture.h>
 #include <TestRunner.h>
 
+#include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
+#include <store/RecordOrdering.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -11,9 +13,7 @@
 
 #include <foundation/UndoManager.h>
 
-#include <QClipboard>
 #include <QDataStream>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -84,7 +84,7 @@ private:
             records.append(r);
         }
         auto data = std::make_unique<QMimeData>();
-        TMXModelObject::setDataForEntities(records, entityName, data.get());
+        RecordClipboard::setDataForEntities(records, entityName, data.get());
         return data;
     }
 
@@ -120,15 +120,15 @@ private Q_SLOTS:
 
     void recordTypesAreNamedByEntity()
     {
-        QCOMPARE(TMXModelObject::pasteboardDataNameForEntity(QStringLiteral("tu")), s_unitType);
-        QCOMPARE(m_header->pasteboardDataName(), QStringLiteral("application/x-org.tarvel.header"));
+        QCOMPARE(RecordClipboard::pasteboardDataNameForEntity(QStringLiteral("tu")), s_unitType);
+        QCOMPARE(RecordClipboard::pasteboardDataName(*m_header), QStringLiteral("application/x-org.tarvel.header"));
         QMimeData data;
-        QVERIFY(!TMXModelObject::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("tu")));
-        QVERIFY(TMXModelObject::pasteboardDataForCreationOfEntity(&data, QStringLiteral("tu")).isEmpty());
-        const QByteArray bytes = TMXModelObject::setDataForEntities({m_header}, QStringLiteral("header"), &data);
-        QVERIFY(TMXModelObject::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("header")));
-        QCOMPARE(TMXModelObject::pasteboardDataForCreationOfEntity(&data, QStringLiteral("header")), bytes);
-        QVERIFY(!TMXModelObject::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("tu")));
+        QVERIFY(!RecordClipboard::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("tu")));
+        QVERIFY(RecordClipboard::pasteboardDataForCreationOfEntity(&data, QStringLiteral("tu")).isEmpty());
+        const QByteArray bytes = RecordClipboard::setDataForEntities({m_header}, QStringLiteral("header"), &data);
+        QVERIFY(RecordClipboard::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("header")));
+        QCOMPARE(RecordClipboard::pasteboardDataForCreationOfEntity(&data, QStringLiteral("header")), bytes);
+        QVERIFY(!RecordClipboard::pasteboardContainsDataForCreationOfEntity(&data, QStringLiteral("tu")));
     }
 
     void copyUnitsAsTextAndRecords_data()
@@ -148,8 +148,14 @@ private Q_SLOTS:
             unit(QStringLiteral("b"), 6, {{QStringLiteral("en"), QStringLiteral("Yes")}})};
         QMimeData data;
         data.setData(QStringLiteral("application/x-other"), "left over");
-        TMXModelObject_TU::copyTUsFromArray(units, &data, allVariants, !allVariants, QStringLiteral("EN"), !allVariants,
-                                            QStringLiteral("FR"), true, true);
+        RecordClipboard::copyTUsFromArray(units, &data,
+                                          {.allVariants = allVariants,
+                                           .getSourceText = !allVariants,
+                                           .sourceLanguage = QStringLiteral("EN"),
+                                           .getTargetText = !allVariants,
+                                           .targetLanguage = QStringLiteral("FR"),
+                                           .addLineBreaks = true,
+                                           .trimWhitespace = true});
         QCOMPARE(data.formats(), (QStringList{QStringLiteral("text/plain"), s_unitType}));
         QCOMPARE(data.text(), text);
         QCOMPARE(QString::fromUtf8(data.data(QStringLiteral("text/plain"))), text);
@@ -171,11 +177,11 @@ private Q_SLOTS:
         tu->tuvs().first()->addRecord(u"props", prop);
         const QVariantMap original = tu->dictionaryRepresentation();
 
-        TMXModelObject_TU::copyTUsFromArray({tu}, QGuiApplication::clipboard(), true, false, {}, false, {}, true, false);
+        QMimeData clipboard;
+        RecordClipboard::copyTUsFromArray({tu}, &clipboard, {.allVariants = true});
         RecordStore other;
         TMXModelObject_Header *otherHeader = other.insertNewHeader();
-        const QList<TMXModelObject_TU *> pasted =
-            TMXModelObject_TU::pasteTusFromPasteboard(QGuiApplication::clipboard()->mimeData(), &other, 0);
+        const QList<TMXModelObject_TU *> pasted = RecordClipboard::pasteTusFromPasteboard(&clipboard, &other, 0);
         QCOMPARE(pasted.size(), 1);
         QCOMPARE(pasted.first()->dictionaryRepresentation(), original);
         QCOMPARE(pasted.first()->value(u"creationdate").typeId(), QMetaType::QDateTime);
@@ -206,7 +212,7 @@ private Q_SLOTS:
         const auto data = recordData(QStringLiteral("tu"), {unitForm(QStringLiteral("p0")), unitForm(QStringLiteral("p1"))});
 
         m_store->beginUndoGroup(QStringLiteral("Paste translation units"));
-        const QList<TMXModelObject_TU *> pasted = TMXModelObject_TU::pasteTusFromPasteboard(data.get(), m_store.get(), start);
+        const QList<TMXModelObject_TU *> pasted = RecordClipboard::pasteTusFromPasteboard(data.get(), m_store.get(), start);
         m_store->endUndoGroup();
         QCOMPARE(pasted.size(), 2);
         QCOMPARE(numbering(), expected);
@@ -255,10 +261,10 @@ private Q_SLOTS:
         data.setData(s_variantType, bytes);
         const QRegularExpression warning(QStringLiteral("nothing pasted from .* - .*%1").arg(reason));
         QTest::ignoreMessage(QtWarningMsg, warning);
-        QVERIFY(TMXModelObject_TU::pasteTusFromPasteboard(&data, m_store.get(), 0).isEmpty());
+        QVERIFY(RecordClipboard::pasteTusFromPasteboard(&data, m_store.get(), 0).isEmpty());
         QTest::ignoreMessage(QtWarningMsg, warning);
         QList<TMXModelObject_TUV *> updated{nullptr}, created{nullptr};
-        QVERIFY(TMXModelObject_TUV::pasteTuvsFromPasteboard(&data, tu, 0, true, &updated, &created).isEmpty());
+        QVERIFY(RecordClipboard::pasteTuvsFromPasteboard(&data, tu, 0, true, &updated, &created).isEmpty());
         QVERIFY(updated.isEmpty() && created.isEmpty());
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
         QCOMPARE(numbering(tu), QStringLiteral("en=Text 0:0"));
@@ -269,9 +275,9 @@ private Q_SLOTS:
         QMimeData data;
         data.setText(QStringLiteral("en\tfr\rHello\tBonjour"));
         auto *tu = static_cast<TMXModelObject_TU *>(m_store->fetch(m_store->model().tu()).first());
-        QVERIFY(TMXModelObject_TU::pasteTusFromPasteboard(&data, m_store.get(), 0).isEmpty());
-        QVERIFY(TMXModelObject_TUV::pasteTuvsFromPasteboard(&data, tu, 0, false).isEmpty());
-        QVERIFY(TMXModelObject::createIndexedEntitiesWithEntityName(QStringLiteral("note"), &data, tu, QStringLiteral("notes"),
+        QVERIFY(RecordClipboard::pasteTusFromPasteboard(&data, m_store.get(), 0).isEmpty());
+        QVERIFY(RecordClipboard::pasteTuvsFromPasteboard(&data, tu, 0, false).isEmpty());
+        QVERIFY(RecordOrdering::createIndexedEntitiesWithEntityName(QStringLiteral("note"), &data, tu, QStringLiteral("notes"),
                                                                     0, m_store.get()).isEmpty());
         QVERIFY(!m_store->undoManager()->canUndo());
     }
@@ -292,14 +298,15 @@ private Q_SLOTS:
         RecordListController variants(m_store.get(), m_store->model().tuv());
         variants.setSelectedObjects({tu->tuvs().at(0), tu->tuvs().at(1)});
         QCOMPARE(variants.selectedRecords().size(), 2);
-        TMXModelObject_TUV::copyTUVsFromSelectionOfArrayController(&variants, QGuiApplication::clipboard(), textOnly);
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QMimeData clipboard;
+        RecordClipboard::copyTUVsFromSelectionOfArrayController(&variants, &clipboard, textOnly);
+        const QMimeData *data = &clipboard;
         QCOMPARE(data->formats(), (QStringList{QStringLiteral("text/plain"), s_variantType}));
         QCOMPARE(data->text(), text);
 
         TMXModelObject_TU *target = unit(QStringLiteral("b"), 6, {});
         m_store->beginUndoGroup(QStringLiteral("Paste variants"));
-        TMXModelObject_TUV::pasteTuvsFromPasteboard(data, target, 0, false);
+        RecordClipboard::pasteTuvsFromPasteboard(data, target, 0, false);
         m_store->endUndoGroup();
         QCOMPARE(numbering(target), QStringLiteral("en=Hello:0 fr=Bonjour:1"));
     }
@@ -348,7 +355,7 @@ private Q_SLOTS:
         QList<TMXModelObject_TUV *> updatedTuvs, createdTuvs;
         m_store->beginUndoGroup(QStringLiteral("Paste variants"));
         const QList<TMXModelObject_TUV *> result =
-            TMXModelObject_TUV::pasteTuvsFromPasteboard(data.get(), tu, start, replace, &updatedTuvs, &createdTuvs);
+            RecordClipboard::pasteTuvsFromPasteboard(data.get(), tu, start, replace, &updatedTuvs, &createdTuvs);
         m_store->endUndoGroup();
         QCOMPARE(numbering(tu), expected);
         const auto codes = [](const QList<TMXModelObject_TUV *> &tuvs) {
@@ -374,10 +381,10 @@ private Q_SLOTS:
         units.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
         units.setSelectionIndexes({1, 3});
         QMimeData data;
-        TMXModelObject_TU::copyTUsFromSelectionOfArrayController(&units, &data, false, true, QStringLiteral("en"), false,
-                                                                 {}, true, false);
+        RecordClipboard::copyTUsFromSelectionOfArrayController(
+            &units, &data, {.getSourceText = true, .sourceLanguage = QStringLiteral("en")});
         QCOMPARE(data.text(), QStringLiteral("Text 1\nText 3"));
-        const RecordList pasted = TMXModelObject::createIndexedEntitiesWithEntityName(
+        const RecordList pasted = RecordOrdering::createIndexedEntitiesWithEntityName(
             QStringLiteral("tu"), &data, m_header, QStringLiteral("tus"), 1, m_store.get());
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u3:2 u1:3 u2:4 u3:5 u4:6"));
         QCOMPARE(pasted.first()->parent(), m_header);

@@ -3,7 +3,9 @@
 #include <TestRunner.h>
 
 #include <store/RecordAccess.h>
+#include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
+#include <store/RecordOrdering.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -68,21 +70,21 @@ QString changeUnits(RecordStore &store, TMXModelObject_Header *header, QRandomGe
         RecordList doomed;
         for (int i = 0, n = 1 + random.bounded(20); i < n; ++i)
             doomed.append(anyUnit());
-        TMXModelObject::deleteIndexedEntitiesInArray(doomed);
+        RecordOrdering::deleteIndexedEntitiesInArray(doomed);
         done = QStringLiteral("delete %1").arg(doomed.size());
     } else if (kind == 4) {
         QList<TMXModelObject_TU *> copied;
         for (int i = 0, n = 1 + random.bounded(15); i < n; ++i)
             copied.append(static_cast<TMXModelObject_TU *>(anyUnit()));
         QMimeData clipboard;
-        TMXModelObject_TU::copyTUsFromArray(copied, &clipboard, true, false, {}, false, {}, true, false);
-        TMXModelObject_TU::pasteTusFromPasteboard(&clipboard, &store, at);
+        RecordClipboard::copyTUsFromArray(copied, &clipboard, {.allVariants = true});
+        RecordClipboard::pasteTusFromPasteboard(&clipboard, &store, at);
         done = QStringLiteral("paste %1 at %2").arg(copied.size()).arg(at);
     } else if (kind == 5) {
         QList<qsizetype> rows;
         for (int i = 0, n = 1 + random.bounded(5); i < n; ++i)
             rows.append(random.bounded(units.size()));
-        TMXModelObject::moveIndexedEntities(rows, units, at);
+        RecordOrdering::moveIndexedEntities(rows, units, at);
         done = QStringLiteral("move %1 to %2").arg(rows.size()).arg(at);
     } else if (kind == 6) {
         store.renumber({anyUnit()}, {at});
@@ -91,7 +93,7 @@ QString changeUnits(RecordStore &store, TMXModelObject_Header *header, QRandomGe
         addUnit(store, header, at, someTuid(random));
         done = QStringLiteral("add one at %1").arg(at);
     } else {
-        TMXModelObject *unit = TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), header,
+        TMXModelObject *unit = RecordOrdering::createIndexedEntityWithEntityName(QStringLiteral("tu"), header,
                                                                                  QStringLiteral("tus"), at, &store);
         unit->setValue(u"tuid", someTuid(random));
         done = QStringLiteral("insert at %1").arg(at);
@@ -212,7 +214,7 @@ private Q_SLOTS:
         list.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
         list.removeObjects({units.at(1)});
         QCOMPARE(list.arrangedRecords(), (RecordList{units.at(0), units.at(2)}));
-        TMXModelObject *added = TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), m_header,
+        TMXModelObject *added = RecordOrdering::createIndexedEntityWithEntityName(QStringLiteral("tu"), m_header,
                                                                                   QStringLiteral("tus"), 3, m_store.get());
         m_store->processPendingChanges();
         QCOMPARE(list.arrangedRecords(), (RecordList{units.at(0), units.at(1), units.at(2), added}));

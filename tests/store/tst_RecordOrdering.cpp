@@ -4,6 +4,7 @@
 #include <TestRunner.h>
 
 #include <store/RecordListController.h>
+#include <store/RecordOrdering.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
@@ -126,7 +127,7 @@ private Q_SLOTS:
         list->setSelectionIndexes(selectedRows);
         const RecordList selectedBefore = list->selectedRecords();
 
-        TMXModelObject *created = TMXModelObject::createIndexedEntityInArrayController(
+        TMXModelObject *created = RecordOrdering::createIndexedEntityInArrayController(
             list.get(), before, QStringLiteral("Insert translation unit"));
         QVERIFY(created);
         QCOMPARE(created->parent(), m_header);
@@ -151,7 +152,7 @@ private Q_SLOTS:
         document.header = m_store->insertNewHeader();
         RecordStore::setOwnerResolver([&](const RecordStore *s) { return s == m_store.get() ? &document : nullptr; });
         const auto list = unitList();
-        TMXModelObject *created = TMXModelObject::createIndexedEntityInArrayController(
+        TMXModelObject *created = RecordOrdering::createIndexedEntityInArrayController(
             list.get(), false, QStringLiteral("Insert translation unit"));
         RecordStore::setOwnerResolver({});
         QCOMPARE(created->parent(), document.header);
@@ -181,10 +182,10 @@ private Q_SLOTS:
         if (oneUnitShown)
             list.setFilterPredicate(Predicate::compare(QStringLiteral("parent.tuid"), Predicate::StringOperator::Equals,
                                                        QStringLiteral("u0")));
-        QCOMPARE(TMXModelObject::canCreateIndexedEntityInArrayController(&list), oneUnitShown);
+        QCOMPARE(RecordOrdering::canCreateIndexedEntityInArrayController(&list), oneUnitShown);
         if (!oneUnitShown)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot insert a \"tuv\" here")));
-        TMXModelObject *created = TMXModelObject::createIndexedEntityInArrayController(
+        TMXModelObject *created = RecordOrdering::createIndexedEntityInArrayController(
             &list, true, QStringLiteral("Insert variant"));
         QCOMPARE(numbering(first), oneUnitShown ? QStringLiteral(":0 en:1 fr:2") : QStringLiteral("en:0 fr:1"));
         QCOMPARE(numbering(second), QStringLiteral("en:0"));
@@ -193,8 +194,8 @@ private Q_SLOTS:
             QCOMPARE(m_store->count(m_store->model().tuv()), 3);
             QVERIFY(!m_store->undoManager()->canUndo());
             list.setSelectionIndexes({2}); // a variant of the second unit: the new one goes there
-            QVERIFY(TMXModelObject::canCreateIndexedEntityInArrayController(&list));
-            created = TMXModelObject::createIndexedEntityInArrayController(&list, true, QStringLiteral("Insert variant"));
+            QVERIFY(RecordOrdering::canCreateIndexedEntityInArrayController(&list));
+            created = RecordOrdering::createIndexedEntityInArrayController(&list, true, QStringLiteral("Insert variant"));
             QVERIFY(created);
             QCOMPARE(numbering(second), QStringLiteral(":0 en:1"));
             return;
@@ -218,7 +219,7 @@ private Q_SLOTS:
         list->setFilterPredicate(Predicate::compare(QStringLiteral("tuid"), Predicate::StringOperator::Equals,
                                                     QStringLiteral("u3")));
         list->setSelectionIndexes({0});
-        TMXModelObject::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
+        RecordOrdering::createIndexedEntityInArrayController(list.get(), true, QStringLiteral("Insert translation unit"));
         QCOMPARE(list->filterPredicate().acceptsEverything(), clears);
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 new:3 u3:4 u4:5"));
     }
@@ -255,7 +256,7 @@ private Q_SLOTS:
         m_units.at(1)->addRecord(u"notes", other);
 
         m_store->beginUndoGroup(QStringLiteral("Insert note"));
-        TMXModelObject *created = TMXModelObject::createIndexedEntityWithEntityName(
+        TMXModelObject *created = RecordOrdering::createIndexedEntityWithEntityName(
             QStringLiteral("note"), tu, QStringLiteral("notes"), start, m_store.get());
         m_store->endUndoGroup();
         RecordList notes = tu->records(u"notes");
@@ -295,7 +296,7 @@ private Q_SLOTS:
         for (qsizetype row : rows)
             doomed.append(list->arrangedRecords().at(row));
 
-        TMXModelObject::deleteIndexedEntities(rows, list.get());
+        RecordOrdering::deleteIndexedEntities(rows, list.get());
         QCOMPARE(numbering(), expected);
         QCOMPARE(m_store->undoManager()->undoActionName(), QStringLiteral("Delete tus"));
 
@@ -310,8 +311,8 @@ private Q_SLOTS:
     void deleteNothing()
     {
         const auto list = unitList();
-        TMXModelObject::deleteIndexedEntities(QList<qsizetype>{}, list.get());
-        TMXModelObject::deleteIndexedEntitiesInArray({});
+        RecordOrdering::deleteIndexedEntities(QList<qsizetype>{}, list.get());
+        RecordOrdering::deleteIndexedEntitiesInArray({});
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:3 u4:4"));
         QVERIFY(!m_store->undoManager()->canUndo());
     }
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QFETCH(QStringList, doomed);
         QFETCH(QString, expected);
         m_store->beginUndoGroup(QStringLiteral("Remove units"));
-        TMXModelObject::deleteIndexedEntitiesInArray(unitsNamed(doomed), m_units);
+        RecordOrdering::deleteIndexedEntitiesInArray(unitsNamed(doomed), m_units);
         m_store->endUndoGroup();
         QCOMPARE(numbering(), expected);
         undo();
@@ -353,13 +354,13 @@ private Q_SLOTS:
         m_store->processPendingChanges();
 
         m_store->beginUndoGroup(QStringLiteral("Delete variants"));
-        TMXModelObject::deleteIndexedEntities(QList<qsizetype>{1}, firstTuvs);
+        RecordOrdering::deleteIndexedEntities(QList<qsizetype>{1}, firstTuvs);
         m_store->endUndoGroup();
         QCOMPARE(numbering(first), QStringLiteral("en:0 de:1 it:2"));
         QCOMPARE(numbering(second), QStringLiteral("en:0 fr:1 de:2"));
 
         m_store->beginUndoGroup(QStringLiteral("Delete variants"));
-        TMXModelObject::deleteIndexedEntitiesInArray({firstTuvs.at(0), secondTuvs.at(1)});
+        RecordOrdering::deleteIndexedEntitiesInArray({firstTuvs.at(0), secondTuvs.at(1)});
         m_store->endUndoGroup();
         QCOMPARE(numbering(first), QStringLiteral("de:0 it:1"));
         QCOMPARE(numbering(second), QStringLiteral("en:0 de:1"));
@@ -407,7 +408,7 @@ private Q_SLOTS:
         std::sort(movedExpected.begin(), movedExpected.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
 
         m_store->beginUndoGroup(QStringLiteral("Move"));
-        const RecordList moved = TMXModelObject::moveIndexedEntities(positions, shown, target);
+        const RecordList moved = RecordOrdering::moveIndexedEntities(positions, shown, target);
         m_store->endUndoGroup();
         QCOMPARE(moved, movedExpected);
         QCOMPARE(numbering(), expected);
@@ -440,14 +441,14 @@ private Q_SLOTS:
         QSignalSpy rearranged(list.get(), &ListController::arrangedObjectsChanged);
         m_store->beginUndoGroup(QStringLiteral("Command"));
         if (command == u"insert")
-            TMXModelObject::createIndexedEntityWithEntityName(QStringLiteral("tu"), m_header, QStringLiteral("tus"), 0,
+            RecordOrdering::createIndexedEntityWithEntityName(QStringLiteral("tu"), m_header, QStringLiteral("tus"), 0,
                                                               m_store.get());
         else if (command == u"delete")
-            TMXModelObject::deleteIndexedEntitiesInArray({m_units.at(0)});
+            RecordOrdering::deleteIndexedEntitiesInArray({m_units.at(0)});
         else if (command == u"move")
-            TMXModelObject::moveIndexedEntities({4}, m_units, 0);
+            RecordOrdering::moveIndexedEntities({4}, m_units, 0);
         else
-            TMXModelObject_TU::incrementIndexesOfTUsInMoc(m_store.get(), 0, 2);
+            RecordOrdering::incrementIndexesOfTUsInMoc(m_store.get(), 0, 2);
         m_store->endUndoGroup();
         QCOMPARE(numbering(), expected);
         QCOMPARE(renumbered.size(), 1);
@@ -473,7 +474,7 @@ private Q_SLOTS:
     void incrementIndexesOfUnits()
     {
         m_store->beginUndoGroup(QStringLiteral("Make room"));
-        TMXModelObject_TU::incrementIndexesOfTUsInMoc(m_store.get(), 2, 3);
+        RecordOrdering::incrementIndexesOfTUsInMoc(m_store.get(), 2, 3);
         m_store->endUndoGroup();
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:6 u4:7"));
         undo();

@@ -4,6 +4,7 @@
 #include <StoreFixture.h>
 #include <TestRunner.h>
 
+#include <store/RecordClipboard.h>
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
@@ -11,6 +12,7 @@
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMXSegmentText.h>
 #include <store/TMXWriter.h>
+#include <store/UnitOperations.h>
 
 #include <foundation/SortDescriptor.h>
 #include <foundation/UndoManager.h>
@@ -155,7 +157,8 @@ private Q_SLOTS:
         typed->setValue(u"segValue", QStringLiteral("<hi >a</hi> <ph x=\"1\"/>"));
         QCOMPARE(segmentsOf(tu), QStringList{"?[<hi >]a[</hi>] [<ph x=\"1\"/>]"});
         TMXModelObject_TU *pasted = unit({});
-        pasted->initFromParsedTWB({{"tuvs", QVariantList{QVariantMap{{"segValue", "<sub >b</sub>"}, {"xml__lang", "de"}}}}});
+        UnitOperations::initFromParsedTWB(
+            *pasted, {{"tuvs", QVariantList{QVariantMap{{"segValue", "<sub >b</sub>"}, {"xml__lang", "de"}}}}});
         QCOMPARE(segmentsOf(pasted), QStringList{"?[<sub >]b[</sub>]"});
     }
 
@@ -184,12 +187,12 @@ private Q_SLOTS:
             copy->initFromDictionaryRepresentation(tu->dictionaryRepresentation());
         } else if (way == u"variants") {
             copy = m_store->insertNewTU();
-            TMXModelObject_TUV::copyTUVsFromArray(variantsByIndex(tu), &data, false);
-            TMXModelObject_TUV::pasteTuvsFromPasteboard(&data, copy, 0, false);
+            RecordClipboard::copyTUVsFromArray(variantsByIndex(tu), &data, false);
+            RecordClipboard::pasteTuvsFromPasteboard(&data, copy, 0, false);
         } else if (way == u"units") {
             other.insertNewHeader();
-            TMXModelObject_TU::copyTUsFromArray({tu}, &data, true, false, {}, false, {}, true, false);
-            copy = TMXModelObject_TU::pasteTusFromPasteboard(&data, &other, 0).value(0);
+            RecordClipboard::copyTUsFromArray({tu}, &data, {.allVariants = true});
+            copy = RecordClipboard::pasteTusFromPasteboard(&data, &other, 0).value(0);
         } else {
             QDomDocument document;
             copy = m_store->insertNewTU();

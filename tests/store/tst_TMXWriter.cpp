@@ -11,6 +11,7 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMXWriter.h>
+#include <store/UnitOperations.h>
 
 #include <QDir>
 #include <QDomDocument>
@@ -256,16 +257,28 @@ private Q_SLOTS:
         TMXModelObject_TU *b = unit({{QStringLiteral("EN"), QStringLiteral("Yes")}});
         const QList<TMXModelObject_TU *> units{a, b};
         const QString en = QStringLiteral("EN"), fr = QStringLiteral("FR");
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, true, fr, true, false),
+        using TabSeparatedText::tabDelimitedStringRepresentation;
+        QCOMPARE(tabDelimitedStringRepresentation(
+                     units, {.getSourceText = true, .sourceLanguage = en, .getTargetText = true, .targetLanguage = fr}),
                  QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, true, fr, false, false),
+        QCOMPARE(tabDelimitedStringRepresentation(units, {.getSourceText = true,
+                                                          .sourceLanguage = en,
+                                                          .getTargetText = true,
+                                                          .targetLanguage = fr,
+                                                          .addLineBreaks = false}),
                  QStringLiteral("EN\tFR\nHello\tBonjourYes\t"));
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, en, false, fr, true, false),
+        QCOMPARE(tabDelimitedStringRepresentation(units, {.getSourceText = true, .sourceLanguage = en, .targetLanguage = fr}),
                  QStringLiteral("Hello\nYes"));
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation(units, true, true, en, true, fr, false, false),
+        QCOMPARE(tabDelimitedStringRepresentation(units, {.allVariants = true,
+                                                          .getSourceText = true,
+                                                          .sourceLanguage = en,
+                                                          .getTargetText = true,
+                                                          .targetLanguage = fr,
+                                                          .addLineBreaks = false}),
                  QStringLiteral("EN\tFR\nHello\tBonjour\nYes\t"));
         TMXModelObject_TU *padded = unit({{QStringLiteral("EN"), QStringLiteral("  Hello\n")}});
-        QCOMPARE(TMXModelObject_TU::tabDelimitedStringRepresentation({padded}, false, true, en, false, fr, true, true),
+        QCOMPARE(tabDelimitedStringRepresentation(
+                     {padded}, {.getSourceText = true, .sourceLanguage = en, .targetLanguage = fr, .trimWhitespace = true}),
                  QStringLiteral("Hello\\n")); // the line break kept, escaped
         QCOMPARE(a->stringRepresentation(), QStringLiteral("EN\tHello\rFR\tBonjour"));
     }
@@ -307,22 +320,23 @@ private Q_SLOTS:
             unit({{QStringLiteral("en"), QStringLiteral("Line one\nline two")}, {QStringLiteral("de"), QStringLiteral("Spalte\tzwei")}}),
             unit({{QStringLiteral("en"), QStringLiteral("C:\\new\\table\r\n")}, {QStringLiteral("fr"), QStringLiteral("\\")}}),
             unit({{QStringLiteral("de"), QStringLiteral("nur \\t kein Tab")}})};
-        const QString text = TMXModelObject_TU::tabDelimitedStringRepresentationForAllVariants(units, true, false);
+        const QString text = TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, true, false);
         QCOMPARE(text.count(u'\n'), units.size()); // the code row and a row per unit, no final line feed
         QVERIFY(!text.contains(u'\r'));
 
-        const QList<QVariantMap> rows = TMXModelObject_TU::parsedRowsFromTabDelimitedString(text);
+        const QList<QVariantMap> rows = TabSeparatedText::parsedRowsFromTabDelimitedString(text);
         QCOMPARE(rows.size(), units.size());
         for (qsizetype i = 0; i < units.size(); ++i) {
             TMXModelObject_TU *copy = m_store->insertNewTU();
-            copy->initFromParsedTWB(rows.at(i));
+            UnitOperations::initFromParsedTWB(*copy, rows.at(i));
             QCOMPARE(copy->tuvs().size(), units.at(i)->tuvs().size());
             for (const TMXModelObject_TUV *tuv : units.at(i)->tuvs())
                 QCOMPARE(copy->textForLanguage(tuv->xml__lang()), tuv->segValue());
         }
 
-        const QString columns = TMXModelObject_TU::tabDelimitedStringRepresentation(units, false, true, QStringLiteral("en"),
-                                                                                   true, QStringLiteral("de"), true, false);
+        const QString columns = TabSeparatedText::tabDelimitedStringRepresentation(
+            units, {.getSourceText = true, .sourceLanguage = QStringLiteral("en"), .getTargetText = true,
+                    .targetLanguage = QStringLiteral("de")});
         const QList<QStringList> read = TabSeparatedText::rows(columns);
         QCOMPARE(read.size(), units.size() + 1);
         QCOMPARE(read.at(1), (QStringList{"Line one\nline two", "Spalte\tzwei"}));

@@ -7,6 +7,7 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <store/UnitOperations.h>
 
 #include <foundation/Settings.h>
 #include <foundation/SortDescriptor.h>
@@ -120,11 +121,11 @@ private Q_SLOTS:
         TMXModelObject_TU *tu = unit(0, variants);
         checkUndo([&] {
             if (operation == u"removeTags")
-                tu->removeTags();
+                UnitOperations::removeTags(*tu);
             else if (operation == u"removeLeadingAndTrailingWhitespace")
-                tu->removeLeadingAndTrailingWhitespace();
+                UnitOperations::removeLeadingAndTrailingWhitespace(*tu);
             else
-                tu->consolidateExtendedLanguageCodes();
+                UnitOperations::consolidateExtendedLanguageCodes(*tu);
         }, {after});
     }
 
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QFETCH(bool, inverse);
         QFETCH(QString, after);
         TMXModelObject_TU *tu = unit(0, {"en=a", "DE=b", "de=c", "fr=d", "=none"});
-        checkUndo([&] { tu->removeVariantsOfLanguages(codes, inverse); }, {after});
+        checkUndo([&] { UnitOperations::removeVariantsOfLanguages(*tu, codes, inverse); }, {after});
         // What remains is numbered from 0 in its old order.
         qint64 expected = 0;
         for (const TMXModelObject_TUV *tuv : variantsByIndex(tu))
@@ -154,15 +155,16 @@ private Q_SLOTS:
     void removeVariantsOfTheDocumentLanguages()
     {
         TMXModelObject_TU *tu = unit(0, {"en=a", "de=b", "fr=c"});
-        checkUndo([&] { tu->removeVariantsNotOfSourceAndTargetLanguage(); }, {"0:100[en=a,de=b]"});
-        checkUndo([&] { tu->removeVariantsOfSourceAndTargetLanguage(); }, {"0:100[]"});
+        checkUndo([&] { UnitOperations::removeVariantsNotOfSourceAndTargetLanguage(*tu); }, {"0:100[en=a,de=b]"});
+        checkUndo([&] { UnitOperations::removeVariantsOfSourceAndTargetLanguage(*tu); }, {"0:100[]"});
     }
 
     void removeVariantsByContent()
     {
         TMXModelObject_TU *tu = unit(0, {"en=123", "de=  42 ", "fr=", "it", "es=12 34", "pt=No. 5", "nl=7\n8"});
-        checkUndo([&] { tu->removeVariantsWhoseSegmentValueMatchesCharacterSet(CharacterSet::decimalDigit()); },
-                  {"0:100[es=12 34,pt=No. 5,nl=7\n8]"});
+        checkUndo([&] {
+            UnitOperations::removeVariantsWhoseSegmentValueMatchesCharacterSet(*tu, CharacterSet::decimalDigit());
+        }, {"0:100[es=12 34,pt=No. 5,nl=7\n8]"});
     }
 
     void createVariantsForTheDocumentLanguages_data()
@@ -185,7 +187,7 @@ private Q_SLOTS:
         m_header->setPrimitiveValue(u"sourceLanguage", source);
         Settings::shared().setValue(QStringLiteral("defaultSourceLanguage"), fallback);
         TMXModelObject_TU *tu = unit(0, {"de=Haus"});
-        checkUndo([&] { tu->createTuvForSourceLanguage(); }, {after});
+        checkUndo([&] { UnitOperations::createTuvForSourceLanguage(*tu); }, {after});
         Settings::shared().resetToFactoryValue(QStringLiteral("defaultSourceLanguage"));
     }
 
@@ -193,9 +195,9 @@ private Q_SLOTS:
     {
         const QList<TMXModelObject_TU *> all{unit(0, {"en=One.", "de=Eins."}), unit(1, {"en= Two. ", "fr=Deux."}),
                                              unit(2, {"en=Three."}), unit(3, {"en=Four."})};
-        checkUndo([&] { TMXModelObject_TU::mergeTUs({all[0], all[1], all[2]}, all, m_store.get(), false); },
+        checkUndo([&] { UnitOperations::mergeTUs({all[0], all[1], all[2]}, all, m_store.get(), false); },
                   {"0:100[en=One. Two. Three.,de=Eins.,fr=Deux.]", "1:103[en=Four.]"});
-        checkUndo([&] { TMXModelObject_TU::mergeTUs({all[0]}, all, m_store.get(), true); },
+        checkUndo([&] { UnitOperations::mergeTUs({all[0]}, all, m_store.get(), true); },
                   {"0:100[en=One. Two. Three.,de=Eins.,fr=Deux.]", "1:103[en=Four.]"});
     }
 
@@ -224,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QString, merged);
         m_header->setPrimitiveValue(u"fuzzyLanguageCodes", looseCodes);
         const QList<TMXModelObject_TU *> all{unit(0, first), unit(1, second)};
-        checkUndo([&] { TMXModelObject_TU::mergeTUs(all, all, m_store.get(), false); }, {merged});
+        checkUndo([&] { UnitOperations::mergeTUs(all, all, m_store.get(), false); }, {merged});
     }
 
     void splitMakesAUnitPerSentenceRightAfterItsUnit()
@@ -232,7 +234,7 @@ private Q_SLOTS:
         const QList<TMXModelObject_TU *> all{unit(0, {"en=One. Two. Three.", "fr=Un. Deux."}), unit(1, {"en=Alone."}),
                                              unit(2, {"en=A. B."})};
         QList<TMXModelObject_TU *> created;
-        checkUndo([&] { created = TMXModelObject_TU::splitTUsIntoSentences(all, m_store.get()); },
+        checkUndo([&] { created = UnitOperations::splitTUsIntoSentences(all, m_store.get()); },
                   {"0:100[en=One. ,fr=Un. ]", "1:100[fr=Deux.,en=Two. ]", "2:100[fr,en=Three.]", "3:101[en=Alone.]",
                    "4:102[en=A. ]", "5:102[en=B.]"});
         QCOMPARE(created.size(), 3);
@@ -246,7 +248,7 @@ private Q_SLOTS:
         variantsByIndex(all[1]).first()->setPrimitiveSegText(segmentOf(QStringLiteral(" <hi >Two</hi> [<ph >][</ph>]")));
         variantsByIndex(all[2]).first()->setPrimitiveSegValue(u"<hi >Three</hi>"); // tags not known: guessed
         m_store->beginUndoGroup(QStringLiteral("Merge"));
-        TMXModelObject_TU::mergeTUs(all, all, m_store.get(), false);
+        UnitOperations::mergeTUs(all, all, m_store.get(), false);
         m_store->endUndoGroup();
         TMXModelObject_TUV *merged = variantsByIndex(all[0]).first();
         QCOMPARE(marked(merged->segText()), QStringLiteral("[<hi >]One[</hi>]. <hi >Two</hi> [<ph >][</ph>] [<hi >]Three[</hi>]"));
@@ -254,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(marked(merged->segText()), QStringLiteral("[<hi >]One[</hi>]. "));
 
         merged->setPrimitiveSegText(segmentOf(QStringLiteral("[<hi >]One[</hi>]. Two <hi >x</hi>. Three [<ph >][</ph>]here.")));
-        const QList<TMXModelObject_TU *> created = TMXModelObject_TU::splitTUsIntoSentences({all[0]}, m_store.get());
+        const QList<TMXModelObject_TU *> created = UnitOperations::splitTUsIntoSentences({all[0]}, m_store.get());
         QStringList sentences{marked(merged->segText())};
         for (const TMXModelObject_TU *tu : created)
             sentences << marked(variantsByIndex(tu).first()->segText());
@@ -268,7 +270,7 @@ private Q_SLOTS:
         TMXModelObject_TU *tu = unit(2, {});
         tu->setPrimitiveValue(u"tuid", QStringLiteral("4"));
         units().first()->setPrimitiveValue(u"tuid", QStringLiteral("5"));
-        QCOMPARE(tu->generateUniqueID(), QStringLiteral("6"));
+        QCOMPARE(UnitOperations::generateUniqueID(*tu), QStringLiteral("6"));
     }
 
     void initFromParsedTWBMakesTheVariants()
@@ -276,10 +278,9 @@ private Q_SLOTS:
         TMXModelObject_TU *tu = unit(0, {});
         const QDateTime date(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
         checkUndo([&] {
-            tu->initFromParsedTWB({{"creationid", "me"},
-                                   {"creationdate", date},
-                                   {"tuvs", QVariantList{QVariantMap{{"segValue", "Hello"}, {"xml__lang", "en"}},
-                                                         QVariantMap{{"segValue", "Hallo"}, {"xml__lang", "de"}}}}});
+            const QVariantList tuvs{QVariantMap{{"segValue", "Hello"}, {"xml__lang", "en"}},
+                                    QVariantMap{{"segValue", "Hallo"}, {"xml__lang", "de"}}};
+            UnitOperations::initFromParsedTWB(*tu, {{"creationid", "me"}, {"creationdate", date}, {"tuvs", tuvs}});
         }, {"0:100[en=Hello,de=Hallo]"});
         QCOMPARE(tu->value(u"creationid").toString(), QStringLiteral("me"));
         QCOMPARE(tu->value(u"creationdate").toDateTime(), date);

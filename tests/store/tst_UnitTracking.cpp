@@ -5,6 +5,8 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <store/UnitOperations.h>
+#include <store/UnitTracking.h>
 
 #include <foundation/NotificationQueue.h>
 #include <foundation/Settings.h>
@@ -151,7 +153,7 @@ private Q_SLOTS:
     {
         TMXModelObject_TU *tu = followingUnit();
         TMXModelObject_TU *other = followingUnit();
-        NotificationCounter texts(TMXModelObject_TU::tuTextChangedNotificationName());
+        NotificationCounter texts(UnitTracking::tuTextChangedNotificationName());
         int targetTextAnnounced = 0;
         connect(m_store.get(), &RecordStore::derivedValueDidChange, this, [&](TMXModelObject *r, const QString &key) {
             targetTextAnnounced += r == tu && key == u"targetLanguageText";
@@ -168,7 +170,7 @@ private Q_SLOTS:
 
     void changesAreIgnoredWhereTheUnitDoesNotFollow()
     {
-        NotificationCounter texts(TMXModelObject_TU::tuTextChangedNotificationName());
+        NotificationCounter texts(UnitTracking::tuTextChangedNotificationName());
         // New in this turn: the unit starts following at the next.
         TMXModelObject_TU *fresh = m_store->insertNewTU();
         TMXModelObject_TUV *tuv = m_store->insertNewTUV();
@@ -176,7 +178,7 @@ private Q_SLOTS:
         tuv->setValue(u"segValue", QStringLiteral("new"));
         // Unfollowed on purpose.
         TMXModelObject_TU *quiet = followingUnit();
-        quiet->unobserveTuvs();
+        UnitTracking::unobserveTuvs(*quiet);
         quiet->tuvs().first()->setValue(u"segValue", QStringLiteral("changed"));
         // Deleted.
         TMXModelObject_TU *gone = followingUnit();
@@ -186,7 +188,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(texts.senders.isEmpty());
 
-        quiet->observeTuvs();
+        UnitTracking::observeTuvs(*quiet);
         quiet->tuvs().first()->setValue(u"segValue", QStringLiteral("heard"));
         fresh->tuvs().first()->setValue(u"segValue", QStringLiteral("heard"));
         settle();
@@ -196,7 +198,7 @@ private Q_SLOTS:
     void languageChangesQueueOneNotificationPerUnit()
     {
         TMXModelObject_TU *tu = followingUnit();
-        NotificationCounter languages(TMXModelObject_TU::tuLanguagesChangedNotificationName());
+        NotificationCounter languages(UnitTracking::tuLanguagesChangedNotificationName());
         int dictionaryAnnounced = 0;
         connect(m_store.get(), &RecordStore::recordDidChange, this, [&](TMXModelObject *r, const QString &key) {
             dictionaryAnnounced += r == tu && key == u"segValuesAsLanguageKeyedDictionary";
@@ -256,7 +258,7 @@ private Q_SLOTS:
         tu->setPrimitiveValue(u"parent", record(m_header));
         m_store->undoManager()->removeAllActions();
         m_store->beginUndoGroup(QStringLiteral("Insert translation unit"));
-        tu->bumpUpdateAttributes();
+        UnitOperations::bumpUpdateAttributes(*tu);
         m_store->endUndoGroup();
 
         TMXModelObject *target = onHeader ? static_cast<TMXModelObject *>(m_header) : tu;
@@ -283,7 +285,7 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("createTU_CreateSourceAndTargetTUVs"), true);
         TMXModelObject_TU *tu = m_store->insertNewTU();
         tu->setPrimitiveValue(u"parent", record(m_header));
-        tu->bumpUpdateAttributes();
+        UnitOperations::bumpUpdateAttributes(*tu);
         QStringList codes;
         for (const TMXModelObject_TUV *tuv : tu->tuvs())
             codes << tuv->xml__lang();
@@ -324,7 +326,7 @@ private Q_SLOTS:
     void resetDropsPendingReactions()
     {
         TMXModelObject_TU *tu = followingUnit();
-        NotificationCounter texts(TMXModelObject_TU::tuTextChangedNotificationName());
+        NotificationCounter texts(UnitTracking::tuTextChangedNotificationName());
         tu->tuvs().first()->setValue(u"segValue", QStringLiteral("changed"));
         m_store->reset();
         QVERIFY(tu->isTurningIntoFault());

@@ -1,8 +1,6 @@
-// Records kept in display order by their index, the selection steps of the lists that show
-// them, and their private clipboard type.
+#include "RecordOrdering.h"
 
-#include "TMXModelObject.h"
-
+#include "RecordClipboard.h"
 #include "RecordClipboard_p.h"
 #include "RecordListController.h"
 #include "RecordOrder_p.h"
@@ -24,7 +22,7 @@
 #include <optional>
 
 namespace {
-using RecordList = TMXModelObject::RecordList;
+using RecordList = RecordOrdering::RecordList;
 
 constexpr int s_selectionDelayMs = 100; // after the list is arranged anew
 
@@ -116,7 +114,7 @@ std::function<void()> selectionStep(RecordListController *list, const RecordList
 {
     return [list = QPointer(list), selectedObjects, newSelectedObjects] {
         if (list)
-            TMXModelObject::undoActionWithArrayControllerSelectionModification(list, selectedObjects,
+            RecordOrdering::undoActionWithArrayControllerSelectionModification(list, selectedObjects,
                                                                                newSelectedObjects);
     };
 }
@@ -193,45 +191,10 @@ RecordList insertIndexedRecords(const EntityDescription &entity, const QList<QVa
 }
 } // namespace
 
-QString TMXModelObject::pasteboardDataNameForEntity(const QString &entityName)
-{
-    return QStringLiteral("application/x-org.tarvel.%1").arg(entityName);
-}
-
-QString TMXModelObject::pasteboardDataName() const
-{
-    return pasteboardDataNameForEntity(entity().name());
-}
-
-QByteArray TMXModelObject::pasteboardDataForCreationOfEntity(const QMimeData *pasteboard, const QString &entityName)
-{
-    const QString type = pasteboardDataNameForEntity(entityName);
-    return pasteboard && pasteboard->hasFormat(type) ? pasteboard->data(type) : QByteArray();
-}
-
-bool TMXModelObject::pasteboardContainsDataForCreationOfEntity(const QMimeData *pasteboard, const QString &entityName)
-{
-    return pasteboard && pasteboard->hasFormat(pasteboardDataNameForEntity(entityName));
-}
-
-QByteArray TMXModelObject::setDataForEntities(const RecordList &entities, const QString &withEntityName,
-                                              QMimeData *inPasteboard)
-{
-    QList<QVariantMap> dictionaries;
-    dictionaries.reserve(entities.size());
-    for (const TMXModelObject *r : entities)
-        dictionaries.append(r->dictionaryRepresentation());
-    const QByteArray bytes = RecordClipboard::serialise(dictionaries);
-    if (inPasteboard)
-        inPasteboard->setData(pasteboardDataNameForEntity(withEntityName), bytes);
-    return bytes;
-}
-
-TMXModelObject *TMXModelObject::createIndexedEntityWithEntityName(const QString &entityName,
-                                                                  TMXModelObject *withContainer,
-                                                                  const QString &containerKey,
-                                                                  qint64 withStartingIndex,
-                                                                  RecordStore *managedObjectContext)
+namespace RecordOrdering {
+TMXModelObject *createIndexedEntityWithEntityName(const QString &entityName, TMXModelObject *withContainer,
+                                                  const QString &containerKey, qint64 withStartingIndex,
+                                                  RecordStore *managedObjectContext)
 {
     const EntityDescription *entity = managedObjectContext ? managedObjectContext->model().entity(entityName) : nullptr;
     if (!entity) {
@@ -247,8 +210,8 @@ TMXModelObject *TMXModelObject::createIndexedEntityWithEntityName(const QString 
     return record;
 }
 
-TMXModelObject *TMXModelObject::createIndexedEntityInArrayController(RecordListController *arrayController,
-                                                                    bool beforeSelection, const QString &actionName)
+TMXModelObject *createIndexedEntityInArrayController(RecordListController *arrayController, bool beforeSelection,
+                                                     const QString &actionName)
 {
     RecordStore *store = arrayController ? arrayController->store() : nullptr;
     if (!store)
@@ -278,28 +241,25 @@ TMXModelObject *TMXModelObject::createIndexedEntityInArrayController(RecordListC
     return record;
 }
 
-bool TMXModelObject::canCreateIndexedEntityInArrayController(const RecordListController *arrayController)
+bool canCreateIndexedEntityInArrayController(const RecordListController *arrayController)
 {
     return arrayController && arrayController->store() && insertionPoint(*arrayController, true).has_value();
 }
 
-TMXModelObject::RecordList TMXModelObject::createIndexedEntitiesWithEntityName(
-    const QString &entityName, const QMimeData *fromPasteboard, TMXModelObject *withContainer,
-    const QString &containerKey, qint64 withStartingIndex, RecordStore *managedObjectContext)
+RecordList createIndexedEntitiesWithEntityName(const QString &entityName, const QMimeData *fromPasteboard,
+                                               TMXModelObject *withContainer, const QString &containerKey,
+                                               qint64 withStartingIndex, RecordStore *managedObjectContext)
 {
     const EntityDescription *entity = managedObjectContext ? managedObjectContext->model().entity(entityName) : nullptr;
     if (!entity)
         return {};
-    return pasteIndexedEntities(*entity, fromPasteboard, pasteboardDataNameForEntity(entityName), withContainer,
-                                managedObjectContext, containerKey, withStartingIndex);
+    return pasteIndexedEntities(*entity, fromPasteboard, RecordClipboard::pasteboardDataNameForEntity(entityName),
+                                withContainer, managedObjectContext, containerKey, withStartingIndex);
 }
 
-TMXModelObject::RecordList TMXModelObject::pasteIndexedEntities(const EntityDescription &entity,
-                                                                const QMimeData *fromPasteboard,
-                                                                const QString &withPasteboardType,
-                                                                TMXModelObject *intoContainer,
-                                                                RecordStore *inManagedObjectContext,
-                                                                const QString &forKey, qint64 startingAtIndex)
+RecordList pasteIndexedEntities(const EntityDescription &entity, const QMimeData *fromPasteboard,
+                                const QString &withPasteboardType, TMXModelObject *intoContainer,
+                                RecordStore *inManagedObjectContext, const QString &forKey, qint64 startingAtIndex)
 {
     if (!inManagedObjectContext || !fromPasteboard || !fromPasteboard->hasFormat(withPasteboardType))
         return {};
@@ -308,7 +268,7 @@ TMXModelObject::RecordList TMXModelObject::pasteIndexedEntities(const EntityDesc
     return insertIndexedRecords(entity, dictionaries, intoContainer, forKey, startingAtIndex, *inManagedObjectContext);
 }
 
-void TMXModelObject::deleteIndexedEntities(const QList<qsizetype> &positions, RecordListController *inArrayController)
+void deleteIndexedEntities(const QList<qsizetype> &positions, RecordListController *inArrayController)
 {
     RecordStore *store = inArrayController ? inArrayController->store() : nullptr;
     const RecordList doomed = store ? recordsAt(positions, inArrayController->arrangedRecords()) : RecordList();
@@ -320,14 +280,14 @@ void TMXModelObject::deleteIndexedEntities(const QList<qsizetype> &positions, Re
     store->endUndoGroup();
 }
 
-void TMXModelObject::deleteIndexedEntities(const QList<qsizetype> &positions, const RecordList &inArray)
+void deleteIndexedEntities(const QList<qsizetype> &positions, const RecordList &inArray)
 {
     deleteIndexedEntitiesInArray(recordsAt(positions, inArray), inArray);
 }
 
 // Each numbering's remaining records close up from the lowest index deleted in it; records of
 // other containers keep their numbers.
-void TMXModelObject::deleteIndexedEntitiesInArray(const RecordList &entities, const RecordList &)
+void deleteIndexedEntitiesInArray(const RecordList &entities, const RecordList &)
 {
     struct Numbering
     {
@@ -355,8 +315,7 @@ void TMXModelObject::deleteIndexedEntitiesInArray(const RecordList &entities, co
     }
 }
 
-TMXModelObject::RecordList TMXModelObject::moveIndexedEntities(const QList<qsizetype> &positions,
-                                                               const RecordList &inArray, qint64 toIndex)
+RecordList moveIndexedEntities(const QList<qsizetype> &positions, const RecordList &inArray, qint64 toIndex)
 {
     const RecordList moved = recordsAt(positions, inArray);
     if (moved.isEmpty())
@@ -383,9 +342,24 @@ TMXModelObject::RecordList TMXModelObject::moveIndexedEntities(const QList<qsize
     return moved;
 }
 
-void TMXModelObject::undoActionWithArrayControllerSelectionModification(RecordListController *arrayController,
-                                                                       const RecordList &selectedObjects,
-                                                                       const RecordList &newSelectedObjects)
+void incrementIndexesOfTUsInMoc(RecordStore *moc, qint64 withIndexesGreaterThan, qint64 by)
+{
+    if (!moc || by == 0)
+        return;
+    RecordList following;
+    QList<qint64> indexes;
+    for (TMXModelObject *r : moc->fetch(moc->model().tu())) {
+        if (r->index() > withIndexesGreaterThan) {
+            following.append(r);
+            indexes.append(r->index() + by);
+        }
+    }
+    moc->renumber(following, indexes);
+}
+
+void undoActionWithArrayControllerSelectionModification(RecordListController *arrayController,
+                                                        const RecordList &selectedObjects,
+                                                        const RecordList &newSelectedObjects)
 {
     RecordStore *store = arrayController ? arrayController->store() : nullptr;
     if (!store)
@@ -399,3 +373,4 @@ void TMXModelObject::undoActionWithArrayControllerSelectionModification(RecordLi
     });
     store->registerUndo(selectionStep(arrayController, newSelectedObjects, selectedObjects));
 }
+} // namespace RecordOrdering
