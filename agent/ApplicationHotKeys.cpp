@@ -22,12 +22,12 @@ ApplicationHotKeys::ApplicationHotKeys(QObject *parent)
 
 ApplicationHotKeys::~ApplicationHotKeys() = default;
 
-hotKey &ApplicationHotKeys::termUpdateHotKey()
+HotKey &ApplicationHotKeys::termUpdateHotKey()
 {
     return m_slots.at(TermHotKeyId).value;
 }
 
-hotKey &ApplicationHotKeys::tmxPanelHotKey()
+HotKey &ApplicationHotKeys::tmxPanelHotKey()
 {
     return m_slots.at(PanelHotKeyId).value;
 }
@@ -44,7 +44,7 @@ QString ApplicationHotKeys::settingsKey(int id)
     }
 }
 
-hotKey ApplicationHotKeys::hotKeyFromSetting(const QString &key)
+HotKey ApplicationHotKeys::hotKeyFromSetting(const QString &key)
 {
     const QVariant value = Settings::shared().value(key);
     if (value.typeId() == QMetaType::QString) {
@@ -52,9 +52,9 @@ hotKey ApplicationHotKeys::hotKeyFromSetting(const QString &key)
         if (sequence.isEmpty())
             return {};
         const QKeyCombination combination = sequence[0];
-        return hotKey(combination.key(), combination.keyboardModifiers());
+        return HotKey(combination.key(), combination.keyboardModifiers());
     }
-    return hotKey::initWithCoder(value.toByteArray());
+    return HotKey::initWithCoder(value.toByteArray());
 }
 
 // Kept at once: the value the user just pressed must survive a crash or a kill.

@@ -4,7 +4,7 @@
 
 #include <platform/GlobalHotKeys.h>
 #include <widgets/TarvelPreferencesHost.h>
-#include <widgets/hotKey.h>
+#include <widgets/HotKey.h>
 
 #include <QObject>
 #include <QString>
@@ -33,8 +33,8 @@ public:
     explicit ApplicationHotKeys(QObject *parent = nullptr);
     ~ApplicationHotKeys() override;
 
-    hotKey &termUpdateHotKey() override;
-    hotKey &tmxPanelHotKey() override;
+    HotKey &termUpdateHotKey() override;
+    HotKey &tmxPanelHotKey() override;
     void hotKeyChanged(int id) override;
     void setHotKeysSuspended(bool suspended) override;
     QString hotKeyProblem(int id) const override;
@@ -47,7 +47,7 @@ public:
     static QString settingsKey(int id);
     // The stored form under `key`: the archive written here, or, written by hand or shipped
     // as the factory value, a key sequence such as "Ctrl+Alt+L".
-    static hotKey hotKeyFromSetting(const QString &key);
+    static HotKey hotKeyFromSetting(const QString &key);
 
 Q_SIGNALS:
     void hotKeyReleased(int id);
@@ -58,7 +58,7 @@ Q_SIGNALS:
 private:
     struct Slot
     {
-        hotKey value;
+        HotKey value;
         QLatin1String useKey;
         GlobalHotKeys::Status status = GlobalHotKeys::Status::Success;
     };

@@ -6,11 +6,11 @@
 
 #include <widgets/TarvelPreferencesHost.h>
 
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <foundation/Settings.h>
 
-HotKeyHandler::HotKeyHandler(referenceController &controller, const SelectedTextSource &selectedText,
+HotKeyHandler::HotKeyHandler(LookupController &controller, const SelectedTextSource &selectedText,
                              PanelPresenter &presenter)
     : m_controller(controller)
     , m_selectedText(selectedText)

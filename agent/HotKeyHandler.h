@@ -4,7 +4,7 @@
 
 class PanelPresenter;
 class SelectedTextSource;
-class referenceController;
+class LookupController;
 
 /*
  * What a released hot key does. The term hot key looks up the front program's selected text at
@@ -15,12 +15,12 @@ class referenceController;
 class TARVEL_AGENT_EXPORT HotKeyHandler final
 {
 public:
-    HotKeyHandler(referenceController &controller, const SelectedTextSource &selectedText, PanelPresenter &presenter);
+    HotKeyHandler(LookupController &controller, const SelectedTextSource &selectedText, PanelPresenter &presenter);
 
     void handleHotKey(int id);
 
 private:
-    referenceController &m_controller;
+    LookupController &m_controller;
     const SelectedTextSource &m_selectedText;
     PanelPresenter &m_presenter;
 };

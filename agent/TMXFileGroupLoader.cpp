@@ -10,7 +10,7 @@
 #include <lookup/LookupSettings.h>
 #include <lookup/LookupView.h>
 #include <lookup/StoredLanguageChoice.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXImportOwner.h>
@@ -60,7 +60,7 @@ public:
     // Written on the main thread, read by the reader after every unit.
     std::atomic<bool> shouldContinueToLoadTMX{true};
 
-    RecordStore *managedObjectContext() override { return m_released ? nullptr : m_store; }
+    RecordStore *store() override { return m_released ? nullptr : m_store; }
     bool cancelImport() const override { return !shouldContinueToLoadTMX; }
     void asyncTMXImportStarted() override
     {
@@ -148,7 +148,7 @@ GroupFiles filesOf(const QVariantList &entries)
 }
 } // namespace
 
-TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *reference, QComboBox *popup,
+TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, LookupController *reference, QComboBox *popup,
                                        QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -159,8 +159,8 @@ TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *
     // Read from the reader a few times a second: it never waits for the panel.
     m_progressTimer->setInterval(LoadProgressInterval);
     connect(m_progressTimer, &QTimer::timeout, this, &TMXFileGroupLoader::resetLoadProgress);
-    connect(reference, &referenceController::isPreparingSearchChanged, this, &TMXFileGroupLoader::resetLoadProgress);
-    connect(reference, &referenceController::termToLookupChanged, this, &TMXFileGroupLoader::resetLoadProgress);
+    connect(reference, &LookupController::isPreparingSearchChanged, this, &TMXFileGroupLoader::resetLoadProgress);
+    connect(reference, &LookupController::termToLookupChanged, this, &TMXFileGroupLoader::resetLoadProgress);
     connect(m_popupButton, &TMXFileGroupPopupButton::tmxFileGroupChanged, this,
             &TMXFileGroupLoader::tmxFileGroupChanged);
     // A renamed or removed group shows in the title at once.
@@ -205,7 +205,7 @@ TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroup(int position
     return loadTMXFileGroupFromSpec(groups[position].toMap(), true);
 }
 
-TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroupFromSpec(const QVariantMap &spec, bool clearMOC)
+TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroupFromSpec(const QVariantMap &spec, bool clearStore)
 {
     // The running reader ends before anything changes, so it can no longer add to the store.
     const bool stoppedRunningLoad = isLoadingGroup();
@@ -217,11 +217,11 @@ TMXFileGroupLoader::LoadStatus TMXFileGroupLoader::loadTMXFileGroupFromSpec(cons
     const LoadStatus status = entries.isEmpty()               ? GroupHasNoFiles
                               : paths.size() != entries.size() ? SomeFilesMissing
                                                                : LoadStarted;
-    if (clearMOC)
+    if (clearStore)
         m_store->reset();
     if (!paths.isEmpty())
         startGroupLoad(paths);
-    else if (clearMOC || stoppedRunningLoad)
+    else if (clearStore || stoppedRunningLoad)
         finishGroupLoad(); // nothing is read, but the lists, the title and the results must follow
     // Behind the alert, the files that exist are being read.
     alertForStatus(status, spec, files.entriesWithoutPath, files.missingPaths);

@@ -18,7 +18,7 @@
 class QComboBox;
 class QTimer;
 class RecordStore;
-class referenceController;
+class LookupController;
 class TMXFileGroupPopupButton;
 class TMXGroupLoad;
 class TMXModelObject_Header;
@@ -51,12 +51,12 @@ public:
 
     // None of the three is owned, and each outlives the loader; `popup` is the panel's
     // file-group pop-up, filled at once.
-    TMXFileGroupLoader(RecordStore *store, referenceController *reference, QComboBox *popup,
+    TMXFileGroupLoader(RecordStore *store, LookupController *reference, QComboBox *popup,
                        QObject *parent = nullptr);
     // Stops a running load and waits for its reader.
     ~TMXFileGroupLoader() override;
 
-    RecordStore *managedObjectContext() const { return m_store; }
+    RecordStore *store() const { return m_store; }
     TMXFileGroupPopupButton *popupButton() const { return m_popupButton; }
 
     void resetTMXFileGroupPopupButton();
@@ -65,7 +65,7 @@ public:
     void tmxFileGroupChanged(int tag);
 
     LoadStatus loadTMXFileGroup(int position);
-    LoadStatus loadTMXFileGroupFromSpec(const QVariantMap &spec, bool clearMOC);
+    LoadStatus loadTMXFileGroupFromSpec(const QVariantMap &spec, bool clearStore);
     // Files dropped on the panel: the droppable ones are loaded as a group of their own, added to
     // what is loaded or, with `replace` (Shift held), instead of it, and "[Other]" becomes the
     // current group. False when nothing was loaded: a load runs, or no path is droppable.
@@ -132,7 +132,7 @@ private:
     static std::optional<int> loadedFileGroup();
 
     RecordStore *m_store;
-    referenceController *m_reference;
+    LookupController *m_reference;
     TMXFileGroupPopupButton *m_popupButton;
     std::unique_ptr<TMXGroupLoad> m_groupLoad; // the running load, none when idle
     // Loads that ended inside one of their own reports: their reader waits for that report, so

@@ -9,7 +9,7 @@
 #include "TarvelHudTheme.h"
 #include "TarvelTextView.h"
 
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 #include <store/RecordListController.h>
 
 #include <foundation/Settings.h>
@@ -285,7 +285,7 @@ struct TMXHudWindow::Private
     QMenu *panelMenu = nullptr;
     QAction *collapseAction = nullptr;
 
-    QPointer<referenceController> controller;
+    QPointer<LookupController> controller;
     QList<QMetaObject::Connection> controllerConnections;
     bool sendingTerm = false; // the field's own edit on its way to the controller
 
@@ -539,7 +539,7 @@ TMXHudWindow::~TMXHudWindow()
     setController(nullptr);
 }
 
-void TMXHudWindow::setController(referenceController *controller)
+void TMXHudWindow::setController(LookupController *controller)
 {
     for (const QMetaObject::Connection &connection : std::as_const(d->controllerConnections))
         disconnect(connection);
@@ -571,18 +571,18 @@ void TMXHudWindow::setController(referenceController *controller)
                 }),
         // A term from elsewhere (the hot key, a new group) shows in the field; the field's own
         // text stays as typed, spaces and all.
-        connect(controller, &referenceController::termToLookupChanged, this,
+        connect(controller, &LookupController::termToLookupChanged, this,
                 [this, controller] {
                     if (!d->sendingTerm)
                         d->searchField->setText(controller->termToLookup());
                 }),
-        connect(d->searchField, &QLineEdit::returnPressed, controller, &referenceController::searchFieldAction),
-        connect(controller, &referenceController::isLoadingTMXChanged, this,
+        connect(d->searchField, &QLineEdit::returnPressed, controller, &LookupController::searchFieldAction),
+        connect(controller, &LookupController::isLoadingTMXChanged, this,
                 [this, controller] { d->spinner->setAnimating(controller->isLoadingTMX() || !loadProgress().isEmpty()); }),
     };
 }
 
-referenceController *TMXHudWindow::controller() const
+LookupController *TMXHudWindow::controller() const
 {
     return d->controller;
 }

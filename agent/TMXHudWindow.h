@@ -26,7 +26,7 @@ class SpinningProgressIndicator;
 class TMXHudContentView;
 class TMXHudWindowSplitView;
 class TarvelTextView;
-class referenceController;
+class LookupController;
 
 /*
  * The lookup panel: a dark, translucent, frameless floating window with its own title bar.
@@ -60,8 +60,8 @@ public:
     // Makes the panel the controller's view: typing sets its term, Return is the search
     // field's action, a choice from the mode menu changes its mode, and the progress indicator
     // turns while it loads. A term set elsewhere shows in the field. Null unwires.
-    void setController(referenceController *controller);
-    referenceController *controller() const;
+    void setController(LookupController *controller);
+    LookupController *controller() const;
 
     QLineEdit *searchField() const;
     // The entries' data are the modes' numbers.

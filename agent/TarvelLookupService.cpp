@@ -1,7 +1,7 @@
 #include "TarvelLookupService.h"
 
 #include "AgentLogging.h"
-#include "Dorrin_AppDelegate.h"
+#include "LookupAgent.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -74,7 +74,7 @@ TarvelLookupService::Start TarvelLookupService::startOrHandOver(const std::optio
     return Start::AgentNotAnswering;
 }
 
-TarvelLookupService::TarvelLookupService(Dorrin_AppDelegate *agent)
+TarvelLookupService::TarvelLookupService(LookupAgent *agent)
     : QObject(agent)
     , m_agent(agent)
 {

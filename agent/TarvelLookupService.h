@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class Dorrin_AppDelegate;
+class LookupAgent;
 
 /*
  * The agent's look-up service on the session bus, the desktop's form of a Services entry:
@@ -37,7 +37,7 @@ public:
     enum class Start { Agent, AgentWithoutBus, HandedOver, AgentNotAnswering };
     static Start startOrHandOver(const std::optional<QString> &text);
 
-    explicit TarvelLookupService(Dorrin_AppDelegate *agent);
+    explicit TarvelLookupService(LookupAgent *agent);
     // Serves the calls of other programs at `objectPath()`; false without a session bus.
     bool publish();
 
@@ -46,5 +46,5 @@ public Q_SLOTS:
     Q_SCRIPTABLE void ShowPanel();
 
 private:
-    Dorrin_AppDelegate *m_agent;
+    LookupAgent *m_agent;
 };

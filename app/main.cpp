@@ -1,17 +1,17 @@
 #include "UnixSignalQuit.h"
 #include "defaults/FactoryDefaults.h"
 
-#include <agent/Dorrin_AppDelegate.h>
+#include <agent/LookupAgent.h>
 #include <agent/StatusItem.h>
 #include <agent/TarvelLookupService.h>
 #include <foundation/Settings.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 #include <text/TMXLanguageCodeTransformer.h>
 #include <widgets/MessageBoxAlertPresenter.h>
-#include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
+#include <widgets/HighlightedSearchTermTransformer.h>
 #include <widgets/PathValueTransformers.h>
 #include <widgets/TMXRowHeightTransformer.h>
-#include <widgets/applicationInstanceArrayController.h>
+#include <widgets/ApplicationListController.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,7 +31,7 @@ bool hasDisplay()
 }
 
 // Enough UTF-8 for the longest term, whatever its characters (at most 3 bytes per UTF-16 unit).
-constexpr qint64 kLookupInputLimit = 3 * referenceController::MaximumTermLength;
+constexpr qint64 kLookupInputLimit = 3 * LookupController::MaximumTermLength;
 
 // Standard input up to the limit: an endless stream is not waited for to its end.
 QString lookupTextFromStandardInput()
@@ -113,14 +113,14 @@ int main(int argc, char *argv[])
     MessageBoxAlertPresenter::install();
     FactoryDefaults::install(Settings::shared());
     TMXLanguageCodeTransformer::registerTransformer();
-    NSStringWithHighlightedSearchTermTransformer::registerTransformer();
+    HighlightedSearchTermTransformer::registerTransformer();
     PathValueTransformers::registerAll();
-    applicationInstanceArrayController::registerTransformers();
+    ApplicationListController::registerTransformers();
     TMXRowHeightTransformer::registerTransformer();
 
-    Dorrin_AppDelegate agent;
-    QObject::connect(&agent, &Dorrin_AppDelegate::quitRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Dorrin_AppDelegate::applicationWillTerminate);
+    LookupAgent agent;
+    QObject::connect(&agent, &LookupAgent::quitRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &LookupAgent::applicationWillTerminate);
     TarvelLookupService service(&agent);
     service.publish();
     agent.statusItem()->show();

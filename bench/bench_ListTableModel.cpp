@@ -7,7 +7,7 @@
 //     bench_ListTableModel [--units N] [--repaints N] [--loops N]
 
 #include <widgets/SearchTermHighlighter.h>
-#include <widgets/TransparentTableViewCell_WithHighlighter.h>
+#include <widgets/HighlightingDelegate.h>
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -101,7 +101,7 @@ void setUpView(QTableView &view, ListTableModel &model, int rowsInView)
     highlighter.targetMatches = highlighter.targetWholeTerms = occurrencesOf(QStringLiteral("Datei"));
     for (const auto &[column, side] : {std::pair{SourceColumn, SearchTermHighlighter::Side::Source},
                                        std::pair{TargetColumn, SearchTermHighlighter::Side::Target}}) {
-        auto *cell = new TransparentTableViewCell_WithHighlighter(side, &view);
+        auto *cell = new HighlightingDelegate(side, &view);
         cell->setHighlighter(highlighter);
         view.setItemDelegateForColumn(column, cell);
     }

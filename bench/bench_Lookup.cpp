@@ -5,7 +5,7 @@
 //     bench_Lookup FILE [SOURCE TARGET] [--terms COMMON,RARE,PHRASE] [--modes FIRST-LAST] [--runs N]
 
 #include <lookup/TMXPreparedSearch.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -52,7 +52,7 @@ QString takeOption(QStringList &args, const QString &option, const QString &fall
     return value;
 }
 
-Timing timeLookup(referenceController &controller, int mode, const QString &term, int runs)
+Timing timeLookup(LookupController &controller, int mode, const QString &term, int runs)
 {
     controller.setSearchMode(SearchMode(mode));
     controller.setTermToLookup(term);
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     TMXModelObject::setSourceLanguage(args.value(1, QStringLiteral("en")), &store);
     TMXModelObject::setTargetLanguage(args.value(2, QStringLiteral("de")), &store);
 
-    referenceController controller(&store);
+    LookupController controller(&store);
     start = Clock::now();
     controller.resetSortDescriptor(); // as the agent starts: every unit, in the store's order
     std::printf("every unit arranged in the store's order: %.0f ms\n", millisecondsSince(start));

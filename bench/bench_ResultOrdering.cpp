@@ -5,7 +5,7 @@
 //     bench_ResultOrdering FILE [SOURCE TARGET] [--term TERM]
 
 #include <lookup/TMXTextLengthSortDescriptor.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     TMXModelObject::setSourceLanguage(args.value(1, QStringLiteral("en")), &store);
     TMXModelObject::setTargetLanguage(args.value(2, QStringLiteral("de")), &store);
 
-    referenceController controller(&store);
+    LookupController controller(&store);
     controller.resetSortDescriptor();
     controller.setTermToLookup(term);
     controller.searchTimerFired();

@@ -159,7 +159,7 @@ void timeRenumberingCommands(int units, bool shown)
     store.setUndoManager(nullptr); // made as a reader makes it
     const QList<TMXModelObject_TU *> document = makeDocument(store, units);
     store.setUndoManager(undo);
-    TMXModelObject_Header *header = TMXModelObject::headersInMoc(&store).first();
+    TMXModelObject_Header *header = TMXModelObject::headersInStore(&store).first();
     std::unique_ptr<RecordListController> list;
     std::unique_ptr<ListTableModel> table;
     if (shown) {

@@ -4,7 +4,7 @@
 #include <lookup/DefaultLanguages.h>
 #include <lookup/LookupSettings.h>
 #include <lookup/LookupView.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TabSeparatedText.h>
@@ -118,7 +118,7 @@ QString jsonRanges(const QList<TextRange> &ranges)
 }
 
 // Keys in a fixed order, so lines compare and diff well.
-QString jsonLine(const referenceController &controller, const QString &source, const QString &target)
+QString jsonLine(const LookupController &controller, const QString &source, const QString &target)
 {
     return QStringLiteral("{\"source\":%1,\"target\":%2,\"sourceRanges\":%3,\"targetRanges\":%4}")
         .arg(jsonString(source), jsonString(target),
@@ -248,13 +248,13 @@ int lookup(const QCommandLineParser &parser, const QStringList &args)
                                                         : languages.value(chosen.source).languageCode;
     const QString target = parser.isSet(targetOption()) ? parser.value(targetOption())
                                                         : languages.value(chosen.target).languageCode;
-    for (TMXModelObject_Header *header : TMXModelObject::headersInMoc(&store))
+    for (TMXModelObject_Header *header : TMXModelObject::headersInStore(&store))
         header->setFuzzyLanguageCodes(parser.isSet(fuzzyOption()));
     TMXModelObject::setSourceLanguage(source, &store);
     TMXModelObject::setTargetLanguage(target, &store);
 
     CommandLineLookupView view(source, target);
-    referenceController controller(&store);
+    LookupController controller(&store);
     controller.setView(&view);
     controller.setSearchMode(*mode);
     controller.setTermToLookup(term);

@@ -18,7 +18,7 @@ namespace {
 class FuzzOwner final : public TMXImportOwner
 {
 public:
-    RecordStore *managedObjectContext() override { return &m_store; }
+    RecordStore *store() override { return &m_store; }
     bool cancelImport() const override { return false; }
     void asyncTMXImportStarted() override {}
     void asyncTMXImportError(const TMXParseError &) override {}

@@ -15,7 +15,7 @@ namespace DefaultLanguages {
 QList<LanguageEntry> languageListOf(const RecordStore &store)
 {
     QList<LanguageEntry> entries;
-    for (const QString &code : TMXModelObject_TUV::uniqueTuvLanguageCodesInMoc(&store))
+    for (const QString &code : TMXModelObject_TUV::uniqueTuvLanguageCodesInStore(&store))
         entries.append({code, TMXLanguageCodeTransformer::languageCodeToDisplayName(code, false, false)});
     // The codes come in no particular order; the code breaks ties so the choice is repeatable.
     std::sort(entries.begin(), entries.end(), [](const LanguageEntry &a, const LanguageEntry &b) {

@@ -24,7 +24,7 @@ struct KeyGrab
     quint16 mask;
 };
 
-struct HotKey
+struct GrabbedHotKey
 {
     quint32 keysym = 0;
     quint16 modifiers = 0;
@@ -39,8 +39,8 @@ public:
     ~Private() override;
 
     void start();
-    Status grab(HotKey &hotKey);
-    void ungrab(HotKey &hotKey);
+    Status grab(GrabbedHotKey &hotKey);
+    void ungrab(GrabbedHotKey &hotKey);
     bool heldElsewhere(int id, quint32 keysym, quint16 modifiers) const;
     void reloadKeyboardMapping();
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -49,7 +49,7 @@ public:
     std::optional<X11Connection::Handle> x11;
     xcb_key_symbols_t *symbols = nullptr;
     quint16 numLockMask = 0;
-    std::map<int, HotKey> hotKeys;
+    std::map<int, GrabbedHotKey> hotKeys;
     QHash<xcb_keycode_t, int> pressed; // keycode -> id, from the press until its release
     bool unavailableReported = false;
 };
@@ -88,7 +88,7 @@ void GlobalHotKeys::Private::reloadKeyboardMapping()
         map->keycodes_per_modifier, {numLock.get(), numLockCount});
 }
 
-GlobalHotKeys::Status GlobalHotKeys::Private::grab(HotKey &hotKey)
+GlobalHotKeys::Status GlobalHotKeys::Private::grab(GrabbedHotKey &hotKey)
 {
     xcb_connection_t *c = x11->connection;
     const X11Reply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols, hotKey.keysym));
@@ -117,7 +117,7 @@ GlobalHotKeys::Status GlobalHotKeys::Private::grab(HotKey &hotKey)
     return errorCode == BadAccess ? Status::AlreadyInUse : Status::GrabFailed;
 }
 
-void GlobalHotKeys::Private::ungrab(HotKey &hotKey)
+void GlobalHotKeys::Private::ungrab(GrabbedHotKey &hotKey)
 {
     for (const KeyGrab &g : std::as_const(hotKey.grabs))
         xcb_ungrab_key(x11->connection, g.keycode, x11->root, g.mask);
@@ -221,7 +221,7 @@ GlobalHotKeys::Status GlobalHotKeys::registerHotKey(int id, quint32 keysym, quin
     const quint16 significant = X11KeyModifiers::significant(modifiers, d->numLockMask);
     if (d->heldElsewhere(id, keysym, significant))
         return Status::AlreadyInUse;
-    HotKey hotKey{keysym, significant, {}};
+    GrabbedHotKey hotKey{keysym, significant, {}};
     const Status status = d->grab(hotKey);
     if (status == Status::Success)
         d->hotKeys.emplace(id, std::move(hotKey));

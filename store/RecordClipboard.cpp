@@ -74,7 +74,7 @@ TMXModelObject_Header *headerForPastedUnits(RecordStore *store, TMXDocumentHost 
 {
     if (host)
         return host->TMXheader();
-    const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInMoc(store);
+    const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInStore(store);
     return headers.isEmpty() ? nullptr : headers.first();
 }
 

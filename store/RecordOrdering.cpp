@@ -128,7 +128,7 @@ TMXModelObject *containerWithoutSelection(const RecordListController &list)
     if (isUnit(list.entity())) {
         if (TMXDocumentHost *host = TMXDocumentHost::hostOf(store))
             return host->TMXheader();
-        const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInMoc(store);
+        const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInStore(store);
         return headers.isEmpty() ? nullptr : headers.first();
     }
     const RecordList shown = list.arrangedRecords();
@@ -194,17 +194,17 @@ RecordList insertIndexedRecords(const EntityDescription &entity, const QList<QVa
 namespace RecordOrdering {
 TMXModelObject *createIndexedEntityWithEntityName(const QString &entityName, TMXModelObject *withContainer,
                                                   const QString &containerKey, qint64 withStartingIndex,
-                                                  RecordStore *managedObjectContext)
+                                                  RecordStore *store)
 {
-    const EntityDescription *entity = managedObjectContext ? managedObjectContext->model().entity(entityName) : nullptr;
+    const EntityDescription *entity = store ? store->model().entity(entityName) : nullptr;
     if (!entity) {
         qCWarning(lcStore) << "cannot create a record of" << entityName;
         return nullptr;
     }
-    numberFrom(withIndexAtLeast(siblingsIn(*entity, withContainer, containerKey, *managedObjectContext),
+    numberFrom(withIndexAtLeast(siblingsIn(*entity, withContainer, containerKey, *store),
                                 withStartingIndex),
                withStartingIndex + 1);
-    TMXModelObject *record = managedObjectContext->insertNewRecord(*entity);
+    TMXModelObject *record = store->insertNewRecord(*entity);
     record->setIndex(withStartingIndex);
     attach(record, withContainer, containerKey);
     return record;
@@ -248,24 +248,24 @@ bool canCreateIndexedEntityInArrayController(const RecordListController *arrayCo
 
 RecordList createIndexedEntitiesWithEntityName(const QString &entityName, const QMimeData *fromPasteboard,
                                                TMXModelObject *withContainer, const QString &containerKey,
-                                               qint64 withStartingIndex, RecordStore *managedObjectContext)
+                                               qint64 withStartingIndex, RecordStore *store)
 {
-    const EntityDescription *entity = managedObjectContext ? managedObjectContext->model().entity(entityName) : nullptr;
+    const EntityDescription *entity = store ? store->model().entity(entityName) : nullptr;
     if (!entity)
         return {};
     return pasteIndexedEntities(*entity, fromPasteboard, RecordClipboard::pasteboardDataNameForEntity(entityName),
-                                withContainer, managedObjectContext, containerKey, withStartingIndex);
+                                withContainer, store, containerKey, withStartingIndex);
 }
 
 RecordList pasteIndexedEntities(const EntityDescription &entity, const QMimeData *fromPasteboard,
                                 const QString &withPasteboardType, TMXModelObject *intoContainer,
-                                RecordStore *inManagedObjectContext, const QString &forKey, qint64 startingAtIndex)
+                                RecordStore *inStore, const QString &forKey, qint64 startingAtIndex)
 {
-    if (!inManagedObjectContext || !fromPasteboard || !fromPasteboard->hasFormat(withPasteboardType))
+    if (!inStore || !fromPasteboard || !fromPasteboard->hasFormat(withPasteboardType))
         return {};
     qCDebug(lcStore) << "trying to paste" << withPasteboardType;
     const QList<QVariantMap> dictionaries = RecordClipboard::dictionaries(fromPasteboard, withPasteboardType);
-    return insertIndexedRecords(entity, dictionaries, intoContainer, forKey, startingAtIndex, *inManagedObjectContext);
+    return insertIndexedRecords(entity, dictionaries, intoContainer, forKey, startingAtIndex, *inStore);
 }
 
 void deleteIndexedEntities(const QList<qsizetype> &positions, RecordListController *inArrayController)
@@ -342,19 +342,19 @@ RecordList moveIndexedEntities(const QList<qsizetype> &positions, const RecordLi
     return moved;
 }
 
-void incrementIndexesOfTUsInMoc(RecordStore *moc, qint64 withIndexesGreaterThan, qint64 by)
+void incrementIndexesOfTUsInStore(RecordStore *store, qint64 withIndexesGreaterThan, qint64 by)
 {
-    if (!moc || by == 0)
+    if (!store || by == 0)
         return;
     RecordList following;
     QList<qint64> indexes;
-    for (TMXModelObject *r : moc->fetch(moc->model().tu())) {
+    for (TMXModelObject *r : store->fetch(store->model().tu())) {
         if (r->index() > withIndexesGreaterThan) {
             following.append(r);
             indexes.append(r->index() + by);
         }
     }
-    moc->renumber(following, indexes);
+    store->renumber(following, indexes);
 }
 
 void undoActionWithArrayControllerSelectionModification(RecordListController *arrayController,

@@ -25,7 +25,7 @@ TARVEL_STORE_EXPORT TMXModelObject *createIndexedEntityWithEntityName(const QStr
                                                                       TMXModelObject *withContainer,
                                                                       const QString &containerKey,
                                                                       qint64 withStartingIndex,
-                                                                      RecordStore *managedObjectContext);
+                                                                      RecordStore *store);
 // None, and nothing changes, when the new record would belong to no container (a variant in a
 // list of several units' variants with nothing selected); the command is then off.
 TARVEL_STORE_EXPORT TMXModelObject *createIndexedEntityInArrayController(RecordListController *arrayController,
@@ -38,10 +38,10 @@ TARVEL_STORE_EXPORT RecordList createIndexedEntitiesWithEntityName(const QString
                                                                    TMXModelObject *withContainer,
                                                                    const QString &containerKey,
                                                                    qint64 withStartingIndex,
-                                                                   RecordStore *managedObjectContext);
+                                                                   RecordStore *store);
 TARVEL_STORE_EXPORT RecordList pasteIndexedEntities(const EntityDescription &entity, const QMimeData *fromPasteboard,
                                                     const QString &withPasteboardType, TMXModelObject *intoContainer,
-                                                    RecordStore *inManagedObjectContext, const QString &forKey,
+                                                    RecordStore *inStore, const QString &forKey,
                                                     qint64 startingAtIndex);
 // Positions are those of the arranged records of the list controller, or of the list.
 TARVEL_STORE_EXPORT void deleteIndexedEntities(const QList<qsizetype> &positions,
@@ -53,7 +53,7 @@ TARVEL_STORE_EXPORT void deleteIndexedEntitiesInArray(const RecordList &entities
 TARVEL_STORE_EXPORT RecordList moveIndexedEntities(const QList<qsizetype> &positions, const RecordList &inArray,
                                                    qint64 toIndex);
 // Adds `by` to the index of every unit of the store whose index is greater than the given one.
-TARVEL_STORE_EXPORT void incrementIndexesOfTUsInMoc(RecordStore *moc, qint64 withIndexesGreaterThan, qint64 by);
+TARVEL_STORE_EXPORT void incrementIndexesOfTUsInStore(RecordStore *store, qint64 withIndexesGreaterThan, qint64 by);
 // An undo step that re-selects `selectedObjects` in the list and registers the opposite step.
 TARVEL_STORE_EXPORT void undoActionWithArrayControllerSelectionModification(RecordListController *arrayController,
                                                                             const RecordList &selectedObjects,

@@ -37,7 +37,7 @@ class TARVEL_STORE_EXPORT TMXImportOwner
 public:
     virtual ~TMXImportOwner();
 
-    virtual RecordStore *managedObjectContext() = 0;
+    virtual RecordStore *store() = 0;
     virtual bool cancelImport() const = 0;
     virtual void asyncTMXImportStarted() = 0;
     virtual void asyncTMXImportError(const TMXParseError &error) = 0;

@@ -14,7 +14,7 @@ public:
     {
     }
 
-    RecordStore *managedObjectContext() override { return &m_store; }
+    RecordStore *store() override { return &m_store; }
     bool cancelImport() const override { return false; }
     void asyncTMXImportStarted() override {}
     void asyncTMXImportError(const TMXParseError &error) override

@@ -609,7 +609,7 @@ QString TMXModelObject::creationId()
     return Settings::shared().stringValue(StoreSettings::kCreationId);
 }
 
-QList<TMXModelObject_Header *> TMXModelObject::headersInMoc(const RecordStore *store)
+QList<TMXModelObject_Header *> TMXModelObject::headersInStore(const RecordStore *store)
 {
     QList<TMXModelObject_Header *> headers;
     if (!store)
@@ -621,12 +621,12 @@ QList<TMXModelObject_Header *> TMXModelObject::headersInMoc(const RecordStore *s
 
 void TMXModelObject::setSourceLanguage(const QString &code, const RecordStore *store)
 {
-    for (TMXModelObject_Header *h : headersInMoc(store))
+    for (TMXModelObject_Header *h : headersInStore(store))
         h->setSourceLanguage(code);
 }
 
 void TMXModelObject::setTargetLanguage(const QString &code, const RecordStore *store)
 {
-    for (TMXModelObject_Header *h : headersInMoc(store))
+    for (TMXModelObject_Header *h : headersInStore(store))
         h->setTargetLanguage(code);
 }

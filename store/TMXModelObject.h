@@ -106,7 +106,7 @@ public:
     static QString creationTool();
     static QString creationToolVersion();
     static QString creationId();
-    static QList<TMXModelObject_Header *> headersInMoc(const RecordStore *store);
+    static QList<TMXModelObject_Header *> headersInStore(const RecordStore *store);
     static void setSourceLanguage(const QString &code, const RecordStore *store);
     static void setTargetLanguage(const QString &code, const RecordStore *store);
 

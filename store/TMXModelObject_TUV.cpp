@@ -158,7 +158,7 @@ TMXModelObject_TU *TMXModelObject_TUV::tu() const
     return static_cast<TMXModelObject_TU *>(parent());
 }
 
-QStringList TMXModelObject_TUV::uniqueTuvLanguageCodesInMoc(const RecordStore *store)
+QStringList TMXModelObject_TUV::uniqueTuvLanguageCodesInStore(const RecordStore *store)
 {
     if (!store)
         return {};

@@ -73,7 +73,7 @@ public:
     void setPrimitiveSegText(const TMXSegmentText &segment);
 
     // Distinct upper-cased language codes of the store's variants, in no particular order.
-    static QStringList uniqueTuvLanguageCodesInMoc(const RecordStore *store);
+    static QStringList uniqueTuvLanguageCodesInStore(const RecordStore *store);
 
 private:
     friend class RecordStore;

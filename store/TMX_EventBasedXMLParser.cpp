@@ -971,7 +971,7 @@ void TMXReaderCallbacks::handOverHeader(TMX_EventBasedXMLParser *reader)
 void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch)
 {
     auto &d = *reader->d;
-    RecordStore *store = d.owner->managedObjectContext();
+    RecordStore *store = d.owner->store();
     if (!store)
         return;
     UndoManager *undo = store->undoManager();
@@ -988,7 +988,7 @@ void TMXReaderCallbacks::initializeHeader(TMX_EventBasedXMLParser *reader, const
                                           size_t position)
 {
     auto &d = *reader->d;
-    RecordStore *store = d.owner->managedObjectContext();
+    RecordStore *store = d.owner->store();
     if (!store)
         return;
     auto *header = static_cast<TMXModelObject_Header *>(

@@ -332,9 +332,9 @@ void bumpUpdateAttributes(TMXModelObject_TU &unit)
 }
 
 void mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_TU *> &fromAllTUs,
-              RecordStore *inManagedObjectContext, bool joinWithCR)
+              RecordStore *inStore, bool joinWithCR)
 {
-    Q_UNUSED(inManagedObjectContext) // the units' own store
+    Q_UNUSED(inStore) // the units' own store
     if (tus.isEmpty())
         return;
     TMXModelObject_TU *first = tus.first();
@@ -376,9 +376,9 @@ void mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_
 // document is quadratic. The units after the first one split are numbered once instead,
 // leaving room right after each unit for the units made from it; the order is the same.
 QList<TMXModelObject_TU *> splitTUsIntoSentences(const QList<TMXModelObject_TU *> &tus,
-                                                 RecordStore *inManagedObjectContext)
+                                                 RecordStore *inStore)
 {
-    RecordStore *store = inManagedObjectContext;
+    RecordStore *store = inStore;
     QHash<const TMXModelObject_TU *, SentenceSplit> splits;
     qint64 firstIndex = std::numeric_limits<qint64>::max();
     for (TMXModelObject_TU *tu : tus) {

@@ -42,10 +42,10 @@ TARVEL_STORE_EXPORT void consolidateExtendedLanguageCodes(TMXModelObject_TU &uni
 TARVEL_STORE_EXPORT void bumpUpdateAttributes(TMXModelObject_TU &unit);
 // The first unit keeps the texts of all, per language; the others are deleted.
 TARVEL_STORE_EXPORT void mergeTUs(const QList<TMXModelObject_TU *> &tus, const QList<TMXModelObject_TU *> &fromAllTUs,
-                                  RecordStore *inManagedObjectContext, bool joinWithCR);
+                                  RecordStore *inStore, bool joinWithCR);
 // One unit per sentence, right after the unit it comes from; the result is the new units.
 TARVEL_STORE_EXPORT QList<TMXModelObject_TU *> splitTUsIntoSentences(const QList<TMXModelObject_TU *> &tus,
-                                                                     RecordStore *inManagedObjectContext);
+                                                                     RecordStore *inStore);
 // A tuid no unit of the unit's store has.
 TARVEL_STORE_EXPORT QString generateUniqueID(const TMXModelObject_TU &unit);
 // From a parsed row: "creationid", "creationdate", "tuvs" (maps of "segValue" and "xml__lang").

@@ -1,27 +1,27 @@
 #include "SearchTermHighlighter.h"
 
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <QPointer>
 
 namespace {
 
-using RangeQuestion = QList<TextRange> (referenceController::*)(const QString &) const;
+using RangeQuestion = QList<TextRange> (LookupController::*)(const QString &) const;
 
-SearchTermHighlighter::Ranges ask(std::function<referenceController *()> controller, RangeQuestion question)
+SearchTermHighlighter::Ranges ask(std::function<LookupController *()> controller, RangeQuestion question)
 {
     return [controller = std::move(controller), question](const QString &text) -> QList<TextRange> {
-        const referenceController *answering = controller();
+        const LookupController *answering = controller();
         return answering ? (answering->*question)(text) : QList<TextRange>{};
     };
 }
 
-SearchTermHighlighter askingEach(const std::function<referenceController *()> &controller)
+SearchTermHighlighter askingEach(const std::function<LookupController *()> &controller)
 {
-    return {ask(controller, &referenceController::highlightedSearchTermRangesInSourceString),
-            ask(controller, &referenceController::highlightedEntireSearchTermRangesInSourceString),
-            ask(controller, &referenceController::highlightedSearchTermRangesInTargetString),
-            ask(controller, &referenceController::highlightedEntireSearchTermRangesInTargetString)};
+    return {ask(controller, &LookupController::highlightedSearchTermRangesInSourceString),
+            ask(controller, &LookupController::highlightedEntireSearchTermRangesInSourceString),
+            ask(controller, &LookupController::highlightedSearchTermRangesInTargetString),
+            ask(controller, &LookupController::highlightedEntireSearchTermRangesInTargetString)};
 }
 
 QList<TextRange> answer(const SearchTermHighlighter::Ranges &question, const QString &text)
@@ -41,13 +41,13 @@ QList<TextRange> SearchTermHighlighter::wholeTermRanges(const QString &text, Sid
     return answer(side == Side::Source ? sourceWholeTerms : targetWholeTerms, text);
 }
 
-SearchTermHighlighter SearchTermHighlighter::of(referenceController *controller)
+SearchTermHighlighter SearchTermHighlighter::of(LookupController *controller)
 {
-    const QPointer<referenceController> guarded(controller);
+    const QPointer<LookupController> guarded(controller);
     return askingEach([guarded] { return guarded.data(); });
 }
 
 SearchTermHighlighter SearchTermHighlighter::ofSharedController()
 {
-    return askingEach(&referenceController::sharedInstance);
+    return askingEach(&LookupController::sharedInstance);
 }

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class referenceController;
+class LookupController;
 
 /*
  * Which parts of a shown text to mark: the ranges that match the search term and the ranges
@@ -31,7 +31,7 @@ struct TARVEL_WIDGETS_EXPORT SearchTermHighlighter
     QList<TextRange> wholeTermRanges(const QString &text, Side side) const;
 
     // Answers with `controller`'s ranges while it lives, and with none after.
-    static SearchTermHighlighter of(referenceController *controller);
+    static SearchTermHighlighter of(LookupController *controller);
     // Answers with the ranges of whichever controller is the shared one when asked.
     static SearchTermHighlighter ofSharedController();
 };

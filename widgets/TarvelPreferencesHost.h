@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class hotKey;
+class HotKey;
 
 /*
  * What a preference pane may reach of the running agent without linking it: the agent's two
@@ -22,8 +22,8 @@ public:
 
     virtual ~TarvelPreferencesHost();
 
-    virtual hotKey &termUpdateHotKey() = 0;
-    virtual hotKey &tmxPanelHotKey() = 0;
+    virtual HotKey &termUpdateHotKey() = 0;
+    virtual HotKey &tmxPanelHotKey() = 0;
     // The hot key `id` was edited or emptied in place: it is kept at once, and takes effect at
     // once or, while the grabs are suspended, when they resume.
     virtual void hotKeyChanged(int id) = 0;

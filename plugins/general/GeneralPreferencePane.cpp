@@ -10,7 +10,7 @@
 #include <text/TextSettings.h>
 
 #include <widgets/TarvelPreferencesHost.h>
-#include <widgets/hotKey.h>
+#include <widgets/HotKey.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +33,7 @@ namespace {
 constexpr int kTermTag = TarvelPreferencesHost::TermHotKeyId;
 constexpr int kPanelTag = TarvelPreferencesHost::PanelHotKeyId;
 
-hotKey *hotKeyForTag(TarvelPreferencesHost &host, int tag)
+HotKey *hotKeyForTag(TarvelPreferencesHost &host, int tag)
 {
     switch (tag) {
     case kTermTag:
@@ -154,7 +154,7 @@ QString GeneralPreferencePane::paneToolTip() const
 void GeneralPreferencePane::editHotKey(int tag)
 {
     TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
-    hotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
+    HotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
     if (!value)
         return;
     const QString prompt = tag == kTermTag ? tr("Press a key combination to update the %1 search term.")
@@ -171,7 +171,7 @@ void GeneralPreferencePane::editHotKey(int tag)
 void GeneralPreferencePane::clearHotKey(int tag)
 {
     TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
-    hotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
+    HotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
     if (!value)
         return;
     value->clearHotKeyEvent();
@@ -319,7 +319,7 @@ void GeneralPreferencePane::showHotKeys()
                                                 std::tuple{m_panelHotKeyDisplay, m_panelHotKeyProblem, kPanelTag}}) {
         if (!display || !problem)
             continue;
-        const hotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
+        const HotKey *value = host ? hotKeyForTag(*host, tag) : nullptr;
         display->setText(value ? value->menuItemString().value_or(tr("None")) : tr("None"));
         problem->setText(host ? host->hotKeyProblem(tag) : QString());
         problem->parentWidget()->setVisible(!problem->text().isEmpty());

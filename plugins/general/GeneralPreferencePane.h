@@ -9,7 +9,7 @@ class QCheckBox;
 class QLabel;
 class QGridLayout;
 class QWidget;
-class hotKey;
+class HotKey;
 
 /*
  * The pane "General": the agent's two global hot keys, which it edits and empties in place

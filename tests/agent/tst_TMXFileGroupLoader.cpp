@@ -7,7 +7,7 @@
 #include <agent/TMXFileGroups.h>
 
 #include <lookup/LookupView.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
@@ -62,7 +62,7 @@ class tst_TMXFileGroupLoader : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordStore> m_store;
-    std::unique_ptr<referenceController> m_reference;
+    std::unique_ptr<LookupController> m_reference;
     std::unique_ptr<QComboBox> m_popup;
     std::unique_ptr<TMXFileGroupLoader> m_loader;
 
@@ -101,7 +101,7 @@ private:
     QStringList headerFiles() const
     {
         QStringList files;
-        for (const TMXModelObject_Header *header : TMXModelObject::headersInMoc(m_store.get()))
+        for (const TMXModelObject_Header *header : TMXModelObject::headersInStore(m_store.get()))
             files.append(header->filePath().section(QLatin1Char('/'), -1));
         files.sort();
         return files;
@@ -121,7 +121,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_store = std::make_unique<RecordStore>();
-        m_reference = std::make_unique<referenceController>(m_store.get());
+        m_reference = std::make_unique<LookupController>(m_store.get());
         m_popup = std::make_unique<QComboBox>();
         Settings::shared().setValue(kAttemptKey, true);
         Settings::shared().setValue(kSourceKey, QStringLiteral("en"));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         TMXFileGroupLoader &loader = makeLoader();
         QCOMPARE(loader.panelTitle(), QStringLiteral("Tarvel | Demo"));
         QSignalSpy titles(&loader, &TMXFileGroupLoader::panelTitleChanged);
-        QSignalSpy loading(m_reference.get(), &referenceController::isLoadingTMXChanged);
+        QSignalSpy loading(m_reference.get(), &LookupController::isLoadingTMXChanged);
         QSignalSpy languages(&loader, &TMXFileGroupLoader::uniqueLanguagesInCurrentFileSetChanged);
         QSignalSpy defaults(&loader, &TMXFileGroupLoader::defaultLanguagesSelected);
 
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(defaults.at(0).at(0).value<qsizetype>(), 0);
         QCOMPARE(defaults.at(0).at(1).value<qsizetype>(), 1);
 
-        const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInMoc(m_store.get());
+        const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInStore(m_store.get());
         QCOMPARE(headers.size(), 1);
         QCOMPARE(headers.first()->sourceLanguage(), QStringLiteral("EN-GB"));
         QCOMPARE(headers.first()->targetLanguage(), QStringLiteral("DE-DE"));
@@ -659,7 +659,7 @@ private Q_SLOTS:
         const QList<LanguageEntry> &list = next.uniqueLanguagesInCurrentFileSet();
         QTEST(list.value(selected.at(0).at(0).value<qsizetype>()).languageCode, "source");
         QTEST(list.value(selected.at(0).at(1).value<qsizetype>()).languageCode, "target");
-        const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInMoc(m_store.get());
+        const QList<TMXModelObject_Header *> headers = TMXModelObject::headersInStore(m_store.get());
         QCOMPARE(headers.size(), 1);
         QTEST(headers.first()->sourceLanguage(), "source");
         QTEST(headers.first()->targetLanguage(), "target");

@@ -6,7 +6,7 @@
 #include <agent/TMXHudWindow.h>
 #include <agent/TMXHudWindowSplitView.h>
 
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <store/RecordStore.h>
 
@@ -388,7 +388,7 @@ private Q_SLOTS:
     void noDropsWhileAGroupIsRead()
     {
         RecordStore store;
-        referenceController controller(&store);
+        LookupController controller(&store);
         TMXHudWindow panel;
         panel.setController(&controller);
         QSignalSpy dropped(&panel, &TMXHudWindow::tmxFilesDropped);
@@ -416,7 +416,7 @@ private Q_SLOTS:
     void modeMenuReachesTheController()
     {
         RecordStore store;
-        referenceController controller(&store);
+        LookupController controller(&store);
         TMXHudWindow panel;
         panel.setController(&controller);
         QCOMPARE(controller.view(), &panel);
@@ -454,7 +454,7 @@ private Q_SLOTS:
     {
         Settings::shared().setValue(SearchWhileTypingKey, false);
         RecordStore store;
-        referenceController controller(&store);
+        LookupController controller(&store);
         TMXHudWindow panel;
         panel.setController(&controller);
 

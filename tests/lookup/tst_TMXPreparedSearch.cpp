@@ -4,7 +4,7 @@
 
 #include <lookup/TMXPreparedSearch.h>
 #include <lookup/TMXWordScoreSortDescriptor.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <store/RecordAccess.h>
 #include <store/RecordListController.h>
@@ -57,7 +57,7 @@ private:
     // The units the plain filter of the mode accepts, in the store's order.
     std::vector<const TMXModelObject *> plainAnswer(int mode, const QString &term) const
     {
-        const Predicate filter = referenceController::filterForSearchMode(SearchMode(mode), term);
+        const Predicate filter = LookupController::filterForSearchMode(SearchMode(mode), term);
         std::vector<const TMXModelObject *> units;
         for (const TMXModelObject *tu : m_store->fetch(m_store->model().tu())) {
             if (filter.evaluate(tu, *RecordAccess::shared()))
@@ -76,7 +76,7 @@ private:
 
     void compareEveryTextMode(const QStringList &terms)
     {
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         using Field = TMXPreparedSearch::Field;
         const Field fields[] = {Field::SourceText, Field::TargetText, Field::AnyVariantText};
         const TextCompare::Options options[] = {TextCompare::CaseInsensitive, TextCompare::Exact,
@@ -124,7 +124,7 @@ private Q_SLOTS:
     // The result list takes the prepared answer whole; it must be the plain one, in order.
     void resultListGetsThePlainAnswer()
     {
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         controller.resetSortDescriptor();
         for (const auto &[mode, term] : {std::pair{0, QStringLiteral("haus")}, std::pair{5, QStringLiteral("strasse")},
                                          std::pair{7, QStringLiteral("ﬁle")}}) {
@@ -169,7 +169,7 @@ private Q_SLOTS:
     {
         QFETCH(int, minimumWordSize);
         Settings::shared().setValue(QStringLiteral("minimumRelevanceWordSize"), minimumWordSize);
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         controller.resetSortDescriptor();
         const QStringList terms{QStringLiteral("haus"), QStringLiteral("Straße katze"), QStringLiteral("CAFE chat Haus"),
                                 QStringLiteral("strasse STRASSE"), QStringLiteral("ﬁle file"), QStringLiteral("οδος"),
@@ -235,7 +235,7 @@ private Q_SLOTS:
                 objects << fixture.at(unit);
             return objects;
         };
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         controller.resetSortDescriptor();
         for (int mode = 9; mode < SearchModeCount; ++mode) {
             controller.setSearchMode(SearchMode(mode));
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(!TMXLoad::loadFile(*m_store, path, 0, TMXLoad::Reader::Simple).hasError);
         TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
         TMXModelObject::setTargetLanguage(QStringLiteral("de"), m_store.get());
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         controller.setSearchMode(SearchMode::SourceSharesWordIgnoringCase);
         qsizetype afterANumberOrTag = 0;
         for (const QString &word : {QStringLiteral("files"), QStringLiteral("minutes"), QStringLiteral("seconds"),
@@ -293,7 +293,7 @@ private Q_SLOTS:
     // the answer follows the change.
     void preparedInTheBackground()
     {
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         TMXPreparedSearch *prepared = controller.preparedSearch();
         prepared->prepareInBackground(TextCompare::CaseInsensitive);
         QVERIFY(prepared->isPreparingInBackground());
@@ -320,7 +320,7 @@ private Q_SLOTS:
     // units in the plain order, in every mode, and the prepared answers once it is done.
     void lookupWhilePreparingGetsThePlainAnswer()
     {
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         controller.resetSortDescriptor();
         TMXPreparedSearch *prepared = controller.preparedSearch();
         int announcements = 0;
@@ -332,7 +332,7 @@ private Q_SLOTS:
                 controller.setSearchMode(SearchMode(mode));
                 controller.setTermToLookup(term);
                 controller.doLookup();
-                const auto expected = referenceController::isRelevanceMode(SearchMode(mode)) ? plainRelevance(mode, term)
+                const auto expected = LookupController::isRelevanceMode(SearchMode(mode)) ? plainRelevance(mode, term)
                                                                                   : plainAnswer(mode, term);
                 QVERIFY2(controller.resultList()->arrangedObjects() == objectsOf(expected),
                          qPrintable(QStringLiteral("mode %1, term «%2»").arg(mode).arg(term)));
@@ -362,7 +362,7 @@ private Q_SLOTS:
     // A filter made before a change answers from the texts after it.
     void filterFollowsLanguageChanges()
     {
-        referenceController controller(m_store.get());
+        LookupController controller(m_store.get());
         const Predicate filter = controller.preparedFilterForSearchMode(SearchMode::SourceContainsIgnoringCase, QStringLiteral("katze"));
         const auto countAccepted = [&] {
             qsizetype n = 0;

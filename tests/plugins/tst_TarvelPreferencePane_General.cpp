@@ -3,8 +3,8 @@
 
 #include <foundation/Settings.h>
 #include <widgets/TarvelPreferencesHost.h>
-#include <widgets/hotKey.h>
-#include <widgets/hotKeyWindow.h>
+#include <widgets/HotKey.h>
+#include <widgets/HotKeyWindow.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,8 +31,8 @@ using KeyPress = std::pair<int, Qt::KeyboardModifiers>;
 class TestHost final : public TarvelPreferencesHost
 {
 public:
-    hotKey &termUpdateHotKey() override { return term; }
-    hotKey &tmxPanelHotKey() override { return panel; }
+    HotKey &termUpdateHotKey() override { return term; }
+    HotKey &tmxPanelHotKey() override { return panel; }
     void hotKeyChanged(int id) override
     {
         changed.append(id);
@@ -45,8 +45,8 @@ public:
     }
     QString hotKeyProblem(int id) const override { return problems.value(id); }
 
-    hotKey term{Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier};
-    hotKey panel{Qt::Key_T, Qt::ControlModifier};
+    HotKey term{Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier};
+    HotKey panel{Qt::Key_T, Qt::ControlModifier};
     QList<int> changed;
     QStringList notices;
     bool suspended = false;
@@ -59,7 +59,7 @@ void pressInCaptureWindow(const QList<KeyPress> &keys, QString *prompt, const Te
                           bool *suspended = nullptr)
 {
     QTimer::singleShot(0, [keys, prompt, host, suspended] {
-        auto *window = qobject_cast<hotKeyWindow *>(QApplication::activeModalWidget());
+        auto *window = qobject_cast<HotKeyWindow *>(QApplication::activeModalWidget());
         QVERIFY(window);
         *prompt = window->actionDescriptor();
         if (suspended)
@@ -313,9 +313,9 @@ private Q_SLOTS:
         QFETCH(QString, prompt);
         QFETCH(bool, captured);
         const bool term = tag == TarvelPreferencesHost::TermHotKeyId;
-        hotKey &edited = term ? m_host->term : m_host->panel;
-        const hotKey before = edited;
-        const hotKey other = term ? m_host->panel : m_host->term;
+        HotKey &edited = term ? m_host->term : m_host->panel;
+        const HotKey before = edited;
+        const HotKey other = term ? m_host->panel : m_host->term;
 
         QString shownPrompt;
         bool suspendedWhileCapturing = false;
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(shownPrompt, prompt.arg(QApplication::applicationDisplayName()));
         QVERIFY(suspendedWhileCapturing);
         QVERIFY(!m_host->suspended);
-        const hotKey expected = captured ? hotKey(Qt::Key(presses.last().first), presses.last().second) : before;
+        const HotKey expected = captured ? HotKey(Qt::Key(presses.last().first), presses.last().second) : before;
         QCOMPARE(edited.menuItemString(), expected.menuItemString());
         QCOMPARE(term ? m_host->panel : m_host->term, other);
         QCOMPARE(m_host->changed, captured ? QList<int>{tag} : QList<int>{});
@@ -348,7 +348,7 @@ private Q_SLOTS:
     {
         QFETCH(int, tag);
         const bool term = tag == TarvelPreferencesHost::TermHotKeyId;
-        const hotKey other = term ? m_host->panel : m_host->term;
+        const HotKey other = term ? m_host->panel : m_host->term;
         control<QPushButton>(u"clearHotKey%1"_qs.arg(tag))->click();
         QVERIFY(!(term ? m_host->term : m_host->panel).validHotKey());
         QCOMPARE(term ? m_host->panel : m_host->term, other);

@@ -12,7 +12,7 @@
 class ImportOwner final : public TMXImportOwner
 {
 public:
-    RecordStore store;
+    RecordStore records;
     std::atomic<bool> cancel{false};
     int stopAfterUnits = -1; // ask to stop once this many units are in the store
     QStringList events;
@@ -21,13 +21,13 @@ public:
     QList<TMXModelObject_Header *> headers;
     bool ended = false;
 
-    RecordStore *managedObjectContext() override
+    RecordStore *store() override
     {
-        const qsizetype units = store.count(store.model().tu());
+        const qsizetype units = records.count(records.model().tu());
         unitsAtHandOver.append(units);
         if (stopAfterUnits >= 0 && units >= stopAfterUnits)
             cancel = true;
-        return &store;
+        return &records;
     }
     bool cancelImport() const override { return cancel; }
     void asyncTMXImportStarted() override { events << QStringLiteral("started"); }

@@ -448,7 +448,7 @@ private Q_SLOTS:
         else if (command == u"move")
             RecordOrdering::moveIndexedEntities({4}, m_units, 0);
         else
-            RecordOrdering::incrementIndexesOfTUsInMoc(m_store.get(), 0, 2);
+            RecordOrdering::incrementIndexesOfTUsInStore(m_store.get(), 0, 2);
         m_store->endUndoGroup();
         QCOMPARE(numbering(), expected);
         QCOMPARE(renumbered.size(), 1);
@@ -474,7 +474,7 @@ private Q_SLOTS:
     void incrementIndexesOfUnits()
     {
         m_store->beginUndoGroup(QStringLiteral("Make room"));
-        RecordOrdering::incrementIndexesOfTUsInMoc(m_store.get(), 2, 3);
+        RecordOrdering::incrementIndexesOfTUsInStore(m_store.get(), 2, 3);
         m_store->endUndoGroup();
         QCOMPARE(numbering(), QStringLiteral("u0:0 u1:1 u2:2 u3:6 u4:7"));
         undo();

@@ -388,7 +388,7 @@ private Q_SLOTS:
         addVariant(*m_store, tu, QStringLiteral("EN-gb"), QStringLiteral("colour"));
         addVariant(*m_store, tu, QStringLiteral("de"), QStringLiteral("Farbe"));
         addVariant(*m_store, tu, QString(), QStringLiteral("no code"));
-        QStringList codes = TMXModelObject_TUV::uniqueTuvLanguageCodesInMoc(m_store.get());
+        QStringList codes = TMXModelObject_TUV::uniqueTuvLanguageCodesInStore(m_store.get());
         codes.sort();
         QCOMPARE(codes, (QStringList{"DE", "EN-GB"}));
     }
@@ -439,7 +439,7 @@ private Q_SLOTS:
         TMXModelObject::setSourceLanguage(QStringLiteral("en"), m_store.get());
         QCOMPARE(h1->sourceLanguage(), QStringLiteral("en"));
         QCOMPARE(h2->sourceLanguage(), QStringLiteral("en"));
-        QCOMPARE(TMXModelObject::headersInMoc(m_store.get()).size(), 2);
+        QCOMPARE(TMXModelObject::headersInStore(m_store.get()).size(), 2);
 
         QObject owner;
         int asked = 0;

@@ -150,11 +150,11 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return reader.isFinished(); }, 60000));
             QCoreApplication::processEvents();
         }
-        QCOMPARE(owner.store.count(owner.store.model().tu()), units);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), units);
         if (wellFormed) {
             QVERIFY2(owner.errors.isEmpty(), qPrintable(owner.errors.value(0).description()));
             QVERIFY(owner.ended);
-            QCOMPARE(owner.store.count(owner.store.model().tuv()), variants);
+            QCOMPARE(owner.records.count(owner.records.model().tuv()), variants);
         } else {
             QCOMPARE(owner.errors.size(), 1);
             QVERIFY(owner.errors.first().line > 0);

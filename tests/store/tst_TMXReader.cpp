@@ -111,10 +111,10 @@ private Q_SLOTS:
         QCOMPARE(reader->chunkSize(), 100);
         // The store is asked once for the header and once per batch: 100, 100, then the last 50.
         QCOMPARE(owner.unitsAtHandOver, (QList<qsizetype>{0, 0, 100, 200}));
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 250);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), 250);
         QCOMPARE(owner.events, (QStringList{"started", "header", "endedDocument", "ended"}));
         QCOMPARE(reader->statusMessage(), QStringLiteral("Fetching 250 units"));
-        const QList<TMXModelObject_TU *> tus = unitsOf(owner.store);
+        const QList<TMXModelObject_TU *> tus = unitsOf(owner.records);
         QCOMPARE(tus.first()->header(), owner.headers.first());
         QCOMPARE(owner.headers.first()->filePath(), reader->filePath());
         QCOMPARE(owner.headers.first()->value(u"srclang").toString(), QStringLiteral("en"));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QStringList seen;
         TMX_EventBasedXMLParser *readerPtr = nullptr;
         // Read the status while the reader waits for a hand-over.
-        QObject::connect(&owner.store, &RecordStore::recordDidChange, &owner.store, [&](TMXModelObject *, const QString &key) {
+        QObject::connect(&owner.records, &RecordStore::recordDidChange, &owner.records, [&](TMXModelObject *, const QString &key) {
             if (key == u"parent" && readerPtr && !seen.contains(readerPtr->statusMessage()))
                 seen << readerPtr->statusMessage();
         });
@@ -146,7 +146,7 @@ private Q_SLOTS:
         ImportOwner owner;
         QList<qint64> seen;
         TMX_EventBasedXMLParser *readerPtr = nullptr;
-        QObject::connect(&owner.store, &RecordStore::recordDidChange, &owner.store, [&](TMXModelObject *, const QString &key) {
+        QObject::connect(&owner.records, &RecordStore::recordDidChange, &owner.records, [&](TMXModelObject *, const QString &key) {
             if (key == u"parent" && readerPtr)
                 seen << readerPtr->bytesRead();
         });
@@ -206,14 +206,14 @@ private Q_SLOTS:
         ImportOwner owner;
         run(owner, {path});
         QVERIFY(owner.errors.isEmpty());
-        const TMXModelObject_TUV *tuv = unitsOf(owner.store).first()->tuvs().first();
+        const TMXModelObject_TUV *tuv = unitsOf(owner.records).first()->tuvs().first();
         QCOMPARE(tuv->segValue(), text);
         QVERIFY(!tuv->segValue().isNull()); // a segment that is there is never a missing one
         QVERIFY(tuv->segTagsKnown());
         QCOMPARE(marked(tuv->segText()), tags);
         ImportOwner agent;
         run<TMX_SimpleEventBasedXMLParser>(agent, {path});
-        QCOMPARE(marked(unitsOf(agent.store).first()->tuvs().first()->segText()), tags);
+        QCOMPARE(marked(unitsOf(agent.records).first()->tuvs().first()->segText()), tags);
     }
 
     void namesInAnyCaseAndOldLanguageAttribute()
@@ -221,7 +221,7 @@ private Q_SLOTS:
         ImportOwner owner;
         run(owner, {write(QStringLiteral("case.tmx"),
                           tmx("<TU tuid=\"1\">stray text<Tuv lang=\"de-DE\"><SEG>Haus</SEG></Tuv>more<tuv xml:lang=\"en\"><seg>house</seg></tuv></TU>"))});
-        const TMXModelObject_TU *tu = unitsOf(owner.store).first();
+        const TMXModelObject_TU *tu = unitsOf(owner.records).first();
         QCOMPARE(tu->tuvs().size(), 2);
         QCOMPARE(tu->tuvs().at(0)->xml__lang(), QStringLiteral("de-DE"));
         QCOMPARE(tu->tuvs().at(0)->segValue(), QStringLiteral("Haus"));
@@ -238,7 +238,7 @@ private Q_SLOTS:
 
         ImportOwner full;
         run(full, {path}, 10);
-        TMXModelObject_TU *tu = unitsOf(full.store).first();
+        TMXModelObject_TU *tu = unitsOf(full.records).first();
         QCOMPARE(tu->value(u"usagecount").toLongLong(), 12);
         QCOMPARE(tu->value(u"creationdate").toDateTime(), QDateTime(QDate(2008, 1, 15), QTime(14, 30), Qt::UTC));
         QVERIFY(!tu->value(u"changedate").isValid()); // not in the TMX form: no date
@@ -250,7 +250,7 @@ private Q_SLOTS:
 
         ImportOwner simple;
         run<TMX_SimpleEventBasedXMLParser>(simple, {path}, 10);
-        tu = unitsOf(simple.store).first();
+        tu = unitsOf(simple.records).first();
         QVERIFY(!tu->value(u"usagecount").isValid());
         QVERIFY(!tu->value(u"creationdate").isValid());
         QCOMPARE(tu->index(), 0);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(tu->records(u"props").isEmpty());
         QCOMPARE(tu->value(u"tuid").toString(), QStringLiteral("7"));
         QCOMPARE(tu->tuvs().first()->segValue(), QStringLiteral("contract"));
-        QCOMPARE(simple.store.count(simple.store.model().note()), 0);
+        QCOMPARE(simple.records.count(simple.records.model().note()), 0);
     }
 
     void errorKeepsTheUnitsReadBefore()
@@ -268,7 +268,7 @@ private Q_SLOTS:
         broken.chop(QByteArray("</body></tmx>\n").size());
         broken += "<tu><tuv xml:lang=\"en\"><seg>never closed</tuv></tu></body></tmx>";
         run(owner, {write(QStringLiteral("broken.tmx"), broken)});
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 120);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), 120);
         QCOMPARE(owner.unitsAtHandOver, (QList<qsizetype>{0, 0, 100}));
         QCOMPARE(owner.events, (QStringList{"started", "header", "error", "ended"})); // the end follows, no file end
         const TMXParseError &error = owner.errors.first();
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QFETCH(int, unitsKept);
         ImportOwner owner;
         run(owner, {write(QStringLiteral("large.tmx"), withDoctype(tmx(units(3) + piece + units(2)), doctype))});
-        QCOMPARE(owner.store.count(owner.store.model().tu()), unitsKept);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), unitsKept);
         QCOMPARE(owner.errors.size(), 1);
         QVERIFY(owner.ended);
         const TMXParseError &error = owner.errors.first();
@@ -359,7 +359,7 @@ private Q_SLOTS:
         run(owner, {write(QStringLiteral("bounds.tmx"), tmx(units(3) + piece))});
         QVERIFY2(owner.errors.isEmpty(), qPrintable(owner.errors.value(0).description()));
         QVERIFY(owner.ended);
-        const auto tus = owner.store.fetch(owner.store.model().tu(), {}, {SortDescriptor(QStringLiteral("index"))});
+        const auto tus = owner.records.fetch(owner.records.model().tu(), {}, {SortDescriptor(QStringLiteral("index"))});
         QCOMPARE(tus.size(), 4);
         const QVariant value = tus.last()->valueForKeyPath(keyPath);
         const QString text = value.typeId() == QMetaType::QVariantList ? value.toList().first().toString() : value.toString();
@@ -404,7 +404,7 @@ private Q_SLOTS:
         ImportOwner owner;
         run(owner, {link});
         QVERIFY(owner.errors.isEmpty());
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 2);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), 2);
     }
 
     // Well-formed XML of another kind would read as a memory without units.
@@ -436,7 +436,7 @@ private Q_SLOTS:
                 run<TMX_SimpleEventBasedXMLParser>(owner, {path});
             else
                 run(owner, {path});
-            QCOMPARE(owner.store.count(owner.store.model().tu()), 0);
+            QCOMPARE(owner.records.count(owner.records.model().tu()), 0);
             if (code == 0) {
                 QVERIFY2(owner.errors.isEmpty(), qPrintable(owner.errors.value(0).description()));
                 QVERIFY(owner.ended);
@@ -491,15 +491,15 @@ private Q_SLOTS:
             reader.parseBytes(document);
             QVERIFY(reader.isFinished());
             QCOMPARE(owner.events, (QStringList{"started", "header"}));
-            QCOMPARE(owner.store.count(owner.store.model().tu()), 30050); // every batch is waited for
+            QCOMPARE(owner.records.count(owner.records.model().tu()), 30050); // every batch is waited for
             QCoreApplication::processEvents();
             QCOMPARE(owner.events, (QStringList{"started", "header", "endedDocument", "ended"}));
-            QCOMPARE(owner.store.count(owner.store.model().tu()), 30050);
+            QCOMPARE(owner.records.count(owner.records.model().tu()), 30050);
             QCOMPARE(reader.statusMessage(), QStringLiteral("Fetching 30050 units"));
         }
         ImportOwner fromFile;
         run(fromFile, {write(QStringLiteral("file.tmx"), document)});
-        QCOMPARE(unitsOf(owner.store).last()->dictionaryRepresentation(), unitsOf(fromFile.store).last()->dictionaryRepresentation());
+        QCOMPARE(unitsOf(owner.records).last()->dictionaryRepresentation(), unitsOf(fromFile.records).last()->dictionaryRepresentation());
 
         ImportOwner broken;
         TMX_EventBasedXMLParser reader(&broken, {QStringLiteral("memory.tmx")}, 0);
@@ -507,7 +507,7 @@ private Q_SLOTS:
         QCOMPARE(broken.events, (QStringList{"started", "header", "error"}));
         QVERIFY2(broken.errors.first().description().startsWith(QStringLiteral("memory.tmx:")),
                  qPrintable(broken.errors.first().description()));
-        QVERIFY(broken.store.count(broken.store.model().tu()) > 10000);
+        QVERIFY(broken.records.count(broken.records.model().tu()) > 10000);
     }
 
     void deletingAReaderBeforeItsQueuedWorkRunsIsSafe()
@@ -517,7 +517,7 @@ private Q_SLOTS:
         reader->parseBytes(tmx(units(150)));
         reader.reset();
         QCoreApplication::processEvents(); // the end reports: dropped
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 150);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), 150);
         QCOMPARE(owner.events, (QStringList{"started", "header"}));
     }
 
@@ -547,7 +547,7 @@ private Q_SLOTS:
         QCOMPARE(owner.errors.first().code, TMXParseError::TooManyLanguageCodes);
         QVERIFY2(owner.errors.first().description().contains(QStringLiteral("codes.tmx")), qPrintable(owner.errors.first().description()));
         QVERIFY(owner.ended);
-        QVERIFY(owner.store.count(owner.store.model().tu()) >= (unitsBefore / 100) * 100); // the batches before stay
+        QVERIFY(owner.records.count(owner.records.model().tu()) >= (unitsBefore / 100) * 100); // the batches before stay
     }
 
     void stopDropsTheRest()
@@ -555,7 +555,7 @@ private Q_SLOTS:
         ImportOwner owner;
         owner.stopAfterUnits = 100; // asked at the second hand-over
         run(owner, {write(QStringLiteral("stop.tmx"), tmx(units(450)))});
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 200);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), 200);
         QVERIFY(owner.errors.isEmpty()); // the reader's own stop is not an error
         QVERIFY(!owner.ended);
     }
@@ -565,12 +565,12 @@ private Q_SLOTS:
         ImportOwner owner;
         auto reader = std::make_unique<TMX_EventBasedXMLParser>(&owner, QStringList{write(QStringLiteral("many.tmx"), tmx(units(3000)))}, 0);
         reader->start();
-        QTRY_VERIFY(owner.store.count(owner.store.model().tu()) > 0); // it is reading
+        QTRY_VERIFY(owner.records.count(owner.records.model().tu()) > 0); // it is reading
         reader.reset(); // waits for its thread, which gives up
-        const qsizetype units = owner.store.count(owner.store.model().tu());
+        const qsizetype units = owner.records.count(owner.records.model().tu());
         QCoreApplication::processEvents();
         QTest::qWait(20);
-        QCOMPARE(owner.store.count(owner.store.model().tu()), units); // nothing arrives afterwards
+        QCOMPARE(owner.records.count(owner.records.model().tu()), units); // nothing arrives afterwards
         QVERIFY(!owner.ended);
     }
 
@@ -583,7 +583,7 @@ private Q_SLOTS:
         ImportOwner owner;
         run(owner, {write(QStringLiteral("utf16.tmx"), utf16)});
         QVERIFY(owner.errors.isEmpty());
-        QCOMPARE(unitsOf(owner.store).first()->tuvs().first()->segValue(), QStringLiteral("Fenêtre"));
+        QCOMPARE(unitsOf(owner.records).first()->tuvs().first()->segValue(), QStringLiteral("Fenêtre"));
     }
 
     void entityExpansionIsRefused()
@@ -600,7 +600,7 @@ private Q_SLOTS:
         ImportOwner owner;
         run(owner, {write(QStringLiteral("bomb.tmx"), bomb)});
         QCOMPARE(owner.errors.size(), 1);
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 0);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), 0);
     }
 
     void externalEntitiesAreNotResolved()
@@ -611,7 +611,7 @@ private Q_SLOTS:
         ImportOwner owner;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("external entity")));
         run(owner, {write(QStringLiteral("external.tmx"), doc)});
-        const auto tus = unitsOf(owner.store);
+        const auto tus = unitsOf(owner.records);
         if (!tus.isEmpty())
             QVERIFY(!tus.first()->tuvs().first()->segValue().contains(QStringLiteral("SECRET")));
     }
@@ -650,7 +650,7 @@ private Q_SLOTS:
         reader.parseBytes(withDoctype(tmx(unitWithSegment(seg)), doctype));
         QCoreApplication::processEvents();
         QVERIFY(owner.errors.isEmpty());
-        QCOMPARE(unitsOf(owner.store).first()->tuvs().first()->segValue(), text);
+        QCOMPARE(unitsOf(owner.records).first()->tuvs().first()->segValue(), text);
     }
 
     void severalFilesEachWithItsHeader()
@@ -660,10 +660,10 @@ private Q_SLOTS:
         const QString b = write(QStringLiteral("b.tmx"), tmx(units(2), "<header srclang=\"fr\"/>"));
         run(owner, {a, b});
         QCOMPARE(owner.headers.size(), 2);
-        QCOMPARE(owner.store.count(owner.store.model().tu()), 5);
+        QCOMPARE(owner.records.count(owner.records.model().tu()), 5);
         QCOMPARE(owner.events, (QStringList{"started", "header", "endedDocument", "started", "header", "endedDocument", "ended"}));
         int inSecond = 0;
-        for (TMXModelObject_TU *tu : unitsOf(owner.store))
+        for (TMXModelObject_TU *tu : unitsOf(owner.records))
             inSecond += tu->header() == owner.headers.at(1);
         QCOMPARE(inSecond, 2);
         QCOMPARE(owner.headers.at(1)->filePath(), b);
@@ -674,7 +674,7 @@ private Q_SLOTS:
         ImportOwner owner;
         run(owner, {write(QStringLiteral("noheader.tmx"), "<tmx><body>" + units(2) + "</body></tmx>")});
         QCOMPARE(owner.headers.size(), 1);
-        QCOMPARE(unitsOf(owner.store).first()->header(), owner.headers.first());
+        QCOMPARE(unitsOf(owner.records).first()->header(), owner.headers.first());
     }
 
     void largeFilesHandOverFiveHundred_data()

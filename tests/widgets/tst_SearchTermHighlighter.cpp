@@ -2,9 +2,9 @@
 #include <TestRunner.h>
 
 #include <widgets/SearchTermHighlighter.h>
-#include <widgets/TransparentTableViewCell_WithHighlighter.h>
+#include <widgets/HighlightingDelegate.h>
 
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <store/RecordStore.h>
 
@@ -34,7 +34,7 @@ class tst_SearchTermHighlighter : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<RecordStore> m_store;
-    std::unique_ptr<referenceController> m_controller;
+    std::unique_ptr<LookupController> m_controller;
 
     void lookUp(int mode, const QString &term)
     {
@@ -49,7 +49,7 @@ private Q_SLOTS:
         Settings::shared().setValue(QStringLiteral("searchWhileTyping"), false);
         Settings::shared().setValue(QStringLiteral("minimumRelevanceWordSize"), 3);
         m_store = std::make_unique<RecordStore>();
-        m_controller = std::make_unique<referenceController>(m_store.get());
+        m_controller = std::make_unique<LookupController>(m_store.get());
     }
 
     void cleanup()
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void relevanceCellMarksWholeTermAndOtherWords()
     {
         lookUp(9, QStringLiteral("black cat"));
-        TransparentTableViewCell_WithHighlighter cell(SearchTermHighlighter::Side::Source);
+        HighlightingDelegate cell(SearchTermHighlighter::Side::Source);
         cell.setHighlighter(SearchTermHighlighter::of(m_controller.get()));
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(14);
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void followsTheSharedController()
     {
         const SearchTermHighlighter highlighter = SearchTermHighlighter::ofSharedController();
-        QCOMPARE(referenceController::sharedInstance(), m_controller.get());
+        QCOMPARE(LookupController::sharedInstance(), m_controller.get());
         lookUp(0, QStringLiteral("cat"));
         QCOMPARE(describe(highlighter.matchRanges(QStringLiteral("a cat"), SearchTermHighlighter::Side::Source)),
                  QStringLiteral("2+3"));

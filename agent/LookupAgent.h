@@ -13,13 +13,13 @@ class QAction;
 class ApplicationHotKeys;
 class FrontApplicationTracker;
 class HotKeyHandler;
-class hotKey;
+class HotKey;
 class RecordStore;
 class SelectedTextSource;
 class StatusItem;
 class TMXFileGroupLoader;
 class TMXHudWindow;
-class referenceController;
+class LookupController;
 
 /*
  * The look-up agent: builds the store that the current file group is read into, the lookup
@@ -30,21 +30,21 @@ class referenceController;
  * `applicationDidFinishLaunching`; the commands of the status menu and the panel come here.
  * One per process; main thread only.
  */
-class TARVEL_AGENT_EXPORT Dorrin_AppDelegate final : public QObject
+class TARVEL_AGENT_EXPORT LookupAgent final : public QObject
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(Dorrin_AppDelegate)
+    Q_DISABLE_COPY_MOVE(LookupAgent)
 public:
-    explicit Dorrin_AppDelegate(QObject *parent = nullptr);
-    ~Dorrin_AppDelegate() override;
+    explicit LookupAgent(QObject *parent = nullptr);
+    ~LookupAgent() override;
 
     // The first agent made and still alive; none before.
-    static Dorrin_AppDelegate *sharedInstance();
+    static LookupAgent *sharedInstance();
 
     // The folder of the agent's data, made when missing.
     static QString applicationSupportFolder();
-    RecordStore *managedObjectContext() const;
-    referenceController *lookupController() const;
+    RecordStore *store() const;
+    LookupController *lookupController() const;
     TMXHudWindow *panel() const;
     StatusItem *statusItem() const;
     TMXFileGroupLoader *fileGroupLoader() const;
@@ -52,7 +52,7 @@ public:
     // The rest of the start: the result ordering, the current group's load, and the panel when
     // "openTMXPanelOnLaunch" is on.
     void applicationDidFinishLaunching();
-    void emptyManagedObjectContext();
+    void emptyStore();
     // Shows the panel, over the program last known to be in front.
     void showPanel();
     // Hides the panel as the user's choice (Escape, the panel hot key).
@@ -77,8 +77,8 @@ public:
     static constexpr int TermHotKeyId = TarvelPreferencesHost::TermHotKeyId;
     static constexpr int PanelHotKeyId = TarvelPreferencesHost::PanelHotKeyId;
     // The two hot keys, edited in place by the preferences, which register and keep them at once.
-    hotKey &termUpdateHotKey() const;
-    hotKey &tmxPanelHotKey() const;
+    HotKey &termUpdateHotKey() const;
+    HotKey &tmxPanelHotKey() const;
     ApplicationHotKeys *hotKeys() const;
     // Registers each hot key whose "use…" setting is on and unregisters the others; failures
     // other than a desktop without global hot keys are told in one alert.

@@ -14,12 +14,12 @@
  * the same application when their paths are equal; the name shown is read from the desktop
  * entry each time, so a value outlives the installation of its application.
  */
-class TARVEL_WIDGETS_EXPORT applicationInstancePath final
+class TARVEL_WIDGETS_EXPORT ApplicationInstancePath final
 {
 public:
     // An empty value: no path.
-    applicationInstancePath() = default;
-    explicit applicationInstancePath(QString path);
+    ApplicationInstancePath() = default;
+    explicit ApplicationInstancePath(QString path);
 
     const QString &path() const { return m_path; }
     bool isEmpty() const { return m_path.isEmpty(); }
@@ -31,17 +31,17 @@ public:
     QString description() const;
 
     // Negative, zero or positive, by path.
-    int compare(const applicationInstancePath &other) const;
+    int compare(const ApplicationInstancePath &other) const;
     // The same, by display name; a value without one sorts as an empty name.
-    int displayNameCompare(const applicationInstancePath &other) const;
+    int displayNameCompare(const ApplicationInstancePath &other) const;
 
     // The stored form for the settings: the path as the single archived object, which is
     // the null object for an empty value.
     QByteArray encodeWithCoder() const;
     // None for data that is no such stored form (damaged, foreign, another version).
-    static std::optional<applicationInstancePath> initWithCoder(const QByteArray &data);
+    static std::optional<ApplicationInstancePath> initWithCoder(const QByteArray &data);
 
-    friend bool operator==(const applicationInstancePath &a, const applicationInstancePath &b)
+    friend bool operator==(const ApplicationInstancePath &a, const ApplicationInstancePath &b)
     {
         return a.m_path == b.m_path;
     }
@@ -50,6 +50,6 @@ private:
     QString m_path;
 };
 
-TARVEL_WIDGETS_EXPORT size_t qHash(const applicationInstancePath &value, size_t seed = 0) noexcept;
+TARVEL_WIDGETS_EXPORT size_t qHash(const ApplicationInstancePath &value, size_t seed = 0) noexcept;
 
-Q_DECLARE_METATYPE(applicationInstancePath)
+Q_DECLARE_METATYPE(ApplicationInstancePath)

@@ -1,6 +1,6 @@
 #include <TestRunner.h>
 
-#include <widgets/hotKeyWindow.h>
+#include <widgets/HotKeyWindow.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -18,20 +18,20 @@ constexpr Qt::KeyboardModifiers kNone;
 void pressInModalWindow(int key, Qt::KeyboardModifiers modifiers)
 {
     QTimer::singleShot(0, [key, modifiers] {
-        auto *window = qobject_cast<hotKeyWindow *>(QApplication::activeModalWidget());
+        auto *window = qobject_cast<HotKeyWindow *>(QApplication::activeModalWidget());
         QVERIFY(window);
         QTest::keyPress(window, Qt::Key(key), modifiers);
     });
 }
 } // namespace
 
-class tst_hotKeyWindow : public QObject
+class tst_HotKeyWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        m_window = std::make_unique<hotKeyWindow>();
+        m_window = std::make_unique<HotKeyWindow>();
         m_window->setActionDescriptor(u"Press a key combination to show and hide the Tarvel TMX panel."_qs);
         m_window->show();
         m_window->activateWindow();
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, captured);
-        QSignalSpy spy(m_window.get(), &hotKeyWindow::hotKeyCaptured);
+        QSignalSpy spy(m_window.get(), &HotKeyWindow::hotKeyCaptured);
         QTest::keyPress(m_window.get(), Qt::Key(key), modifiers);
         if (captured.isEmpty()) {
             QVERIFY(m_window->isVisible());
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(!m_window->isVisible());
         QCOMPARE(m_window->result(), int(QDialog::Accepted));
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).value<hotKey>().menuItemString(), captured);
+        QCOMPARE(spy.at(0).at(0).value<HotKey>().menuItemString(), captured);
         QCOMPARE(m_window->capturedHotKey()->menuItemString(), captured);
     }
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QTest::keyPress(m_window.get(), Qt::Key_A, Qt::ShiftModifier);
         QTest::keyPress(m_window.get(), Qt::Key_B);
         QTest::keyPress(m_window.get(), Qt::Key_K, Qt::ControlModifier);
-        QCOMPARE(m_window->capturedHotKey(), hotKey(Qt::Key_K, Qt::ControlModifier));
+        QCOMPARE(m_window->capturedHotKey(), HotKey(Qt::Key_K, Qt::ControlModifier));
     }
 
     void showsModifiersAsTheyArePressed()
@@ -149,7 +149,7 @@ private Q_SLOTS:
     void escapeOrClosingTakesNothing()
     {
         QFETCH(bool, escape);
-        QSignalSpy spy(m_window.get(), &hotKeyWindow::hotKeyCaptured);
+        QSignalSpy spy(m_window.get(), &HotKeyWindow::hotKeyCaptured);
         if (escape)
             QTest::keyPress(m_window.get(), Qt::Key_Escape);
         else
@@ -177,38 +177,38 @@ private Q_SLOTS:
         QSignalSpy fired(&shortcut, &QShortcut::activated);
         QTest::keyPress(m_window.get(), Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(fired.count(), 0);
-        QCOMPARE(m_window->capturedHotKey(), hotKey(Qt::Key_K, Qt::ControlModifier));
+        QCOMPARE(m_window->capturedHotKey(), HotKey(Qt::Key_K, Qt::ControlModifier));
     }
 
     void captureRunsModally_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-        QTest::addColumn<std::optional<hotKey>>("expected");
+        QTest::addColumn<std::optional<HotKey>>("expected");
         QTest::newRow("combination") << int(Qt::Key_L) << (Qt::ControlModifier | Qt::ShiftModifier)
-                                     << std::optional(hotKey(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier));
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << kNone << std::optional<hotKey>();
+                                     << std::optional(HotKey(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier));
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << kNone << std::optional<HotKey>();
     }
 
     void captureRunsModally()
     {
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        QFETCH(std::optional<hotKey>, expected);
+        QFETCH(std::optional<HotKey>, expected);
         pressInModalWindow(key, modifiers);
-        QCOMPARE(hotKeyWindow::capture(nullptr, u"Press a key combination."_qs), expected);
+        QCOMPARE(HotKeyWindow::capture(nullptr, u"Press a key combination."_qs), expected);
     }
 
     void editingReplacesTheValueOnlyWhenTaken()
     {
-        const hotKey before(Qt::Key_F1, kNone);
-        hotKey value = before;
+        const HotKey before(Qt::Key_F1, kNone);
+        HotKey value = before;
         pressInModalWindow(Qt::Key_Escape, kNone);
         QVERIFY(!value.editKeyForActionDescriptor(u"Press a key combination."_qs));
         QCOMPARE(value, before);
         pressInModalWindow(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(value.editKeyForActionDescriptor(u"Press a key combination."_qs));
-        QCOMPARE(value, hotKey(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier));
+        QCOMPARE(value, HotKey(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier));
     }
 
 private:
@@ -218,9 +218,9 @@ private:
         QApplication::sendEvent(m_window.get(), &event);
     }
 
-    std::unique_ptr<hotKeyWindow> m_window;
+    std::unique_ptr<HotKeyWindow> m_window;
 };
 
-TARVEL_TEST_CLASS(tst_hotKeyWindow)
+TARVEL_TEST_CLASS(tst_HotKeyWindow)
 
-#include "tst_hotKeyWindow.moc"
+#include "tst_HotKeyWindow.moc"

@@ -14,12 +14,12 @@
  * is never cut. One-way; registered under its class name. It reads the settings and the
  * lookup controller, so it serves the main thread only.
  */
-class TARVEL_WIDGETS_EXPORT NSStringWithHighlightedSearchTermTransformer final : public ValueTransformer
+class TARVEL_WIDGETS_EXPORT HighlightedSearchTermTransformer final : public ValueTransformer
 {
 public:
     // Marks by the shared lookup controller's source-text rules.
-    NSStringWithHighlightedSearchTermTransformer();
-    explicit NSStringWithHighlightedSearchTermTransformer(SearchTermHighlighter highlighter,
+    HighlightedSearchTermTransformer();
+    explicit HighlightedSearchTermTransformer(SearchTermHighlighter highlighter,
                                                           SearchTermHighlighter::Side side = SearchTermHighlighter::Side::Source);
 
     static QString name();

@@ -18,14 +18,14 @@ class QFont;
  * full as a tool tip. An empty cell shows the placeholder, slanted and dimmed. The style is
  * read from the settings at every draw; nothing is kept between draws.
  */
-class TARVEL_WIDGETS_EXPORT TransparentTableViewCell_WithHighlighter final : public QStyledItemDelegate
+class TARVEL_WIDGETS_EXPORT HighlightingDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TransparentTableViewCell_WithHighlighter)
+    Q_DISABLE_COPY_MOVE(HighlightingDelegate)
 public:
     // Source cells ask for source ranges, target cells for target ranges.
-    explicit TransparentTableViewCell_WithHighlighter(SearchTermHighlighter::Side side, QObject *parent = nullptr);
-    ~TransparentTableViewCell_WithHighlighter() override;
+    explicit HighlightingDelegate(SearchTermHighlighter::Side side, QObject *parent = nullptr);
+    ~HighlightingDelegate() override;
 
     SearchTermHighlighter::Side side() const { return m_side; }
     const SearchTermHighlighter &highlighter() const { return m_highlighter; }

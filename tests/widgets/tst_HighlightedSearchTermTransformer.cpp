@@ -1,7 +1,7 @@
 #include "HighlightFixtures.h"
 #include <TestRunner.h>
 
-#include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
+#include <widgets/HighlightedSearchTermTransformer.h>
 #include <widgets/StyledTextDocument.h>
 
 #include <QFontDatabase>
@@ -12,7 +12,7 @@
 
 using namespace HighlightFixtures;
 
-class tst_NSStringWithHighlightedSearchTermTransformer : public QObject
+class tst_HighlightedSearchTermTransformer : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -43,7 +43,7 @@ private Q_SLOTS:
         QFETCH(QString, matches);
         QFETCH(QString, wholeTerms);
         QFETCH(QString, styles);
-        const NSStringWithHighlightedSearchTermTransformer transformer(fixedHighlighter(matches, wholeTerms, QStringLiteral("0+1")));
+        const HighlightedSearchTermTransformer transformer(fixedHighlighter(matches, wholeTerms, QStringLiteral("0+1")));
         const QVariant value = transformer.transformedValue(text);
         QVERIFY(value.canConvert<StyledString>());
         const StyledString s = value.value<StyledString>();
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(double, pointSize);
         if (setting.isValid())
             Settings::shared().setValue(QStringLiteral("tmxFontSize"), setting);
-        const NSStringWithHighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("0+1"), {}));
+        const HighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("0+1"), {}));
         const StyledString s = transformer.highlightedString(QStringLiteral("ab"));
         for (qsizetype i : {0, 1}) {
             QCOMPARE(s.formatAt(i).font().pointSizeF(), pointSize);
@@ -78,7 +78,7 @@ private Q_SLOTS:
     void missingColoursFallBackToTheDefaults()
     {
         resetHighlightStyle();
-        const NSStringWithHighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("0+1"), QStringLiteral("2+1")));
+        const HighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("0+1"), QStringLiteral("2+1")));
         const StyledString s = transformer.highlightedString(QStringLiteral("a b"));
         QCOMPARE(s.formatAt(0).foreground().color(), SearchTermHighlightStyle::defaultSearchTermColor());
         QCOMPARE(s.formatAt(1).foreground().color(), QColor(Qt::white));
@@ -87,7 +87,7 @@ private Q_SLOTS:
 
     void aTargetVariantMarksByTheTargetRules()
     {
-        const NSStringWithHighlightedSearchTermTransformer transformer(
+        const HighlightedSearchTermTransformer transformer(
             fixedHighlighter(QStringLiteral("0+1"), {}, QStringLiteral("2+3")), SearchTermHighlighter::Side::Target);
         QCOMPARE(styleMap(transformer.highlightedString(QStringLiteral("a cat"))), QStringLiteral("..MMM"));
     }
@@ -104,13 +104,13 @@ private Q_SLOTS:
     void onlyStringsAreConverted()
     {
         QFETCH(QVariant, value);
-        const NSStringWithHighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("0+1"), {}));
+        const HighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("0+1"), {}));
         QVERIFY(!transformer.transformedValue(value).isValid());
     }
 
     void registeredUnderItsNameOneWay()
     {
-        NSStringWithHighlightedSearchTermTransformer::registerTransformer();
+        HighlightedSearchTermTransformer::registerTransformer();
         const auto transformer = ValueTransformer::valueTransformerForName(
             QStringLiteral("NSStringWithHighlightedSearchTermTransformer"));
         QVERIFY(transformer);
@@ -118,12 +118,12 @@ private Q_SLOTS:
         // No lookup controller exists, so nothing is marked.
         QCOMPARE(styleMap(transformer->transformedValue(QStringLiteral("a cat")).value<StyledString>()),
                  QStringLiteral("....."));
-        ValueTransformer::setValueTransformer(nullptr, NSStringWithHighlightedSearchTermTransformer::name());
+        ValueTransformer::setValueTransformer(nullptr, HighlightedSearchTermTransformer::name());
     }
 
     void aDocumentTakesTheStyledText()
     {
-        const NSStringWithHighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("4+3"), {}));
+        const HighlightedSearchTermTransformer transformer(fixedHighlighter(QStringLiteral("4+3"), {}));
         QTextDocument document;
         document.setPlainText(QStringLiteral("before"));
         StyledTextDocument::setStyledString(&document, transformer.highlightedString(QStringLiteral("one\ncat two")));
@@ -143,6 +143,6 @@ private Q_SLOTS:
     }
 };
 
-TARVEL_TEST_CLASS(tst_NSStringWithHighlightedSearchTermTransformer)
+TARVEL_TEST_CLASS(tst_HighlightedSearchTermTransformer)
 
-#include "tst_NSStringWithHighlightedSearchTermTransformer.moc"
+#include "tst_HighlightedSearchTermTransformer.moc"

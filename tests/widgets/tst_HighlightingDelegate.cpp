@@ -1,7 +1,7 @@
 #include "HighlightFixtures.h"
 #include <TestRunner.h>
 
-#include <widgets/TransparentTableViewCell_WithHighlighter.h>
+#include <widgets/HighlightingDelegate.h>
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -33,11 +33,11 @@ qreal plainWidth(const QString &text)
 
 } // namespace
 
-class tst_TransparentTableViewCell_WithHighlighter : public QObject
+class tst_HighlightingDelegate : public QObject
 {
     Q_OBJECT
 private:
-    TransparentTableViewCell_WithHighlighter m_source{SearchTermHighlighter::Side::Source};
+    HighlightingDelegate m_source{SearchTermHighlighter::Side::Source};
 
     StyledString shown(const QString &text, const QString &matches, const QString &wholeTerms, qreal width)
     {
@@ -202,7 +202,7 @@ private Q_SLOTS:
 
     void targetCellsAskForTargetRanges()
     {
-        TransparentTableViewCell_WithHighlighter target(SearchTermHighlighter::Side::Target);
+        HighlightingDelegate target(SearchTermHighlighter::Side::Target);
         target.setHighlighter(fixedHighlighter(QStringLiteral("0+1"), {}, QStringLiteral("2+3")));
         QCOMPARE(styleMap(target.displayedString(QStringLiteral("a cat"), cellFont(), 10000)), QStringLiteral("..MMM"));
     }
@@ -286,6 +286,6 @@ private Q_SLOTS:
     }
 };
 
-TARVEL_TEST_CLASS(tst_TransparentTableViewCell_WithHighlighter)
+TARVEL_TEST_CLASS(tst_HighlightingDelegate)
 
-#include "tst_TransparentTableViewCell_WithHighlighter.moc"
+#include "tst_HighlightingDelegate.moc"

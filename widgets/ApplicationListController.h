@@ -2,7 +2,7 @@
 
 #include <widgets/widgets_export.h>
 
-#include <widgets/applicationInstancePath.h>
+#include <widgets/ApplicationInstancePath.h>
 
 #include <foundation/ListController.h>
 
@@ -11,14 +11,14 @@
 
 #include <memory>
 
-class applicationInstanceArrayControllerDelegate;
+class ApplicationListControllerDelegate;
 
 /*
  * The installed applications that can open files of one extension, as a list for choosers
  * such as open-with menus. Setting the extension or the role fills the list from the
  * desktop's application registry, ordered by the applications' descriptions; the list is not
  * refreshed when applications are installed or removed later. Objects are
- * applicationInstancePath values owned by the controller, read by the key paths "path",
+ * ApplicationInstancePath values owned by the controller, read by the key paths "path",
  * "displayName" and "description".
  *
  * Roles map onto the registry as follows: a mask with the viewer bit (all roles included)
@@ -27,22 +27,22 @@ class applicationInstanceArrayControllerDelegate;
  * associated with it; a mask with neither (the shell role) finds none, as desktop entries
  * have no such role.
  */
-class TARVEL_WIDGETS_EXPORT applicationInstanceArrayController : public ListController
+class TARVEL_WIDGETS_EXPORT ApplicationListController : public ListController
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(applicationInstanceArrayController)
+    Q_DISABLE_COPY_MOVE(ApplicationListController)
 public:
     static constexpr quint32 kViewerRole = 2;
     static constexpr quint32 kEditorRole = 4;
     static constexpr quint32 kShellRole = 8;
     static constexpr quint32 kAllRoles = 0xFFFFFFFF;
 
-    explicit applicationInstanceArrayController(QObject *parent = nullptr);
-    ~applicationInstanceArrayController() override;
+    explicit ApplicationListController(QObject *parent = nullptr);
+    ~ApplicationListController() override;
 
     // The applications for the extension `type` (without the full stop) in `role`, sorted by
     // description; empty for an extension of no known file type.
-    static QList<applicationInstancePath> applicationsThatCanHandleFileOfType(const QString &type, quint32 role);
+    static QList<ApplicationInstancePath> applicationsThatCanHandleFileOfType(const QString &type, quint32 role);
     // Registers the one-way conversions of application values: "applicationInstancePathTransformer"
     // (a value to its .desktop path) and "applicationInstancePathFromDataTransformer" (its
     // stored form to the path).
@@ -54,13 +54,13 @@ public:
     quint32 appRole() const;
     void setAppRole(quint32 role);
     bool didFindApps() const;
-    applicationInstanceArrayControllerDelegate *delegate() const;
-    void setDelegate(applicationInstanceArrayControllerDelegate *delegate); // not owned
+    ApplicationListControllerDelegate *delegate() const;
+    void setDelegate(ApplicationListControllerDelegate *delegate); // not owned
 
     void loadApplications();
     bool shouldAddApplicationPath(const QString &path);
     // The listed applications in content order.
-    QList<applicationInstancePath> applications() const;
+    QList<ApplicationInstancePath> applications() const;
 
 Q_SIGNALS:
     // Also sent when the extension changes and the answer stays the same.

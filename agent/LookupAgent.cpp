@@ -1,4 +1,4 @@
-#include "Dorrin_AppDelegate.h"
+#include "LookupAgent.h"
 
 #include "AgentLogging.h"
 #include "AgentSettings.h"
@@ -16,15 +16,15 @@
 #include "TarvelTextView.h"
 
 #include <widgets/FileActions.h>
-#include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
+#include <widgets/HighlightedSearchTermTransformer.h>
 #include <widgets/SearchTermHighlighter.h>
 #include <widgets/TarvelPreferencesHost.h>
-#include <widgets/TransparentTableViewCell_WithHighlighter.h>
-#include <widgets/hotKey.h>
+#include <widgets/HighlightingDelegate.h>
+#include <widgets/HotKey.h>
 
 #include <lookup/LookupSettings.h>
 #include <lookup/TMXTextLengthSortDescriptor.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
@@ -47,7 +47,7 @@
 #include <QTimer>
 
 namespace {
-Dorrin_AppDelegate *s_sharedInstance = nullptr;
+LookupAgent *s_sharedInstance = nullptr;
 
 // A store file of an earlier kind of scratch store; nothing of a run outlives it.
 constexpr QLatin1String kScratchStoreFile{"Tarvel4.bin"};
@@ -61,16 +61,16 @@ QStringList highlightKeys()
 }
 } // namespace
 
-struct Dorrin_AppDelegate::Private
+struct LookupAgent::Private
 {
     RecordStore store;
-    referenceController controller{&store};
+    LookupController controller{&store};
     TMXHudWindow panel;
     PanelWindowLevel panelLevel{&panel};
     StatusItem statusItem;
     ListTableModel results{controller.resultList(),
-                           {{QStringLiteral("sourceLanguageText"), Dorrin_AppDelegate::tr("Source"), {}},
-                            {QStringLiteral("targetLanguageText"), Dorrin_AppDelegate::tr("Target"), {}}}};
+                           {{QStringLiteral("sourceLanguageText"), LookupAgent::tr("Source"), {}},
+                            {QStringLiteral("targetLanguageText"), LookupAgent::tr("Target"), {}}}};
     std::unique_ptr<TMXFileGroupLoader> loader;
     std::unique_ptr<ResultSelectionSync> resultSelection; // once the table has its model
     QAction *targetColumnAction = nullptr;
@@ -89,7 +89,7 @@ struct Dorrin_AppDelegate::Private
     qint64 longestWait = 0;
 };
 
-Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
+LookupAgent::LookupAgent(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
@@ -98,7 +98,7 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
     if (!TarvelPreferencesHost::sharedHost())
         TarvelPreferencesHost::setSharedHost(&d->hotKeys);
     connect(&d->preferences, &TarvelPreferencesController::preferencesWindowWillClose, this,
-            &Dorrin_AppDelegate::preferencesWindowWillClose);
+            &LookupAgent::preferencesWindowWillClose);
     d->store.setUndoManager(nullptr); // a read-only memory: nothing to undo
     QFile::remove(QDir(applicationSupportFolder()).filePath(kScratchStoreFile));
     d->panel.setController(&d->controller);
@@ -110,19 +110,19 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
     followTheDesktop();
 }
 
-Dorrin_AppDelegate::~Dorrin_AppDelegate()
+LookupAgent::~LookupAgent()
 {
     d->loader.reset(); // stops a running reader before the store goes
     if (s_sharedInstance == this)
         s_sharedInstance = nullptr;
 }
 
-Dorrin_AppDelegate *Dorrin_AppDelegate::sharedInstance()
+LookupAgent *LookupAgent::sharedInstance()
 {
     return s_sharedInstance;
 }
 
-QString Dorrin_AppDelegate::applicationSupportFolder()
+QString LookupAgent::applicationSupportFolder()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
@@ -132,39 +132,39 @@ QString Dorrin_AppDelegate::applicationSupportFolder()
     return folder;
 }
 
-RecordStore *Dorrin_AppDelegate::managedObjectContext() const
+RecordStore *LookupAgent::store() const
 {
     return &d->store;
 }
 
-referenceController *Dorrin_AppDelegate::lookupController() const
+LookupController *LookupAgent::lookupController() const
 {
     return &d->controller;
 }
 
-TMXHudWindow *Dorrin_AppDelegate::panel() const
+TMXHudWindow *LookupAgent::panel() const
 {
     return &d->panel;
 }
 
-StatusItem *Dorrin_AppDelegate::statusItem() const
+StatusItem *LookupAgent::statusItem() const
 {
     return &d->statusItem;
 }
 
-TMXFileGroupLoader *Dorrin_AppDelegate::fileGroupLoader() const
+TMXFileGroupLoader *LookupAgent::fileGroupLoader() const
 {
     return d->loader.get();
 }
 
-void Dorrin_AppDelegate::buildResultsTable()
+void LookupAgent::buildResultsTable()
 {
     d->panel.setResultsModel(&d->results);
     QTableView *table = d->panel.resultsView();
     const SearchTermHighlighter highlighter = SearchTermHighlighter::of(&d->controller);
     for (const auto &[column, side] : {std::pair{SourceColumn, SearchTermHighlighter::Side::Source},
                                        std::pair{TargetColumn, SearchTermHighlighter::Side::Target}}) {
-        auto *cell = new TransparentTableViewCell_WithHighlighter(side, table);
+        auto *cell = new HighlightingDelegate(side, table);
         cell->setHighlighter(highlighter);
         table->setItemDelegateForColumn(column, cell);
     }
@@ -173,26 +173,26 @@ void Dorrin_AppDelegate::buildResultsTable()
                                  SortDescriptor(std::make_shared<TMXTextLengthSortDescriptor>(Side::Target))});
     d->resultSelection = std::make_unique<ResultSelectionSync>(*table, *d->controller.resultList());
     connect(d->resultSelection.get(), &ResultSelectionSync::selectionChanged, this,
-            &Dorrin_AppDelegate::showSelectedUnit);
+            &LookupAgent::showSelectedUnit);
 }
 
-void Dorrin_AppDelegate::showSelectedUnit()
+void LookupAgent::showSelectedUnit()
 {
     const QList<TMXModelObject *> selected = d->controller.resultList()->selectedRecords();
     const auto *unit = selected.isEmpty() ? nullptr : static_cast<const TMXModelObject_TU *>(selected.first());
     const SearchTermHighlighter highlighter = SearchTermHighlighter::of(&d->controller);
     using Side = SearchTermHighlighter::Side;
-    d->panel.sourceTextView()->setStyledString(NSStringWithHighlightedSearchTermTransformer(highlighter, Side::Source)
+    d->panel.sourceTextView()->setStyledString(HighlightedSearchTermTransformer(highlighter, Side::Source)
                                                    .highlightedString(unit ? unit->sourceLanguageText() : QString()));
-    d->panel.targetTextView()->setStyledString(NSStringWithHighlightedSearchTermTransformer(highlighter, Side::Target)
+    d->panel.targetTextView()->setStyledString(HighlightedSearchTermTransformer(highlighter, Side::Target)
                                                    .highlightedString(unit ? unit->targetLanguageText() : QString()));
 }
 
-void Dorrin_AppDelegate::buildMenus()
+void LookupAgent::buildMenus()
 {
     QTableView *table = d->panel.resultsView();
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    using CopiedTexts = referenceController::CopiedTexts;
+    using CopiedTexts = LookupController::CopiedTexts;
     const auto addCopy = [&](const QString &title, CopiedTexts texts, const QList<QKeySequence> &keys = {}) {
         auto *action = new QAction(title, table);
         action->setShortcuts(keys);
@@ -211,15 +211,15 @@ void Dorrin_AppDelegate::buildMenus()
         separator->setSeparator(true);
         table->addAction(separator);
     };
-    const auto addCommand = [&](const QString &title, void (Dorrin_AppDelegate::*command)()) {
+    const auto addCommand = [&](const QString &title, void (LookupAgent::*command)()) {
         auto *action = new QAction(title, table);
         connect(action, &QAction::triggered, this, command);
         table->addAction(action);
         return action;
     };
     addSeparator();
-    addCommand(tr("Show in file manager"), &Dorrin_AppDelegate::revealParentFileOfSelectedTUs);
-    addCommand(tr("Open file"), &Dorrin_AppDelegate::openParentFileOfSelectedTUs);
+    addCommand(tr("Show in file manager"), &LookupAgent::revealParentFileOfSelectedTUs);
+    addCommand(tr("Open file"), &LookupAgent::openParentFileOfSelectedTUs);
     addSeparator();
     d->targetColumnAction = new QAction(tr("Hide target column"), table);
     d->targetColumnAction->setData(int(TargetColumnState::Shown));
@@ -227,21 +227,21 @@ void Dorrin_AppDelegate::buildMenus()
     table->addAction(d->targetColumnAction);
 }
 
-void Dorrin_AppDelegate::connectPanel()
+void LookupAgent::connectPanel()
 {
     StatusItem *item = &d->statusItem;
-    connect(item, &StatusItem::showPanelRequested, this, &Dorrin_AppDelegate::showPanel);
-    connect(item, &StatusItem::aboutRequested, this, &Dorrin_AppDelegate::showAboutWindow);
-    connect(item, &StatusItem::preferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
-    connect(item, &StatusItem::quitRequested, this, &Dorrin_AppDelegate::quit);
+    connect(item, &StatusItem::showPanelRequested, this, &LookupAgent::showPanel);
+    connect(item, &StatusItem::aboutRequested, this, &LookupAgent::showAboutWindow);
+    connect(item, &StatusItem::preferencesRequested, this, &LookupAgent::showPreferences);
+    connect(item, &StatusItem::quitRequested, this, &LookupAgent::quit);
     TMXHudWindow *panel = &d->panel;
-    connect(panel, &TMXHudWindow::aboutRequested, this, &Dorrin_AppDelegate::showAboutWindow);
-    connect(panel, &TMXHudWindow::preferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
-    connect(panel, &TMXHudWindow::quitRequested, this, &Dorrin_AppDelegate::quit);
-    connect(panel, &TMXHudWindow::dismissRequested, this, &Dorrin_AppDelegate::hidePanel);
+    connect(panel, &TMXHudWindow::aboutRequested, this, &LookupAgent::showAboutWindow);
+    connect(panel, &TMXHudWindow::preferencesRequested, this, &LookupAgent::showPreferences);
+    connect(panel, &TMXHudWindow::quitRequested, this, &LookupAgent::quit);
+    connect(panel, &TMXHudWindow::dismissRequested, this, &LookupAgent::hidePanel);
     connect(panel, &TMXHudWindow::tmxFilesDropped, d->loader.get(), &TMXFileGroupLoader::loadDroppedTMXFiles);
-    connect(panel, &TMXHudWindow::sourceLanguageChosen, &d->controller, &referenceController::sourceLanguageChanged);
-    connect(panel, &TMXHudWindow::targetLanguageChosen, &d->controller, &referenceController::targetLanguageChanged);
+    connect(panel, &TMXHudWindow::sourceLanguageChosen, &d->controller, &LookupController::sourceLanguageChanged);
+    connect(panel, &TMXHudWindow::targetLanguageChosen, &d->controller, &LookupController::targetLanguageChanged);
     TMXFileGroupLoader *loader = d->loader.get();
     connect(loader, &TMXFileGroupLoader::panelTitleChanged, panel, &QWidget::setWindowTitle);
     panel->setWindowTitle(loader->panelTitle());
@@ -252,11 +252,11 @@ void Dorrin_AppDelegate::connectPanel()
         panel->setSelectedSourceLanguageIndex(int(source));
         panel->setSelectedTargetLanguageIndex(int(target));
     });
-    connect(loader, &TMXFileGroupLoader::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
+    connect(loader, &TMXFileGroupLoader::showPreferencesRequested, this, &LookupAgent::showPreferences);
     d->probe.setInterval(10);
-    connect(&d->probe, &QTimer::timeout, this, &Dorrin_AppDelegate::probeEventLoop);
-    connect(&d->controller, &referenceController::isLoadingTMXChanged, this, &Dorrin_AppDelegate::timeLoad);
-    connect(&d->controller, &referenceController::isSearchingChanged, this, [this] {
+    connect(&d->probe, &QTimer::timeout, this, &LookupAgent::probeEventLoop);
+    connect(&d->controller, &LookupController::isLoadingTMXChanged, this, &LookupAgent::timeLoad);
+    connect(&d->controller, &LookupController::isSearchingChanged, this, [this] {
         if (!d->controller.isSearching())
             qCDebug(lcAgent).noquote() << QStringLiteral("look-up \"%1\" in mode %2 gave %3 results")
                                               .arg(d->controller.termToLookup())
@@ -266,7 +266,7 @@ void Dorrin_AppDelegate::connectPanel()
 }
 
 // Only for the log: no probe wakes the event loop while nobody reads it.
-void Dorrin_AppDelegate::timeLoad()
+void LookupAgent::timeLoad()
 {
     if (!lcAgent().isDebugEnabled())
         return;
@@ -284,7 +284,7 @@ void Dorrin_AppDelegate::timeLoad()
 }
 
 // The load is told once the event loop turned after its end and its search is prepared.
-void Dorrin_AppDelegate::probeEventLoop()
+void LookupAgent::probeEventLoop()
 {
     d->longestWait = std::max(d->longestWait, d->sinceProbe.restart() - d->probe.interval());
     if (!d->loadEnded || d->controller.isPreparingSearch())
@@ -300,7 +300,7 @@ void Dorrin_AppDelegate::probeEventLoop()
                .arg(d->longestWait);
 }
 
-void Dorrin_AppDelegate::applicationDidFinishLaunching()
+void LookupAgent::applicationDidFinishLaunching()
 {
     // From the event loop, over the panel: a modal alert before it would outlive a quit.
     QTimer::singleShot(0, this, [this] {
@@ -313,13 +313,13 @@ void Dorrin_AppDelegate::applicationDidFinishLaunching()
         showPanel();
 }
 
-void Dorrin_AppDelegate::observeSettings()
+void LookupAgent::observeSettings()
 {
     for (const QString &key : highlightKeys() + QStringList{LookupSettings::kTmxFontSize})
         Settings::shared().observe(key, this, [this, key](const QVariant &) { settingChanged(key); });
 }
 
-void Dorrin_AppDelegate::settingChanged(const QString &key)
+void LookupAgent::settingChanged(const QString &key)
 {
     if (key == AgentSettings::kFuzzyLanguageCodes) {
         const bool fuzzy = Settings::shared().boolValue(key);
@@ -332,96 +332,96 @@ void Dorrin_AppDelegate::settingChanged(const QString &key)
         redrawHighlights();
 }
 
-void Dorrin_AppDelegate::redrawHighlights()
+void LookupAgent::redrawHighlights()
 {
     d->panel.resultsView()->viewport()->update();
     showSelectedUnit();
 }
 
-void Dorrin_AppDelegate::emptyManagedObjectContext()
+void LookupAgent::emptyStore()
 {
     d->store.reset();
 }
 
-void Dorrin_AppDelegate::showPanel()
+void LookupAgent::showPanel()
 {
     d->presenter.showPanel();
 }
 
-void Dorrin_AppDelegate::hidePanel()
+void LookupAgent::hidePanel()
 {
     d->presenter.hidePanel();
 }
 
 // Hot keys and the program in front, as the desktop offers them, and what the panel does with them.
-void Dorrin_AppDelegate::followTheDesktop()
+void LookupAgent::followTheDesktop()
 {
     connect(&d->hotKeys, &ApplicationHotKeys::hotKeyReleased, this,
             [this](int id) { d->hotKeyHandler.handleHotKey(id); });
-    connect(&d->hotKeys, &ApplicationHotKeys::registrationChanged, this, &Dorrin_AppDelegate::showHotKeysInToolTip);
-    connect(&d->hotKeys, &ApplicationHotKeys::showPreferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
+    connect(&d->hotKeys, &ApplicationHotKeys::registrationChanged, this, &LookupAgent::showHotKeysInToolTip);
+    connect(&d->hotKeys, &ApplicationHotKeys::showPreferencesRequested, this, &LookupAgent::showPreferences);
     FrontApplicationTracker *front = &d->frontApplication;
     connect(&d->presenter, &PanelPresenter::panelWillShow, front, &FrontApplicationTracker::panelWillShow);
     connect(&d->presenter, &PanelPresenter::panelWillHide, front, &FrontApplicationTracker::panelWillHide);
     connect(front, &FrontApplicationTracker::showPanelRequested, &d->presenter, &PanelPresenter::showPanel);
 }
 
-hotKey &Dorrin_AppDelegate::termUpdateHotKey() const
+HotKey &LookupAgent::termUpdateHotKey() const
 {
     return d->hotKeys.termUpdateHotKey();
 }
 
-hotKey &Dorrin_AppDelegate::tmxPanelHotKey() const
+HotKey &LookupAgent::tmxPanelHotKey() const
 {
     return d->hotKeys.tmxPanelHotKey();
 }
 
-ApplicationHotKeys *Dorrin_AppDelegate::hotKeys() const
+ApplicationHotKeys *LookupAgent::hotKeys() const
 {
     return &d->hotKeys;
 }
 
-void Dorrin_AppDelegate::installApplicationHotKeys()
+void LookupAgent::installApplicationHotKeys()
 {
     d->hotKeys.installApplicationHotKeys();
 }
 
 // The tray's tool tip names the hot keys that work, as a reminder of the combinations.
-void Dorrin_AppDelegate::showHotKeysInToolTip()
+void LookupAgent::showHotKeysInToolTip()
 {
     QStringList lines{QApplication::applicationDisplayName()};
     for (const auto &[id, line] : {std::pair{int(TermHotKeyId), tr("%1 looks up the selected text")},
                                    std::pair{int(PanelHotKeyId), tr("%1 shows and hides the panel")}}) {
-        const hotKey &value = id == TermHotKeyId ? termUpdateHotKey() : tmxPanelHotKey();
+        const HotKey &value = id == TermHotKeyId ? termUpdateHotKey() : tmxPanelHotKey();
         if (d->hotKeys.isRegistered(id))
             lines << line.arg(*value.menuItemString());
     }
     d->statusItem.trayIcon()->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
-SelectedTextSource *Dorrin_AppDelegate::selectedTextSource() const
+SelectedTextSource *LookupAgent::selectedTextSource() const
 {
     return &d->selectedText;
 }
 
-HotKeyHandler *Dorrin_AppDelegate::hotKeyHandler() const
+HotKeyHandler *LookupAgent::hotKeyHandler() const
 {
     return &d->hotKeyHandler;
 }
 
-FrontApplicationTracker *Dorrin_AppDelegate::frontApplicationTracker() const
+FrontApplicationTracker *LookupAgent::frontApplicationTracker() const
 {
     return &d->frontApplication;
 }
 
-void Dorrin_AppDelegate::serviceLookup(const QString &text)
+void LookupAgent::serviceLookup(const QString &text)
 {
     d->controller.setTermToLookup(text);
     d->controller.searchTimerFired(); // as a press of the search field: now, not after the typing delay
     showPanel();
 }
 
-void Dorrin_AppDelegate::showAboutWindow()
+void LookupAgent::showAboutWindow()
 {
     d->panel.raise();
     QTimer::singleShot(100, this, [] {
@@ -432,20 +432,20 @@ void Dorrin_AppDelegate::showAboutWindow()
     });
 }
 
-void Dorrin_AppDelegate::showPreferences()
+void LookupAgent::showPreferences()
 {
     d->preferences.showPreferences();
     if (QMainWindow *window = d->preferences.window())
         d->panelLevel.watch(window);
 }
 
-void Dorrin_AppDelegate::quit()
+void LookupAgent::quit()
 {
     d->loader->releaseTMXImportForQuit();
     Q_EMIT quitRequested();
 }
 
-void Dorrin_AppDelegate::toggleTargetColumnVisibility(QAction *sender)
+void LookupAgent::toggleTargetColumnVisibility(QAction *sender)
 {
     QTableView *table = d->panel.resultsView();
     const bool hide = targetColumnStateOf(*sender) == TargetColumnState::Shown;
@@ -454,12 +454,12 @@ void Dorrin_AppDelegate::toggleTargetColumnVisibility(QAction *sender)
     sender->setData(int(hide ? TargetColumnState::Hidden : TargetColumnState::Shown));
 }
 
-Dorrin_AppDelegate::TargetColumnState Dorrin_AppDelegate::targetColumnStateOf(const QAction &action)
+LookupAgent::TargetColumnState LookupAgent::targetColumnStateOf(const QAction &action)
 {
     return action.data().toInt() > 0 ? TargetColumnState::Shown : TargetColumnState::Hidden;
 }
 
-QStringList Dorrin_AppDelegate::parentFilePathsOfSelectedTUs() const
+QStringList LookupAgent::parentFilePathsOfSelectedTUs() const
 {
     QStringList paths;
     for (const TMXModelObject *unit : d->controller.resultList()->selectedRecords()) {
@@ -470,28 +470,28 @@ QStringList Dorrin_AppDelegate::parentFilePathsOfSelectedTUs() const
     return paths;
 }
 
-void Dorrin_AppDelegate::revealParentFileOfSelectedTUs()
+void LookupAgent::revealParentFileOfSelectedTUs()
 {
     FileActions::revealFiles(parentFilePathsOfSelectedTUs());
 }
 
-void Dorrin_AppDelegate::openParentFileOfSelectedTUs()
+void LookupAgent::openParentFileOfSelectedTUs()
 {
     FileActions::openFiles(parentFilePathsOfSelectedTUs());
 }
 
-void Dorrin_AppDelegate::toggleAdvancedTMXSectionCollapse()
+void LookupAgent::toggleAdvancedTMXSectionCollapse()
 {
     d->panel.toggleVariantViewCollapse();
 }
 
-void Dorrin_AppDelegate::preferencesWindowWillClose()
+void LookupAgent::preferencesWindowWillClose()
 {
     d->loader->resetTMXFileGroupPopupButton();
     d->panel.resetCloseBtnTooltip();
 }
 
-void Dorrin_AppDelegate::applicationWillTerminate()
+void LookupAgent::applicationWillTerminate()
 {
     d->loader->storeLanguageChoice();
     if (d->panel.isVisible())

@@ -1,9 +1,9 @@
-#include "applicationInstanceArrayController.h"
+#include "ApplicationListController.h"
 
 #include "DesktopApplicationRegistry_p.h"
 #include "WidgetsLogging.h"
-#include "applicationInstanceArrayControllerDelegate.h"
-#include "applicationInstancePath.h"
+#include "ApplicationListControllerDelegate.h"
+#include "ApplicationInstancePath.h"
 
 #include <foundation/KeyValueAccess.h>
 #include <foundation/ValueTransformer.h>
@@ -27,9 +27,9 @@ QVariant pathOfApplication(const QVariant &value)
 {
     if (isNullPlaceholder(value))
         return value;
-    if (value.metaType() != QMetaType::fromType<applicationInstancePath>())
+    if (value.metaType() != QMetaType::fromType<ApplicationInstancePath>())
         return {};
-    const QString path = value.value<applicationInstancePath>().path();
+    const QString path = value.value<ApplicationInstancePath>().path();
     return path.isEmpty() ? QVariant() : QVariant(path);
 }
 
@@ -42,7 +42,7 @@ QVariant pathOfStoredApplication(const QVariant &value)
         return value;
     if (value.typeId() != QMetaType::QByteArray)
         return {};
-    const std::optional<applicationInstancePath> app = applicationInstancePath::initWithCoder(value.toByteArray());
+    const std::optional<ApplicationInstancePath> app = ApplicationInstancePath::initWithCoder(value.toByteArray());
     if (!app) {
         qCWarning(lcWidgets) << "A stored application could not be read; it is shown as none";
         return {};
@@ -55,7 +55,7 @@ class ApplicationAccess final : public KeyValueAccess
 public:
     QVariant valueForKeyPath(const void *object, QStringView keyPath) const override
     {
-        const auto *app = static_cast<const applicationInstancePath *>(object);
+        const auto *app = static_cast<const ApplicationInstancePath *>(object);
         if (keyPath == u"path")
             return app->path();
         if (keyPath == u"description")
@@ -70,25 +70,25 @@ public:
 
 QStringList applicationPathsForRole(const QString &mimeType, quint32 role)
 {
-    if (role & applicationInstanceArrayController::kViewerRole)
+    if (role & ApplicationListController::kViewerRole)
         return DesktopApplicationRegistry::allApplicationPaths(mimeType);
-    if (role & applicationInstanceArrayController::kEditorRole)
+    if (role & ApplicationListController::kEditorRole)
         return DesktopApplicationRegistry::recommendedApplicationPaths(mimeType);
     return {};
 }
 
 // Each description is read once: it parses the application's desktop entry.
-QList<applicationInstancePath> sortedByDescription(const QStringList &paths)
+QList<ApplicationInstancePath> sortedByDescription(const QStringList &paths)
 {
-    std::vector<std::pair<QString, applicationInstancePath>> described;
+    std::vector<std::pair<QString, ApplicationInstancePath>> described;
     described.reserve(paths.size());
     for (const QString &path : paths) {
-        applicationInstancePath app(path);
+        ApplicationInstancePath app(path);
         described.emplace_back(app.description(), std::move(app));
     }
     std::stable_sort(described.begin(), described.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-    QList<applicationInstancePath> sorted;
+    QList<ApplicationInstancePath> sorted;
     sorted.reserve(paths.size());
     for (auto &entry : described)
         sorted.append(std::move(entry.second));
@@ -97,28 +97,28 @@ QList<applicationInstancePath> sortedByDescription(const QStringList &paths)
 
 } // namespace
 
-struct applicationInstanceArrayController::Private
+struct ApplicationListController::Private
 {
     QString filetypeSuffix;
     quint32 appRole = kEditorRole;
     bool didFindApps = false;
-    applicationInstanceArrayControllerDelegate *delegate = nullptr;
-    std::vector<std::unique_ptr<applicationInstancePath>> entries;
+    ApplicationListControllerDelegate *delegate = nullptr;
+    std::vector<std::unique_ptr<ApplicationInstancePath>> entries;
 };
 
-applicationInstanceArrayController::applicationInstanceArrayController(QObject *parent)
+ApplicationListController::ApplicationListController(QObject *parent)
     : ListController(std::make_shared<ApplicationAccess>(), parent)
     , d(std::make_unique<Private>())
 {
 }
 
-applicationInstanceArrayController::~applicationInstanceArrayController()
+ApplicationListController::~ApplicationListController()
 {
     // The base class must not keep pointers to entries that are about to go.
     setContent({});
 }
 
-QList<applicationInstancePath> applicationInstanceArrayController::applicationsThatCanHandleFileOfType(const QString &type,
+QList<ApplicationInstancePath> ApplicationListController::applicationsThatCanHandleFileOfType(const QString &type,
                                                                                                      quint32 role)
 {
     const std::optional<QString> mimeType = DesktopApplicationRegistry::mimeTypeForSuffix(type);
@@ -129,7 +129,7 @@ QList<applicationInstancePath> applicationInstanceArrayController::applicationsT
     return sortedByDescription(applicationPathsForRole(*mimeType, role));
 }
 
-void applicationInstanceArrayController::registerTransformers()
+void ApplicationListController::registerTransformers()
 {
     ValueTransformer::setValueTransformer(std::make_shared<FunctionValueTransformer>(pathOfApplication),
                                           QStringLiteral("applicationInstancePathTransformer"));
@@ -137,12 +137,12 @@ void applicationInstanceArrayController::registerTransformers()
                                           QStringLiteral("applicationInstancePathFromDataTransformer"));
 }
 
-QString applicationInstanceArrayController::filetypeSuffix() const
+QString ApplicationListController::filetypeSuffix() const
 {
     return d->filetypeSuffix;
 }
 
-void applicationInstanceArrayController::setFiletypeSuffix(const QString &suffix)
+void ApplicationListController::setFiletypeSuffix(const QString &suffix)
 {
     if (suffix == d->filetypeSuffix)
         return;
@@ -153,40 +153,40 @@ void applicationInstanceArrayController::setFiletypeSuffix(const QString &suffix
         Q_EMIT didFindAppsChanged(found);
 }
 
-quint32 applicationInstanceArrayController::appRole() const
+quint32 ApplicationListController::appRole() const
 {
     return d->appRole;
 }
 
-void applicationInstanceArrayController::setAppRole(quint32 role)
+void ApplicationListController::setAppRole(quint32 role)
 {
     d->appRole = role;
     loadApplications();
 }
 
-bool applicationInstanceArrayController::didFindApps() const
+bool ApplicationListController::didFindApps() const
 {
     return d->didFindApps;
 }
 
-applicationInstanceArrayControllerDelegate *applicationInstanceArrayController::delegate() const
+ApplicationListControllerDelegate *ApplicationListController::delegate() const
 {
     return d->delegate;
 }
 
-void applicationInstanceArrayController::setDelegate(applicationInstanceArrayControllerDelegate *delegate)
+void ApplicationListController::setDelegate(ApplicationListControllerDelegate *delegate)
 {
     d->delegate = delegate;
 }
 
-void applicationInstanceArrayController::loadApplications()
+void ApplicationListController::loadApplications()
 {
-    std::vector<std::unique_ptr<applicationInstancePath>> entries;
+    std::vector<std::unique_ptr<ApplicationInstancePath>> entries;
     Objects objects;
-    for (const applicationInstancePath &app : applicationsThatCanHandleFileOfType(d->filetypeSuffix, d->appRole)) {
+    for (const ApplicationInstancePath &app : applicationsThatCanHandleFileOfType(d->filetypeSuffix, d->appRole)) {
         if (!shouldAddApplicationPath(app.path()))
             continue;
-        entries.push_back(std::make_unique<applicationInstancePath>(app));
+        entries.push_back(std::make_unique<ApplicationInstancePath>(app));
         objects.append(entries.back().get());
     }
     const bool found = !entries.empty();
@@ -199,15 +199,15 @@ void applicationInstanceArrayController::loadApplications()
     }
 }
 
-bool applicationInstanceArrayController::shouldAddApplicationPath(const QString &path)
+bool ApplicationListController::shouldAddApplicationPath(const QString &path)
 {
     return !d->delegate || d->delegate->shouldAddApplicationPath(this, path);
 }
 
-QList<applicationInstancePath> applicationInstanceArrayController::applications() const
+QList<ApplicationInstancePath> ApplicationListController::applications() const
 {
-    QList<applicationInstancePath> apps;
+    QList<ApplicationInstancePath> apps;
     for (const void *object : content())
-        apps.append(*static_cast<const applicationInstancePath *>(object));
+        apps.append(*static_cast<const ApplicationInstancePath *>(object));
     return apps;
 }

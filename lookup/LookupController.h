@@ -30,7 +30,7 @@ class TMXWordScoreSortDescriptor;
  * a shown text match, copies the selected results, and applies a new source or target language
  * to the store. Main thread only.
  */
-class TARVEL_LOOKUP_EXPORT referenceController final : public QObject
+class TARVEL_LOOKUP_EXPORT LookupController final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString termToLookup READ termToLookup WRITE setTermToLookup NOTIFY termToLookupChanged)
@@ -47,11 +47,11 @@ public:
     static constexpr qsizetype MaximumTermLength = 4096;
 
     // The result list holds the units of `store` (not null).
-    explicit referenceController(RecordStore *store, QObject *parent = nullptr);
-    ~referenceController() override;
+    explicit LookupController(RecordStore *store, QObject *parent = nullptr);
+    ~LookupController() override;
 
     // The first controller made and still alive; none before.
-    static referenceController *sharedInstance();
+    static LookupController *sharedInstance();
 
     RecordListController *resultList() const { return m_results; }
     LookupView *view() const { return m_view; }

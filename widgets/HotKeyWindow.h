@@ -1,6 +1,6 @@
 #pragma once
 
-#include <widgets/hotKey.h>
+#include <widgets/HotKey.h>
 #include <widgets/widgets_export.h>
 
 #include <QDialog>
@@ -14,28 +14,28 @@ class QLabel;
 // key alone (F-keys, arrows, navigation keys), is taken and closes the window. Other presses
 // are swallowed, so typing cannot leave a plain letter as a global hot key. Escape alone or
 // closing the window takes nothing.
-class TARVEL_WIDGETS_EXPORT hotKeyWindow final : public QDialog
+class TARVEL_WIDGETS_EXPORT HotKeyWindow final : public QDialog
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(hotKeyWindow)
+    Q_DISABLE_COPY_MOVE(HotKeyWindow)
 public:
-    explicit hotKeyWindow(QWidget *parent = nullptr);
-    ~hotKeyWindow() override;
+    explicit HotKeyWindow(QWidget *parent = nullptr);
+    ~HotKeyWindow() override;
 
     QString actionDescriptor() const;
     void setActionDescriptor(const QString &prompt);
     // What the window shows of the combination being pressed.
     QString combinationText() const;
     // The combination taken, none while editing or after a cancel.
-    std::optional<hotKey> capturedHotKey() const;
+    std::optional<HotKey> capturedHotKey() const;
 
     // Runs the window modally; the combination taken, none when cancelled.
-    static std::optional<hotKey> capture(QWidget *parent, const QString &prompt);
+    static std::optional<HotKey> capture(QWidget *parent, const QString &prompt);
     // Whether a key press makes a combination: with Ctrl or Super, or a function key alone.
     static bool acceptsKeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
 Q_SIGNALS:
-    void hotKeyCaptured(const hotKey &captured);
+    void hotKeyCaptured(const HotKey &captured);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -47,5 +47,5 @@ private:
 
     QLabel *m_prompt;
     QLabel *m_combination;
-    std::optional<hotKey> m_captured;
+    std::optional<HotKey> m_captured;
 };

@@ -1,4 +1,4 @@
-#include "hotKeyWindow.h"
+#include "HotKeyWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +26,7 @@ Qt::KeyboardModifiers modifierOfKey(Qt::Key key)
 }
 } // namespace
 
-hotKeyWindow::hotKeyWindow(QWidget *parent)
+HotKeyWindow::HotKeyWindow(QWidget *parent)
     : QDialog(parent)
     , m_prompt(new QLabel(this))
     , m_combination(new QLabel(this))
@@ -42,48 +42,48 @@ hotKeyWindow::hotKeyWindow(QWidget *parent)
     m_combination->setAlignment(Qt::AlignCenter);
 }
 
-hotKeyWindow::~hotKeyWindow() = default;
+HotKeyWindow::~HotKeyWindow() = default;
 
-QString hotKeyWindow::actionDescriptor() const
+QString HotKeyWindow::actionDescriptor() const
 {
     return m_prompt->text();
 }
 
-void hotKeyWindow::setActionDescriptor(const QString &prompt)
+void HotKeyWindow::setActionDescriptor(const QString &prompt)
 {
     m_prompt->setText(prompt);
 }
 
-QString hotKeyWindow::combinationText() const
+QString HotKeyWindow::combinationText() const
 {
     return m_combination->text();
 }
 
-std::optional<hotKey> hotKeyWindow::capturedHotKey() const
+std::optional<HotKey> HotKeyWindow::capturedHotKey() const
 {
     return m_captured;
 }
 
-std::optional<hotKey> hotKeyWindow::capture(QWidget *parent, const QString &prompt)
+std::optional<HotKey> HotKeyWindow::capture(QWidget *parent, const QString &prompt)
 {
-    hotKeyWindow window(parent);
+    HotKeyWindow window(parent);
     window.setActionDescriptor(prompt);
     window.exec();
     return window.capturedHotKey();
 }
 
-bool hotKeyWindow::acceptsKeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers)
+bool HotKeyWindow::acceptsKeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    if (hotKey::isModifierKey(key))
+    if (HotKey::isModifierKey(key))
         return false;
-    return modifiers & (Qt::ControlModifier | Qt::MetaModifier) || hotKey::isFunctionKey(key);
+    return modifiers & (Qt::ControlModifier | Qt::MetaModifier) || HotKey::isFunctionKey(key);
 }
 
-void hotKeyWindow::keyPressEvent(QKeyEvent *event)
+void HotKeyWindow::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
     const auto key = Qt::Key(event->key());
-    if (hotKey::isModifierKey(key)) {
+    if (HotKey::isModifierKey(key)) {
         showModifiersHeld(*event, true);
         return;
     }
@@ -91,7 +91,7 @@ void hotKeyWindow::keyPressEvent(QKeyEvent *event)
         reject();
         return;
     }
-    const hotKey pressed(*event);
+    const HotKey pressed(*event);
     if (!pressed.validHotKey() || !acceptsKeyPress(key, event->modifiers()))
         return;
     m_captured = pressed;
@@ -100,13 +100,13 @@ void hotKeyWindow::keyPressEvent(QKeyEvent *event)
     accept();
 }
 
-void hotKeyWindow::keyReleaseEvent(QKeyEvent *event)
+void HotKeyWindow::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
     showModifiersHeld(*event, false);
 }
 
-void hotKeyWindow::showEvent(QShowEvent *event)
+void HotKeyWindow::showEvent(QShowEvent *event)
 {
     m_captured.reset();
     m_combination->clear();
@@ -114,11 +114,11 @@ void hotKeyWindow::showEvent(QShowEvent *event)
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void hotKeyWindow::showModifiersHeld(const QKeyEvent &event, bool pressed)
+void HotKeyWindow::showModifiersHeld(const QKeyEvent &event, bool pressed)
 {
     // The event's modifiers are the state around the key itself, which may or may not count
     // the modifier being pressed or released; its own modifier is settled here.
     const Qt::KeyboardModifiers own = modifierOfKey(Qt::Key(event.key()));
     const Qt::KeyboardModifiers held = event.modifiers() & kCombinationModifiers;
-    m_combination->setText(hotKey::modifierText(pressed ? held | own : held & ~own));
+    m_combination->setText(HotKey::modifierText(pressed ? held | own : held & ~own));
 }

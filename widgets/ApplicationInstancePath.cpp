@@ -1,4 +1,4 @@
-#include "applicationInstancePath.h"
+#include "ApplicationInstancePath.h"
 
 #include "DesktopApplicationRegistry_p.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 struct Tr
 {
-    Q_DECLARE_TR_FUNCTIONS(applicationInstancePath)
+    Q_DECLARE_TR_FUNCTIONS(ApplicationInstancePath)
 };
 
 constexpr quint32 kArchiveMagic = 0x41707050; // 'AppP'
@@ -22,32 +22,32 @@ constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
 } // namespace
 
-applicationInstancePath::applicationInstancePath(QString path)
+ApplicationInstancePath::ApplicationInstancePath(QString path)
     : m_path(std::move(path))
 {
 }
 
-std::optional<QString> applicationInstancePath::displayName() const
+std::optional<QString> ApplicationInstancePath::displayName() const
 {
     return DesktopApplicationRegistry::displayName(m_path);
 }
 
-QString applicationInstancePath::description() const
+QString ApplicationInstancePath::description() const
 {
     return displayName().value_or(Tr::tr("[Application not found]"));
 }
 
-int applicationInstancePath::compare(const applicationInstancePath &other) const
+int ApplicationInstancePath::compare(const ApplicationInstancePath &other) const
 {
     return m_path.compare(other.m_path);
 }
 
-int applicationInstancePath::displayNameCompare(const applicationInstancePath &other) const
+int ApplicationInstancePath::displayNameCompare(const ApplicationInstancePath &other) const
 {
     return displayName().value_or(QString()).compare(other.displayName().value_or(QString()));
 }
 
-QByteArray applicationInstancePath::encodeWithCoder() const
+QByteArray ApplicationInstancePath::encodeWithCoder() const
 {
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
@@ -57,7 +57,7 @@ QByteArray applicationInstancePath::encodeWithCoder() const
     return data;
 }
 
-std::optional<applicationInstancePath> applicationInstancePath::initWithCoder(const QByteArray &data)
+std::optional<ApplicationInstancePath> ApplicationInstancePath::initWithCoder(const QByteArray &data)
 {
     QDataStream in(data);
     in.setVersion(kStreamVersion);
@@ -70,10 +70,10 @@ std::optional<applicationInstancePath> applicationInstancePath::initWithCoder(co
     in >> path;
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
-    return applicationInstancePath(path);
+    return ApplicationInstancePath(path);
 }
 
-size_t qHash(const applicationInstancePath &value, size_t seed) noexcept
+size_t qHash(const ApplicationInstancePath &value, size_t seed) noexcept
 {
     return qHash(value.path(), seed) + 217;
 }

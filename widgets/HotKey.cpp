@@ -1,7 +1,7 @@
-#include "hotKey.h"
+#include "HotKey.h"
 
 #include "WidgetsLogging.h"
-#include "hotKeyWindow.h"
+#include "HotKeyWindow.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -123,13 +123,13 @@ quint32 latin1KeySym(int key)
 }
 } // namespace
 
-hotKey::hotKey(const QKeyEvent &event)
+HotKey::HotKey(const QKeyEvent &event)
 {
     if (event.type() == QEvent::KeyPress)
-        *this = hotKey(Qt::Key(event.key()), event.modifiers(), event.text());
+        *this = HotKey(Qt::Key(event.key()), event.modifiers(), event.text());
 }
 
-hotKey::hotKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+HotKey::HotKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
 {
     if (!isKnownKey(key))
         return;
@@ -139,22 +139,22 @@ hotKey::hotKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text
     m_text = charactersIgnoringModifiers(key, text);
 }
 
-Qt::Key hotKey::keyCode() const
+Qt::Key HotKey::keyCode() const
 {
     return m_keyDown ? m_key : Qt::Key(0);
 }
 
-Qt::KeyboardModifiers hotKey::modifiers() const
+Qt::KeyboardModifiers HotKey::modifiers() const
 {
     return m_keyDown ? m_modifiers : Qt::KeyboardModifiers();
 }
 
-QString hotKey::text() const
+QString HotKey::text() const
 {
     return m_text;
 }
 
-quint32 hotKey::x11Modifiers() const
+quint32 HotKey::x11Modifiers() const
 {
     const Qt::KeyboardModifiers present = modifiers();
     quint32 mask = 0;
@@ -169,7 +169,7 @@ quint32 hotKey::x11Modifiers() const
     return mask;
 }
 
-quint32 hotKey::keySym() const
+quint32 HotKey::keySym() const
 {
     if (!m_keyDown)
         return 0;
@@ -178,40 +178,40 @@ quint32 hotKey::keySym() const
     return latin1KeySym(m_key);
 }
 
-std::optional<QString> hotKey::keyString() const
+std::optional<QString> HotKey::keyString() const
 {
     if (!m_keyDown)
         return std::nullopt;
     return nativeText({}, m_key);
 }
 
-QString hotKey::modifierString() const
+QString HotKey::modifierString() const
 {
     return modifierText(modifiers());
 }
 
-std::optional<QString> hotKey::menuItemString() const
+std::optional<QString> HotKey::menuItemString() const
 {
     if (!m_keyDown)
         return std::nullopt;
     return nativeText(m_modifiers, m_key);
 }
 
-void hotKey::clearHotKeyEvent()
+void HotKey::clearHotKeyEvent()
 {
-    *this = hotKey();
+    *this = HotKey();
 }
 
-bool hotKey::editKeyForActionDescriptor(const QString &prompt, QWidget *parent)
+bool HotKey::editKeyForActionDescriptor(const QString &prompt, QWidget *parent)
 {
-    const std::optional<hotKey> captured = hotKeyWindow::capture(parent, prompt);
+    const std::optional<HotKey> captured = HotKeyWindow::capture(parent, prompt);
     if (!captured)
         return false;
     *this = *captured;
     return true;
 }
 
-QByteArray hotKey::encodeWithCoder() const
+QByteArray HotKey::encodeWithCoder() const
 {
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
@@ -221,7 +221,7 @@ QByteArray hotKey::encodeWithCoder() const
     return data;
 }
 
-hotKey hotKey::initWithCoder(const QByteArray &data)
+HotKey HotKey::initWithCoder(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};
@@ -247,16 +247,16 @@ hotKey hotKey::initWithCoder(const QByteArray &data)
     }
     if (!keyDown)
         return {};
-    return hotKey(Qt::Key(key), Qt::KeyboardModifiers::fromInt(int(modifiers)), text);
+    return HotKey(Qt::Key(key), Qt::KeyboardModifiers::fromInt(int(modifiers)), text);
 }
 
-bool hotKey::isFunctionKey(Qt::Key key)
+bool HotKey::isFunctionKey(Qt::Key key)
 {
     const SpecialKey *special = specialKey(key);
     return special && special->function;
 }
 
-bool hotKey::isModifierKey(Qt::Key key)
+bool HotKey::isModifierKey(Qt::Key key)
 {
     switch (key) {
     case Qt::Key_Shift:
@@ -278,7 +278,7 @@ bool hotKey::isModifierKey(Qt::Key key)
     }
 }
 
-QString hotKey::modifierText(Qt::KeyboardModifiers modifiers)
+QString HotKey::modifierText(Qt::KeyboardModifiers modifiers)
 {
     if (!(modifiers & kCombinationModifiers))
         return {};

@@ -1,4 +1,4 @@
-#include "referenceController.h"
+#include "LookupController.h"
 
 #include "LookupSettings.h"
 #include "LookupView.h"
@@ -27,7 +27,7 @@
 #include <optional>
 
 namespace {
-referenceController *s_sharedInstance = nullptr;
+LookupController *s_sharedInstance = nullptr;
 
 constexpr TextCompare::Options kCaseAndDiacritics = TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive;
 
@@ -86,16 +86,16 @@ QString trimmedTerm(const QString &term)
 QString boundedTerm(const QString &term)
 {
     const QString trimmed = trimmedTerm(term);
-    if (trimmed.size() <= referenceController::MaximumTermLength)
+    if (trimmed.size() <= LookupController::MaximumTermLength)
         return trimmed;
-    qsizetype length = referenceController::MaximumTermLength;
+    qsizetype length = LookupController::MaximumTermLength;
     if (trimmed.at(length - 1).isHighSurrogate())
         --length;
     return trimmedTerm(trimmed.first(length));
 }
 } // namespace
 
-referenceController::referenceController(RecordStore *store, QObject *parent)
+LookupController::LookupController(RecordStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_prepared(new TMXPreparedSearch(store, this))
@@ -107,31 +107,31 @@ referenceController::referenceController(RecordStore *store, QObject *parent)
         s_sharedInstance = this;
     m_relevanceSortDescriptor->setPreparedSearch(m_prepared);
     m_lookupTimer.setSingleShot(true);
-    connect(&m_lookupTimer, &QTimer::timeout, this, &referenceController::searchTimerFired);
-    connect(m_results, &ListController::arrangedObjectsChanged, this, &referenceController::resultsChanged);
+    connect(&m_lookupTimer, &QTimer::timeout, this, &LookupController::searchTimerFired);
+    connect(m_results, &ListController::arrangedObjectsChanged, this, &LookupController::resultsChanged);
     connect(m_prepared, &TMXPreparedSearch::preparingInBackgroundChanged, this,
-            &referenceController::isPreparingSearchChanged);
+            &LookupController::isPreparingSearchChanged);
 }
 
-referenceController::~referenceController()
+LookupController::~LookupController()
 {
     if (s_sharedInstance == this)
         s_sharedInstance = nullptr;
 }
 
-referenceController *referenceController::sharedInstance()
+LookupController *LookupController::sharedInstance()
 {
     return s_sharedInstance;
 }
 
-void referenceController::setView(LookupView *view)
+void LookupController::setView(LookupView *view)
 {
     m_view = view;
     if (m_view)
         m_view->setSearchPlaceholder(tr("Search"));
 }
 
-void referenceController::setTermToLookup(const QString &term)
+void LookupController::setTermToLookup(const QString &term)
 {
     const QString bounded = term.isNull() ? QString() : boundedTerm(term);
     if (bounded != m_termToLookup) {
@@ -142,7 +142,7 @@ void referenceController::setTermToLookup(const QString &term)
         updateSearchTimer();
 }
 
-void referenceController::setSearchMode(SearchMode mode)
+void LookupController::setSearchMode(SearchMode mode)
 {
     if (mode == m_searchMode)
         return;
@@ -152,7 +152,7 @@ void referenceController::setSearchMode(SearchMode mode)
 
 // While a group is read the results stay as they were, and a look-up asked for waits for the
 // end: the store is not ready to search, and a million units must not be fetched per batch.
-void referenceController::setIsLoadingTMX(bool loading)
+void LookupController::setIsLoadingTMX(bool loading)
 {
     if (loading == m_isLoadingTMX)
         return;
@@ -171,12 +171,12 @@ void referenceController::setIsLoadingTMX(bool loading)
     }
 }
 
-bool referenceController::isPreparingSearch() const
+bool LookupController::isPreparingSearch() const
 {
     return m_prepared->isPreparingInBackground();
 }
 
-void referenceController::setIsRelevanceSearch(bool on)
+void LookupController::setIsRelevanceSearch(bool on)
 {
     if (on == m_isRelevanceSearch)
         return;
@@ -184,7 +184,7 @@ void referenceController::setIsRelevanceSearch(bool on)
     Q_EMIT isRelevanceSearchChanged();
 }
 
-void referenceController::setIsSearching(bool on)
+void LookupController::setIsSearching(bool on)
 {
     if (on == m_isSearching)
         return;
@@ -192,36 +192,36 @@ void referenceController::setIsSearching(bool on)
     Q_EMIT isSearchingChanged();
 }
 
-void referenceController::searchFieldAction()
+void LookupController::searchFieldAction()
 {
     if (!searchWhileTyping())
         updateSearchTimer();
 }
 
-int referenceController::lookupDelayMilliseconds(SearchMode mode)
+int LookupController::lookupDelayMilliseconds(SearchMode mode)
 {
     // Relevance look-ups cost more, so wait a little longer.
     return int(mode) > int(SearchMode::AnyLanguageContainsIgnoringCaseAndAccents) ? 300 : 200;
 }
 
-void referenceController::updateSearchTimer()
+void LookupController::updateSearchTimer()
 {
     m_lookupTimer.start(lookupDelayMilliseconds(m_searchMode)); // restarts a pending one
 }
 
-void referenceController::searchTimerFired()
+void LookupController::searchTimerFired()
 {
     m_lookupTimer.stop();
     doLookup();
 }
 
-bool referenceController::isRelevanceMode(SearchMode mode)
+bool LookupController::isRelevanceMode(SearchMode mode)
 {
     const std::optional<SearchModeRow> row = rowOfMode(mode);
     return row && row->where == Where::Relevance;
 }
 
-Predicate referenceController::filterForSearchMode(SearchMode mode, const QString &term)
+Predicate LookupController::filterForSearchMode(SearchMode mode, const QString &term)
 {
     const std::optional<SearchModeRow> row = rowOfMode(mode);
     if (!row || term.isEmpty())
@@ -242,7 +242,7 @@ Predicate referenceController::filterForSearchMode(SearchMode mode, const QStrin
     return Predicate();
 }
 
-Predicate referenceController::preparedFilterForSearchMode(SearchMode mode, const QString &term)
+Predicate LookupController::preparedFilterForSearchMode(SearchMode mode, const QString &term)
 {
     using Field = TMXPreparedSearch::Field;
     const std::optional<SearchModeRow> row = rowOfMode(mode);
@@ -256,7 +256,7 @@ Predicate referenceController::preparedFilterForSearchMode(SearchMode mode, cons
     return m_prepared->containing(field, term, row->options, filterForSearchMode(mode, term));
 }
 
-void referenceController::doLookup()
+void LookupController::doLookup()
 {
     if (m_isLoadingTMX) {
         m_lookupAfterLoad = true;
@@ -280,7 +280,7 @@ void referenceController::doLookup()
     resultsChanged();
 }
 
-referenceController::Ordering referenceController::orderingForLookup(bool *changedInPlace)
+LookupController::Ordering LookupController::orderingForLookup(bool *changedInPlace)
 {
     *changedInPlace = false;
     const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
@@ -299,7 +299,7 @@ referenceController::Ordering referenceController::orderingForLookup(bool *chang
     return Ordering::Relevance;
 }
 
-void referenceController::applyOrdering(Ordering ordering)
+void LookupController::applyOrdering(Ordering ordering)
 {
     m_appliedOrdering = ordering;
     if (ordering == Ordering::Relevance)
@@ -308,7 +308,7 @@ void referenceController::applyOrdering(Ordering ordering)
         m_results->setSortDescriptors({m_indexSortDescriptor});
 }
 
-void referenceController::resetSortDescriptor()
+void LookupController::resetSortDescriptor()
 {
     bool changedInPlace = false;
     const Ordering ordering = orderingForLookup(&changedInPlace);
@@ -318,7 +318,7 @@ void referenceController::resetSortDescriptor()
         m_results->rearrangeObjects(); // the same ordering object now orders differently
 }
 
-void referenceController::resultsChanged()
+void LookupController::resultsChanged()
 {
     if (m_applyingLookup || !m_isSearching)
         return; // only the first change after a look-up selects
@@ -330,7 +330,7 @@ void referenceController::resultsChanged()
     }
 }
 
-void referenceController::searchModeChanged(SearchMode mode, const QString &title)
+void LookupController::searchModeChanged(SearchMode mode, const QString &title)
 {
     setSearchMode(mode);
     if (m_view) {
@@ -341,7 +341,7 @@ void referenceController::searchModeChanged(SearchMode mode, const QString &titl
     doLookup();
 }
 
-void referenceController::sourceLanguageChanged(const QString &code)
+void LookupController::sourceLanguageChanged(const QString &code)
 {
     if (!m_store)
         return;
@@ -349,7 +349,7 @@ void referenceController::sourceLanguageChanged(const QString &code)
     m_results->fetch();
 }
 
-void referenceController::targetLanguageChanged(const QString &code)
+void LookupController::targetLanguageChanged(const QString &code)
 {
     if (!m_store)
         return;
@@ -357,7 +357,7 @@ void referenceController::targetLanguageChanged(const QString &code)
     m_results->fetch();
 }
 
-QList<TextRange> referenceController::highlightedSearchTermRangesInSourceString(const QString &string) const
+QList<TextRange> LookupController::highlightedSearchTermRangesInSourceString(const QString &string) const
 {
     const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
     if (m_termToLookup.isEmpty() || !row)
@@ -376,7 +376,7 @@ QList<TextRange> referenceController::highlightedSearchTermRangesInSourceString(
     return {};
 }
 
-QList<TextRange> referenceController::highlightedSearchTermRangesInTargetString(const QString &string) const
+QList<TextRange> LookupController::highlightedSearchTermRangesInTargetString(const QString &string) const
 {
     const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
     if (m_termToLookup.isEmpty() || !row || (row->where != Where::Target && row->where != Where::AnyVariant))
@@ -384,7 +384,7 @@ QList<TextRange> referenceController::highlightedSearchTermRangesInTargetString(
     return firstOccurrence(string, m_termToLookup, row->options);
 }
 
-QList<TextRange> referenceController::highlightedEntireSearchTermRangesInSourceString(const QString &string) const
+QList<TextRange> LookupController::highlightedEntireSearchTermRangesInSourceString(const QString &string) const
 {
     const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
     if (m_termToLookup.isEmpty() || string.isEmpty() || !row || row->where != Where::Relevance)
@@ -392,12 +392,12 @@ QList<TextRange> referenceController::highlightedEntireSearchTermRangesInSourceS
     return TextCompare::findAll(string, m_termToLookup, row->options);
 }
 
-QList<TextRange> referenceController::highlightedEntireSearchTermRangesInTargetString(const QString &) const
+QList<TextRange> LookupController::highlightedEntireSearchTermRangesInTargetString(const QString &) const
 {
     return {};
 }
 
-void referenceController::copySelectedTMXTUs(CopiedTexts texts)
+void LookupController::copySelectedTMXTUs(CopiedTexts texts)
 {
     TabSeparatedText::UnitTextOptions options;
     switch (texts) {

@@ -1,33 +1,33 @@
-#include "NSStringWithHighlightedSearchTermTransformer.h"
+#include "HighlightedSearchTermTransformer.h"
 
 #include <lookup/HighlightSearchTermHelper.h>
 #include <lookup/SearchTermHighlightStyle.h>
 
 #include <QFontDatabase>
 
-NSStringWithHighlightedSearchTermTransformer::NSStringWithHighlightedSearchTermTransformer()
-    : NSStringWithHighlightedSearchTermTransformer(SearchTermHighlighter::ofSharedController())
+HighlightedSearchTermTransformer::HighlightedSearchTermTransformer()
+    : HighlightedSearchTermTransformer(SearchTermHighlighter::ofSharedController())
 {
 }
 
-NSStringWithHighlightedSearchTermTransformer::NSStringWithHighlightedSearchTermTransformer(
+HighlightedSearchTermTransformer::HighlightedSearchTermTransformer(
     SearchTermHighlighter highlighter, SearchTermHighlighter::Side side)
     : m_highlighter(std::move(highlighter))
     , m_side(side)
 {
 }
 
-QString NSStringWithHighlightedSearchTermTransformer::name()
+QString HighlightedSearchTermTransformer::name()
 {
     return QStringLiteral("NSStringWithHighlightedSearchTermTransformer");
 }
 
-void NSStringWithHighlightedSearchTermTransformer::registerTransformer()
+void HighlightedSearchTermTransformer::registerTransformer()
 {
-    setValueTransformer(std::make_shared<NSStringWithHighlightedSearchTermTransformer>(), name());
+    setValueTransformer(std::make_shared<HighlightedSearchTermTransformer>(), name());
 }
 
-StyledString NSStringWithHighlightedSearchTermTransformer::highlightedString(const QString &text) const
+StyledString HighlightedSearchTermTransformer::highlightedString(const QString &text) const
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(SearchTermHighlightStyle::tmxFontSize());
@@ -43,7 +43,7 @@ StyledString NSStringWithHighlightedSearchTermTransformer::highlightedString(con
                                              SearchTermHighlightStyle::boldSearchTerms(), true, QRectF());
 }
 
-QVariant NSStringWithHighlightedSearchTermTransformer::transformedValue(const QVariant &value) const
+QVariant HighlightedSearchTermTransformer::transformedValue(const QVariant &value) const
 {
     if (value.typeId() != QMetaType::QString || value.toString().isNull())
         return {};

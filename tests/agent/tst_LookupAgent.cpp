@@ -3,7 +3,7 @@
 
 #include <agent/AgentSettings.h>
 #include <agent/ApplicationHotKeys.h>
-#include <agent/Dorrin_AppDelegate.h>
+#include <agent/LookupAgent.h>
 #include <agent/FrontApplicationTracker.h>
 #include <agent/HotKeyHandler.h>
 #include <agent/SelectedTextSource.h>
@@ -11,12 +11,12 @@
 #include <agent/TMXHudWindow.h>
 #include <agent/TarvelLookupService.h>
 #include <agent/TarvelPreferencesController.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
 #include <widgets/TarvelPreferencesHost.h>
-#include <widgets/hotKey.h>
+#include <widgets/HotKey.h>
 
 #include <QAction>
 #include <QClipboard>
@@ -47,7 +47,7 @@ namespace {
 constexpr Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 // A hot key as the settings file on disk holds it, not as the program's settings hold it now.
-std::optional<hotKey> hotKeyOnDisk(const QString &key)
+std::optional<HotKey> hotKeyOnDisk(const QString &key)
 {
     QFile file(Settings::defaultFilePath());
     if (!file.open(QIODevice::ReadOnly))
@@ -56,7 +56,7 @@ std::optional<hotKey> hotKeyOnDisk(const QString &key)
     if (!settings.contains(key))
         return std::nullopt;
     const QString data = settings.value(key).toObject().value(QLatin1String("@data")).toString();
-    return hotKey::initWithCoder(QByteArray::fromBase64(data.toLatin1()));
+    return HotKey::initWithCoder(QByteArray::fromBase64(data.toLatin1()));
 }
 
 // A memory of English-German units with the given texts, in this order.
@@ -97,12 +97,12 @@ QStringList hotKeySettings()
 }
 } // namespace
 
-class tst_Dorrin_AppDelegate : public QObject
+class tst_LookupAgent : public QObject
 {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<Dorrin_AppDelegate> m_agent;
+    std::unique_ptr<LookupAgent> m_agent;
 
     QString tmx(const QString &name, const TmxFile &file = {}) { return writeTmx(m_dir.filePath(name), file); }
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_agent = std::make_unique<Dorrin_AppDelegate>();
+        m_agent = std::make_unique<LookupAgent>();
     }
 
     void cleanup()
@@ -141,8 +141,8 @@ private Q_SLOTS:
 
     void isTheSharedInstance()
     {
-        QCOMPARE(Dorrin_AppDelegate::sharedInstance(), m_agent.get());
-        QCOMPARE(referenceController::sharedInstance(), m_agent->lookupController());
+        QCOMPARE(LookupAgent::sharedInstance(), m_agent.get());
+        QCOMPARE(LookupController::sharedInstance(), m_agent->lookupController());
     }
 
     // The panes edit the agent's own values, not copies.
@@ -152,9 +152,9 @@ private Q_SLOTS:
         QVERIFY(host);
         QCOMPARE(&host->termUpdateHotKey(), &m_agent->termUpdateHotKey());
         QCOMPARE(&host->tmxPanelHotKey(), &m_agent->tmxPanelHotKey());
-        m_agent->tmxPanelHotKey() = hotKey(Qt::Key_P, Qt::ControlModifier);
+        m_agent->tmxPanelHotKey() = HotKey(Qt::Key_P, Qt::ControlModifier);
         host->tmxPanelHotKey().clearHotKeyEvent();
-        host->hotKeyChanged(Dorrin_AppDelegate::PanelHotKeyId);
+        host->hotKeyChanged(LookupAgent::PanelHotKeyId);
         QVERIFY(!m_agent->tmxPanelHotKey().validHotKey());
         m_agent.reset();
         QCOMPARE(TarvelPreferencesHost::sharedHost(), nullptr);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(m_agent->panel()->sourceLanguagePopUp()->count(), 2);
         QCOMPARE(m_agent->panel()->resultsView()->model()->rowCount(), 4);
         QCOMPARE(m_agent->panel()->windowTitle(), QStringLiteral("Tarvel | Test"));
-        referenceController *controller = m_agent->lookupController();
+        LookupController *controller = m_agent->lookupController();
         controller->setTermToLookup(QStringLiteral("unit 2"));
         controller->doLookup();
         QCOMPARE(m_agent->panel()->resultsView()->model()->rowCount(), 1);
@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         const QString text = QStringLiteral("unit ").repeated(200'000);
-        referenceController *controller = m_agent->lookupController();
+        LookupController *controller = m_agent->lookupController();
         Settings::shared().setValue(QStringLiteral("usePasteboardOnFailure"), true);
         if (way == u"bus") {
             auto *service = new TarvelLookupService(m_agent.get());
@@ -276,11 +276,11 @@ private Q_SLOTS:
             m_agent->selectedTextSource()->setReader([selected, text]() -> std::optional<QString> {
                 return selected ? std::optional(text) : std::nullopt;
             });
-            m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+            m_agent->hotKeyHandler()->handleHotKey(LookupAgent::TermHotKeyId);
         } else {
             m_agent->panel()->searchField()->insert(text.left(20'000));
         }
-        QCOMPARE(controller->termToLookup(), text.left(referenceController::MaximumTermLength).trimmed());
+        QCOMPARE(controller->termToLookup(), text.left(LookupController::MaximumTermLength).trimmed());
         resetSettings({QStringLiteral("usePasteboardOnFailure")});
     }
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
         Settings::shared().setValue(QStringLiteral("termUpdateHotkeyDisplaysTMXPanel"), true);
         QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text"));
         m_agent->selectedTextSource()->setReader([selection] { return selection; });
-        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::TermHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(LookupAgent::TermHotKeyId);
         QCOMPARE(m_agent->lookupController()->termToLookup(), term);
         QVERIFY(m_agent->panel()->isVisible());
         resetSettings({QStringLiteral("usePasteboardOnFailure"), QStringLiteral("termUpdateHotkeyDisplaysTMXPanel")});
@@ -338,9 +338,9 @@ private Q_SLOTS:
 
     void panelHotKeyShowsAndHides()
     {
-        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(LookupAgent::PanelHotKeyId);
         QVERIFY(m_agent->panel()->isVisible());
-        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(LookupAgent::PanelHotKeyId);
         QVERIFY(!m_agent->panel()->isVisible());
         m_agent->hotKeyHandler()->handleHotKey(667);
         QVERIFY(!m_agent->panel()->isVisible());
@@ -355,10 +355,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         panel->showMinimized();
         QVERIFY(panel->isMinimized());
-        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(LookupAgent::PanelHotKeyId);
         QVERIFY(panel->isVisible());
         QVERIFY(!panel->isMinimized());
-        m_agent->hotKeyHandler()->handleHotKey(Dorrin_AppDelegate::PanelHotKeyId);
+        m_agent->hotKeyHandler()->handleHotKey(LookupAgent::PanelHotKeyId);
         QVERIFY(!panel->isVisible());
     }
 
@@ -368,22 +368,22 @@ private Q_SLOTS:
     {
         m_agent.reset();
         Settings::shared().registerFactoryValues({{QStringLiteral("termUpdateHotKey"), QStringLiteral("Ctrl+Alt+U")}});
-        m_agent = std::make_unique<Dorrin_AppDelegate>();
-        QCOMPARE(m_agent->termUpdateHotKey(), hotKey(Qt::Key_U, kCtrlAlt));
+        m_agent = std::make_unique<LookupAgent>();
+        QCOMPARE(m_agent->termUpdateHotKey(), HotKey(Qt::Key_U, kCtrlAlt));
         QVERIFY(!Settings::shared().isSetByUser(QStringLiteral("termUpdateHotKey")));
 
         TarvelPreferencesHost *host = TarvelPreferencesHost::sharedHost();
-        host->tmxPanelHotKey() = hotKey(Qt::Key_P, kCtrlAlt);
-        host->hotKeyChanged(Dorrin_AppDelegate::PanelHotKeyId);
-        QCOMPARE(hotKeyOnDisk(QStringLiteral("tmxPanelHotKey")), hotKey(Qt::Key_P, kCtrlAlt));
+        host->tmxPanelHotKey() = HotKey(Qt::Key_P, kCtrlAlt);
+        host->hotKeyChanged(LookupAgent::PanelHotKeyId);
+        QCOMPARE(hotKeyOnDisk(QStringLiteral("tmxPanelHotKey")), HotKey(Qt::Key_P, kCtrlAlt));
         host->termUpdateHotKey().clearHotKeyEvent();
-        host->hotKeyChanged(Dorrin_AppDelegate::TermHotKeyId);
-        QCOMPARE(hotKeyOnDisk(QStringLiteral("termUpdateHotKey")), hotKey());
+        host->hotKeyChanged(LookupAgent::TermHotKeyId);
+        QCOMPARE(hotKeyOnDisk(QStringLiteral("termUpdateHotKey")), HotKey());
 
         m_agent.reset(); // the next start reads what was kept
-        m_agent = std::make_unique<Dorrin_AppDelegate>();
+        m_agent = std::make_unique<LookupAgent>();
         QVERIFY(!m_agent->termUpdateHotKey().validHotKey());
-        QCOMPARE(m_agent->tmxPanelHotKey(), hotKey(Qt::Key_P, kCtrlAlt));
+        QCOMPARE(m_agent->tmxPanelHotKey(), HotKey(Qt::Key_P, kCtrlAlt));
     }
 
     // Without global hot keys (offscreen, as on a desktop without X11) a hot key in use says
@@ -391,25 +391,25 @@ private Q_SLOTS:
     void hotKeyProblemSaysWhy()
     {
         ApplicationHotKeys *hotKeys = m_agent->hotKeys();
-        m_agent->termUpdateHotKey() = hotKey(Qt::Key_U, kCtrlAlt);
+        m_agent->termUpdateHotKey() = HotKey(Qt::Key_U, kCtrlAlt);
         Settings::shared().setValue(QStringLiteral("useTermUpdateHotKey"), true);
-        QVERIFY(!hotKeys->isRegistered(Dorrin_AppDelegate::TermHotKeyId));
-        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).contains(QStringLiteral("X11")));
-        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::PanelHotKeyId).isEmpty()); // empty
+        QVERIFY(!hotKeys->isRegistered(LookupAgent::TermHotKeyId));
+        QVERIFY(hotKeys->hotKeyProblem(LookupAgent::TermHotKeyId).contains(QStringLiteral("X11")));
+        QVERIFY(hotKeys->hotKeyProblem(LookupAgent::PanelHotKeyId).isEmpty()); // empty
         Settings::shared().setValue(QStringLiteral("useTermUpdateHotKey"), false);
-        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).isEmpty());
+        QVERIFY(hotKeys->hotKeyProblem(LookupAgent::TermHotKeyId).isEmpty());
     }
 
     // While the capture window waits the agent holds no grab, and registers again after.
     void suspendedHotKeysRegisterAgainWhenResumed()
     {
         ApplicationHotKeys *hotKeys = m_agent->hotKeys();
-        m_agent->termUpdateHotKey() = hotKey(Qt::Key_U, kCtrlAlt);
+        m_agent->termUpdateHotKey() = HotKey(Qt::Key_U, kCtrlAlt);
         hotKeys->setHotKeysSuspended(true);
         Settings::shared().setValue(QStringLiteral("useTermUpdateHotKey"), true);
-        QVERIFY(hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).isEmpty()); // nothing tried yet
+        QVERIFY(hotKeys->hotKeyProblem(LookupAgent::TermHotKeyId).isEmpty()); // nothing tried yet
         hotKeys->setHotKeysSuspended(false);
-        QVERIFY(!hotKeys->hotKeyProblem(Dorrin_AppDelegate::TermHotKeyId).isEmpty()); // tried, and told
+        QVERIFY(!hotKeys->hotKeyProblem(LookupAgent::TermHotKeyId).isEmpty()); // tried, and told
     }
 
     // Shown over A: a switch to B hides the panel, one to the agent itself changes nothing,
@@ -548,7 +548,7 @@ private Q_SLOTS:
         QVERIFY(loadGroupOf({tmx(QStringLiteral("memory.tmx"), {1200})}));
         const QLabel *count = m_agent->panel()->resultCountLabel();
         QCOMPARE(count->text(), TMXHudWindow::resultCountText(1200, false));
-        referenceController *controller = m_agent->lookupController();
+        LookupController *controller = m_agent->lookupController();
         for (const auto &[term, expected] : {std::pair{QStringLiteral("unit 7 en"), TMXHudWindow::resultCountText(1, true)},
                                              std::pair{QStringLiteral("unit 119"), TMXHudWindow::resultCountText(11, true)},
                                              std::pair{QStringLiteral("no such"), TMXHudWindow::resultCountText(0, true)}}) {
@@ -574,7 +574,7 @@ private Q_SLOTS:
         panel->resize(600, 600);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        referenceController *controller = m_agent->lookupController();
+        LookupController *controller = m_agent->lookupController();
         controller->setTermToLookup(QStringLiteral("file"));
         controller->doLookup();
         const QStringList fileOrder{QStringLiteral("Open the file"), QStringLiteral("file"), QStringLiteral("Files"),
@@ -614,7 +614,7 @@ private Q_SLOTS:
         TMXHudWindow *panel = m_agent->panel();
         panel->toggleColumnOrdering(0);
         QCOMPARE(panel->orderedColumn(), 0);
-        referenceController *controller = m_agent->lookupController();
+        LookupController *controller = m_agent->lookupController();
         controller->setTermToLookup(QStringLiteral("unit 2"));
         controller->setSearchMode(SearchMode::SourceSharesWordIgnoringCase);
         controller->doLookup();
@@ -635,7 +635,7 @@ private Q_SLOTS:
         m_agent->applicationWillTerminate();
         m_agent.reset();
 
-        m_agent = std::make_unique<Dorrin_AppDelegate>();
+        m_agent = std::make_unique<LookupAgent>();
         m_agent->showPanel();
         QVERIFY(QTest::qWaitForWindowExposed(m_agent->panel()));
         QCOMPARE(m_agent->panel()->geometry(), left);
@@ -644,7 +644,7 @@ private Q_SLOTS:
     void fuzzyLanguageCodesReachEveryHeader()
     {
         QVERIFY(loadGroupOf({tmx(QStringLiteral("a.tmx")), tmx(QStringLiteral("b.tmx"))}));
-        RecordStore *store = m_agent->managedObjectContext();
+        RecordStore *store = m_agent->store();
         for (const bool fuzzy : {true, false}) {
             Settings::shared().setValue(QStringLiteral("fuzzyLanguageCodes"), fuzzy);
             const auto headers = store->fetch(store->model().header());
@@ -655,6 +655,6 @@ private Q_SLOTS:
     }
 };
 
-TARVEL_TEST_CLASS(tst_Dorrin_AppDelegate)
+TARVEL_TEST_CLASS(tst_LookupAgent)
 
-#include "tst_Dorrin_AppDelegate.moc"
+#include "tst_LookupAgent.moc"

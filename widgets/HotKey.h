@@ -17,7 +17,7 @@ class QWidget;
 // the display strings for menus and panes in the desktop's own words ("Ctrl+Alt+L"), the X11
 // form a grab needs (keysym and modifier mask) and a stored form for the settings. Registration is not its business: the platform
 // layer grabs what `keySym` and `x11Modifiers` give.
-class TARVEL_WIDGETS_EXPORT hotKey final
+class TARVEL_WIDGETS_EXPORT HotKey final
 {
 public:
     // The X11 modifier masks of a grab.
@@ -27,11 +27,11 @@ public:
     static constexpr quint32 kMod4Mask = 64; // Super
 
     // An empty value: invalid, shown as nothing, stored as empty.
-    hotKey() = default;
+    HotKey() = default;
     // Holds the event if it is a key press of a real key; anything else gives an empty value.
-    explicit hotKey(const QKeyEvent &event);
+    explicit HotKey(const QKeyEvent &event);
     // A key press of `key`; an empty `text` is taken from the key itself.
-    hotKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {});
+    HotKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {});
 
     bool validHotKey() const { return m_keyDown; }
     Qt::Key keyCode() const;
@@ -59,7 +59,7 @@ public:
     QByteArray encodeWithCoder() const;
     // A stored form that does not read back (damaged, empty, another version) gives an
     // empty value.
-    static hotKey initWithCoder(const QByteArray &data);
+    static HotKey initWithCoder(const QByteArray &data);
 
     // Keys that count as a combination on their own: F-keys, arrows and the navigation keys.
     static bool isFunctionKey(Qt::Key key);
@@ -67,7 +67,7 @@ public:
     // `modifiers` as shortcuts show them, in Qt's order: "Meta+Ctrl+Alt+Shift+".
     static QString modifierText(Qt::KeyboardModifiers modifiers);
 
-    friend bool operator==(const hotKey &, const hotKey &) = default;
+    friend bool operator==(const HotKey &, const HotKey &) = default;
 
 private:
     bool m_keyDown = false;
@@ -76,4 +76,4 @@ private:
     QString m_text;
 };
 
-Q_DECLARE_METATYPE(hotKey)
+Q_DECLARE_METATYPE(HotKey)

@@ -1,6 +1,6 @@
 #include <TestRunner.h>
 
-#include <widgets/hotKey.h>
+#include <widgets/HotKey.h>
 
 #include <QDataStream>
 #include <QIODevice>
@@ -33,25 +33,25 @@ QByteArray archiveOf(const ArchiveFields &f)
 }
 } // namespace
 
-class tst_hotKey : public QObject
+class tst_HotKey : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void emptyValueShowsAndGrabsNothing_data()
     {
-        QTest::addColumn<hotKey>("value");
-        QTest::newRow("default") << hotKey();
-        QTest::newRow("key release") << hotKey(QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, kNone));
-        QTest::newRow("unknown key") << hotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier));
-        QTest::newRow("no key") << hotKey(Qt::Key(0), Qt::ControlModifier);
-        hotKey cleared(Qt::Key_L, Qt::MetaModifier);
+        QTest::addColumn<HotKey>("value");
+        QTest::newRow("default") << HotKey();
+        QTest::newRow("key release") << HotKey(QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, kNone));
+        QTest::newRow("unknown key") << HotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier));
+        QTest::newRow("no key") << HotKey(Qt::Key(0), Qt::ControlModifier);
+        HotKey cleared(Qt::Key_L, Qt::MetaModifier);
         cleared.clearHotKeyEvent();
         QTest::newRow("cleared") << cleared;
     }
 
     void emptyValueShowsAndGrabsNothing()
     {
-        QFETCH(hotKey, value);
+        QFETCH(HotKey, value);
         QVERIFY(!value.validHotKey());
         QCOMPARE(value.keyCode(), Qt::Key(0));
         QCOMPARE(value.modifiers(), kNone);
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(value.menuItemString(), std::nullopt);
         QCOMPARE(value.x11Modifiers(), 0u);
         QCOMPARE(value.keySym(), 0u);
-        QCOMPARE(value, hotKey());
+        QCOMPARE(value, HotKey());
     }
 
     void displayStrings_data()
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QFETCH(QString, keyString);
         QFETCH(QString, modifierString);
         QFETCH(QString, menuItemString);
-        const hotKey value(Qt::Key(key), modifiers);
+        const HotKey value(Qt::Key(key), modifiers);
         QVERIFY(value.validHotKey());
         QCOMPARE(value.keyString(), keyString);
         QCOMPARE(value.modifierString(), modifierString);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, eventText);
         QFETCH(QString, text);
         QFETCH(QString, menuItemString);
-        const hotKey value(QKeyEvent(QEvent::KeyPress, key, modifiers, eventText));
+        const HotKey value(QKeyEvent(QEvent::KeyPress, key, modifiers, eventText));
         QCOMPARE(value.keyCode(), Qt::Key(key));
         QCOMPARE(value.modifiers(), modifiers);
         QCOMPARE(value.text(), text);
@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(quint32, mask);
-        QCOMPARE(hotKey(Qt::Key_K, modifiers).x11Modifiers(), mask);
+        QCOMPARE(HotKey(Qt::Key_K, modifiers).x11Modifiers(), mask);
     }
 
     void keySym_data()
@@ -211,28 +211,28 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QFETCH(quint32, keySym);
-        QCOMPARE(hotKey(Qt::Key(key), Qt::ControlModifier).keySym(), keySym);
+        QCOMPARE(HotKey(Qt::Key(key), Qt::ControlModifier).keySym(), keySym);
     }
 
     void equality_data()
     {
-        QTest::addColumn<hotKey>("a");
-        QTest::addColumn<hotKey>("b");
+        QTest::addColumn<HotKey>("a");
+        QTest::addColumn<HotKey>("b");
         QTest::addColumn<bool>("equal");
-        const hotKey ctrlK(Qt::Key_K, Qt::ControlModifier);
-        QTest::newRow("same") << ctrlK << hotKey(Qt::Key_K, Qt::ControlModifier) << true;
-        QTest::newRow("from an event") << ctrlK << hotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, u"\x0b"_qs)) << true;
-        QTest::newRow("keypad flag ignored") << ctrlK << hotKey(Qt::Key_K, Qt::ControlModifier | Qt::KeypadModifier) << true;
-        QTest::newRow("other modifiers") << ctrlK << hotKey(Qt::Key_K, Qt::MetaModifier) << false;
-        QTest::newRow("other key") << ctrlK << hotKey(Qt::Key_J, Qt::ControlModifier) << false;
-        QTest::newRow("empty and valid") << hotKey() << ctrlK << false;
-        QTest::newRow("two empty") << hotKey() << hotKey(QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier)) << true;
+        const HotKey ctrlK(Qt::Key_K, Qt::ControlModifier);
+        QTest::newRow("same") << ctrlK << HotKey(Qt::Key_K, Qt::ControlModifier) << true;
+        QTest::newRow("from an event") << ctrlK << HotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, u"\x0b"_qs)) << true;
+        QTest::newRow("keypad flag ignored") << ctrlK << HotKey(Qt::Key_K, Qt::ControlModifier | Qt::KeypadModifier) << true;
+        QTest::newRow("other modifiers") << ctrlK << HotKey(Qt::Key_K, Qt::MetaModifier) << false;
+        QTest::newRow("other key") << ctrlK << HotKey(Qt::Key_J, Qt::ControlModifier) << false;
+        QTest::newRow("empty and valid") << HotKey() << ctrlK << false;
+        QTest::newRow("two empty") << HotKey() << HotKey(QKeyEvent(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier)) << true;
     }
 
     void equality()
     {
-        QFETCH(hotKey, a);
-        QFETCH(hotKey, b);
+        QFETCH(HotKey, a);
+        QFETCH(HotKey, b);
         QFETCH(bool, equal);
         QCOMPARE(a == b, equal);
         QCOMPARE(a != b, !equal);
@@ -240,18 +240,18 @@ private Q_SLOTS:
 
     void storedFormReadsBack_data()
     {
-        QTest::addColumn<hotKey>("value");
-        QTest::newRow("empty") << hotKey();
-        QTest::newRow("Super-Alt-Space") << hotKey(Qt::Key_Space, Qt::MetaModifier | Qt::AltModifier);
-        QTest::newRow("all modifiers") << hotKey(Qt::Key_F12, kAll);
-        QTest::newRow("non-Latin letter") << hotKey(Qt::Key(0x0424), Qt::ControlModifier);
-        QTest::newRow("text kept") << hotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier, u"x"_qs));
+        QTest::addColumn<HotKey>("value");
+        QTest::newRow("empty") << HotKey();
+        QTest::newRow("Super-Alt-Space") << HotKey(Qt::Key_Space, Qt::MetaModifier | Qt::AltModifier);
+        QTest::newRow("all modifiers") << HotKey(Qt::Key_F12, kAll);
+        QTest::newRow("non-Latin letter") << HotKey(Qt::Key(0x0424), Qt::ControlModifier);
+        QTest::newRow("text kept") << HotKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier, u"x"_qs));
     }
 
     void storedFormReadsBack()
     {
-        QFETCH(hotKey, value);
-        const hotKey read = hotKey::initWithCoder(value.encodeWithCoder());
+        QFETCH(HotKey, value);
+        const HotKey read = HotKey::initWithCoder(value.encodeWithCoder());
         QCOMPARE(read, value);
         QCOMPARE(read.validHotKey(), value.validHotKey());
         QCOMPARE(read.text(), value.text());
@@ -282,18 +282,18 @@ private Q_SLOTS:
         QFETCH(bool, warns);
         if (warns)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"stored hot key"_qs));
-        const hotKey read = hotKey::initWithCoder(data);
+        const HotKey read = HotKey::initWithCoder(data);
         QVERIFY(!read.validHotKey());
-        QCOMPARE(read, hotKey());
+        QCOMPARE(read, HotKey());
     }
 
     void craftedArchiveMatchesTheStoredForm()
     {
         // Keeps the helper above honest: a well-formed archive reads as its fields.
-        QCOMPARE(hotKey::initWithCoder(archiveOf({})), hotKey(Qt::Key_L, Qt::ControlModifier));
+        QCOMPARE(HotKey::initWithCoder(archiveOf({})), HotKey(Qt::Key_L, Qt::ControlModifier));
     }
 };
 
-TARVEL_TEST_CLASS(tst_hotKey)
+TARVEL_TEST_CLASS(tst_HotKey)
 
-#include "tst_hotKey.moc"
+#include "tst_HotKey.moc"

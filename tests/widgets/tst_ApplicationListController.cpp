@@ -1,8 +1,8 @@
 #include <TestRunner.h>
 
-#include <widgets/applicationInstanceArrayController.h>
-#include <widgets/applicationInstanceArrayControllerDelegate.h>
-#include <widgets/applicationInstancePath.h>
+#include <widgets/ApplicationListController.h>
+#include <widgets/ApplicationListControllerDelegate.h>
+#include <widgets/ApplicationInstancePath.h>
 
 #include <foundation/KeyValueAccess.h>
 #include <foundation/ValueTransformer.h>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using Controller = applicationInstanceArrayController;
+using Controller = ApplicationListController;
 
 const QVariant kAbsent;
 const QVariant kNullPlaceholder = QVariant::fromValue(nullptr);
@@ -43,15 +43,15 @@ QByteArray desktopEntry(const QByteArray &name, const QByteArray &mimeTypes)
     return entry;
 }
 
-QStringList fileNames(const QList<applicationInstancePath> &apps)
+QStringList fileNames(const QList<ApplicationInstancePath> &apps)
 {
     QStringList names;
-    for (const applicationInstancePath &app : apps)
+    for (const ApplicationInstancePath &app : apps)
         names.append(QFileInfo(app.path()).fileName());
     return names;
 }
 
-class RefusingDelegate final : public applicationInstanceArrayControllerDelegate
+class RefusingDelegate final : public ApplicationListControllerDelegate
 {
 public:
     QString refusedFileName;
@@ -77,7 +77,7 @@ public:
  * declares nothing but the user added it, "nano pad" declares only text/plain, and Hex Viewer
  * the type of unknown files, application/octet-stream.
  */
-class tst_applicationInstanceArrayController : public QObject
+class tst_ApplicationListController : public QObject
 {
     Q_OBJECT
 private:
@@ -166,9 +166,9 @@ private Q_SLOTS:
         QFETCH(QString, suffix);
         QFETCH(quint32, role);
         QFETCH(QStringList, expected);
-        const QList<applicationInstancePath> apps = Controller::applicationsThatCanHandleFileOfType(suffix, role);
+        const QList<ApplicationInstancePath> apps = Controller::applicationsThatCanHandleFileOfType(suffix, role);
         QCOMPARE(fileNames(apps), expected);
-        for (const applicationInstancePath &app : apps)
+        for (const ApplicationInstancePath &app : apps)
             QCOMPARE(app.path(), applicationPath(QFileInfo(app.path()).fileName()));
     }
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void sortedByDescription()
     {
         QStringList descriptions;
-        for (const applicationInstancePath &app :
+        for (const ApplicationInstancePath &app :
              Controller::applicationsThatCanHandleFileOfType(QStringLiteral("tvsample"), Controller::kAllRoles))
             descriptions.append(app.description());
         QCOMPARE(descriptions, (QStringList{"Alpha Viewer", "Beta Tool", "Zeta Editor", "nano pad"}));
@@ -274,14 +274,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(applicationInstancePath(path).description(), expected);
+        QCOMPARE(ApplicationInstancePath(path).description(), expected);
     }
 
     void removedApplicationIsNotFound()
     {
         const QString path = m_root.filePath(QStringLiteral("later-removed.desktop"));
         QVERIFY(writeFile(path, desktopEntry("Short Lived", kSampleType.toUtf8())));
-        const applicationInstancePath app(path);
+        const ApplicationInstancePath app(path);
         QCOMPARE(app.description(), QStringLiteral("Short Lived"));
         QVERIFY(QFile::remove(path));
         QCOMPARE(app.description(), QStringLiteral("[Application not found]"));
@@ -290,20 +290,20 @@ private Q_SLOTS:
 
     void equalityHashAndOrder()
     {
-        const applicationInstancePath alpha(applicationPath(QStringLiteral("alpha.desktop")));
-        const applicationInstancePath zeta(applicationPath(QStringLiteral("zeta.desktop")));
-        const applicationInstancePath alphaAgain(QString(alpha.path()));
+        const ApplicationInstancePath alpha(applicationPath(QStringLiteral("alpha.desktop")));
+        const ApplicationInstancePath zeta(applicationPath(QStringLiteral("zeta.desktop")));
+        const ApplicationInstancePath alphaAgain(QString(alpha.path()));
         QCOMPARE(alpha, alphaAgain);
         QCOMPARE(qHash(alpha), qHash(alphaAgain));
         QCOMPARE(qHash(alpha, 7), qHash(alphaAgain, 7));
         QVERIFY(alpha != zeta);
-        QCOMPARE(QSet<applicationInstancePath>({alpha, alphaAgain, zeta}).size(), 2);
+        QCOMPARE(QSet<ApplicationInstancePath>({alpha, alphaAgain, zeta}).size(), 2);
         QCOMPARE(alpha.compare(alphaAgain), 0);
         QVERIFY(alpha.compare(zeta) < 0);
         QVERIFY(zeta.compare(alpha) > 0);
         // By name the order differs from the paths': "nano pad" (plain.desktop) after "Beta Tool".
-        const applicationInstancePath plain(applicationPath(QStringLiteral("plain.desktop")));
-        const applicationInstancePath added(applicationPath(QStringLiteral("added.desktop")));
+        const ApplicationInstancePath plain(applicationPath(QStringLiteral("plain.desktop")));
+        const ApplicationInstancePath added(applicationPath(QStringLiteral("added.desktop")));
         QVERIFY(added.compare(plain) < 0);
         QVERIFY(added.displayNameCompare(plain) < 0);
         QVERIFY(plain.compare(zeta) < 0);
@@ -322,8 +322,8 @@ private Q_SLOTS:
     void storedForm()
     {
         QFETCH(QString, path);
-        const applicationInstancePath app(path);
-        const std::optional<applicationInstancePath> read = applicationInstancePath::initWithCoder(app.encodeWithCoder());
+        const ApplicationInstancePath app(path);
+        const std::optional<ApplicationInstancePath> read = ApplicationInstancePath::initWithCoder(app.encodeWithCoder());
         QVERIFY(read);
         QCOMPARE(*read, app);
         QCOMPARE(read->isEmpty(), path.isEmpty());
@@ -336,22 +336,22 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("expected");
 
         const QString path = applicationPath(QStringLiteral("alpha.desktop"));
-        const applicationInstancePath app(path);
+        const ApplicationInstancePath app(path);
         const QByteArray stored = app.encodeWithCoder();
         const QString toPath = QStringLiteral("applicationInstancePathTransformer");
         const QString fromData = QStringLiteral("applicationInstancePathFromDataTransformer");
 
         QTest::newRow("value to its path") << toPath << QVariant::fromValue(app) << QVariant(path);
         QTest::newRow("value of a missing application") << toPath
-                                                        << QVariant::fromValue(applicationInstancePath(QStringLiteral("/gone.desktop")))
+                                                        << QVariant::fromValue(ApplicationInstancePath(QStringLiteral("/gone.desktop")))
                                                         << QVariant(QStringLiteral("/gone.desktop"));
-        QTest::newRow("empty value") << toPath << QVariant::fromValue(applicationInstancePath()) << kAbsent;
+        QTest::newRow("empty value") << toPath << QVariant::fromValue(ApplicationInstancePath()) << kAbsent;
         QTest::newRow("null placeholder passes") << toPath << kNullPlaceholder << kNullPlaceholder;
         QTest::newRow("nothing") << toPath << kAbsent << kAbsent;
         QTest::newRow("a bare path is no value") << toPath << QVariant(path) << kAbsent;
 
         QTest::newRow("stored value to its path") << fromData << QVariant(stored) << QVariant(path);
-        QTest::newRow("stored empty value") << fromData << QVariant(applicationInstancePath().encodeWithCoder())
+        QTest::newRow("stored empty value") << fromData << QVariant(ApplicationInstancePath().encodeWithCoder())
                                             << kNullPlaceholder;
         QTest::newRow("stored: null placeholder") << fromData << kNullPlaceholder << kNullPlaceholder;
         QTest::newRow("stored: nothing") << fromData << kAbsent << kAbsent;
@@ -374,6 +374,6 @@ private Q_SLOTS:
     }
 };
 
-TARVEL_TEST_CLASS(tst_applicationInstanceArrayController)
+TARVEL_TEST_CLASS(tst_ApplicationListController)
 
-#include "tst_applicationInstanceArrayController.moc"
+#include "tst_ApplicationListController.moc"

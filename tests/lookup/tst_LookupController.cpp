@@ -3,7 +3,7 @@
 #include <TestRunner.h>
 
 #include <lookup/LookupView.h>
-#include <lookup/referenceController.h>
+#include <lookup/LookupController.h>
 
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -50,13 +50,13 @@ public:
 };
 } // namespace
 
-class tst_referenceController : public QObject, protected StoreFixture
+class tst_LookupController : public QObject, protected StoreFixture
 {
     Q_OBJECT
 private:
     QList<TMXModelObject_TU *> m_units;
     FakeLookupView m_view;
-    std::unique_ptr<referenceController> m_controller;
+    std::unique_ptr<LookupController> m_controller;
     int m_lookups = 0;
 
     // Units u0, u1, ... in index order: English source, German target, sometimes French.
@@ -101,10 +101,10 @@ private Q_SLOTS:
         Settings::shared().setValue(kTypingKey, false);
         Settings::shared().setValue(kSelectKey, false);
         m_view = FakeLookupView();
-        m_controller = std::make_unique<referenceController>(m_store.get());
+        m_controller = std::make_unique<LookupController>(m_store.get());
         m_controller->setView(&m_view);
         m_lookups = 0;
-        connect(m_controller.get(), &referenceController::isSearchingChanged, this, [this] {
+        connect(m_controller.get(), &LookupController::isSearchingChanged, this, [this] {
             m_lookups += m_controller->isSearching();
         });
     }
@@ -119,13 +119,13 @@ private Q_SLOTS:
 
     void sharedInstanceIsTheFirstAlive()
     {
-        QCOMPARE(referenceController::sharedInstance(), m_controller.get());
+        QCOMPARE(LookupController::sharedInstance(), m_controller.get());
         {
-            referenceController second(m_store.get());
-            QCOMPARE(referenceController::sharedInstance(), m_controller.get());
+            LookupController second(m_store.get());
+            QCOMPARE(LookupController::sharedInstance(), m_controller.get());
         }
         m_controller.reset();
-        QCOMPARE(referenceController::sharedInstance(), nullptr);
+        QCOMPARE(LookupController::sharedInstance(), nullptr);
     }
 
     void termIsTrimmed_data()
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(QString, given);
         QFETCH(QString, stored);
         int announced = 0;
-        connect(m_controller.get(), &referenceController::termToLookupChanged, this, [&] { ++announced; });
+        connect(m_controller.get(), &LookupController::termToLookupChanged, this, [&] { ++announced; });
         m_controller->setTermToLookup(given);
         QCOMPARE(m_controller->termToLookup(), stored);
         QCOMPARE(announced, stored.isEmpty() ? 0 : 1); // an empty term is no change from none
@@ -155,7 +155,7 @@ private Q_SLOTS:
     // trimmed again where the cut left blanks.
     void termIsBounded_data()
     {
-        constexpr qsizetype bound = referenceController::MaximumTermLength;
+        constexpr qsizetype bound = LookupController::MaximumTermLength;
         const QString cat = QStringLiteral("cat ");
         const QString emoji = u(u"\U0001F408"); // a surrogate pair
         QTest::addColumn<QString>("given");
@@ -336,7 +336,7 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(int, milliseconds);
-        QCOMPARE(referenceController::lookupDelayMilliseconds(SearchMode(mode)), milliseconds);
+        QCOMPARE(LookupController::lookupDelayMilliseconds(SearchMode(mode)), milliseconds);
     }
 
     void burstRunsOneLookup_data()
@@ -489,11 +489,11 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QList<qsizetype> rows = tag == 1 ? QList<qsizetype>{0, 4} : QList<qsizetype>{0, 1};
         m_controller->resultList()->setSelectionIndexes(rows);
-        m_controller->copySelectedTMXTUs(referenceController::CopiedTexts(tag));
+        m_controller->copySelectedTMXTUs(LookupController::CopiedTexts(tag));
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
     }
 };
 
-TARVEL_TEST_CLASS(tst_referenceController)
+TARVEL_TEST_CLASS(tst_LookupController)
 
-#include "tst_referenceController.moc"
+#include "tst_LookupController.moc"

@@ -1,4 +1,4 @@
-#include "TransparentTableViewCell_WithHighlighter.h"
+#include "HighlightingDelegate.h"
 
 #include <lookup/HighlightSearchTermHelper.h>
 #include <lookup/SearchTermHighlightStyle.h>
@@ -111,33 +111,33 @@ QString expansionText(const QString &text)
 
 } // namespace
 
-TransparentTableViewCell_WithHighlighter::TransparentTableViewCell_WithHighlighter(SearchTermHighlighter::Side side,
+HighlightingDelegate::HighlightingDelegate(SearchTermHighlighter::Side side,
                                                                                    QObject *parent)
     : QStyledItemDelegate(parent)
     , m_side(side)
 {
 }
 
-TransparentTableViewCell_WithHighlighter::~TransparentTableViewCell_WithHighlighter() = default;
+HighlightingDelegate::~HighlightingDelegate() = default;
 
-void TransparentTableViewCell_WithHighlighter::setHighlighter(SearchTermHighlighter highlighter)
+void HighlightingDelegate::setHighlighter(SearchTermHighlighter highlighter)
 {
     m_highlighter = std::move(highlighter);
 }
 
-void TransparentTableViewCell_WithHighlighter::setPlaceholderString(const QString &placeholder)
+void HighlightingDelegate::setPlaceholderString(const QString &placeholder)
 {
     m_placeholder = placeholder;
 }
 
-StyledString TransparentTableViewCell_WithHighlighter::displayedString(const QString &text, const QFont &font,
+StyledString HighlightingDelegate::displayedString(const QString &text, const QFont &font,
                                                                        qreal width) const
 {
     const StyledString shown = text.isEmpty() ? placeholder(font) : highlighted(oneLine(text), text, font, width);
     return elidedAtEnd(shown, width);
 }
 
-bool TransparentTableViewCell_WithHighlighter::isTruncated(const QString &text, const QFont &font, qreal width) const
+bool HighlightingDelegate::isTruncated(const QString &text, const QFont &font, qreal width) const
 {
     if (text.isEmpty())
         return false;
@@ -146,7 +146,7 @@ bool TransparentTableViewCell_WithHighlighter::isTruncated(const QString &text, 
 }
 
 // The placeholder is not the unit's text, so nothing in it is marked.
-StyledString TransparentTableViewCell_WithHighlighter::placeholder(const QFont &font) const
+StyledString HighlightingDelegate::placeholder(const QFont &font) const
 {
     QFont slanted = font;
     slanted.setItalic(true);
@@ -157,7 +157,7 @@ StyledString TransparentTableViewCell_WithHighlighter::placeholder(const QFont &
 }
 
 // Whole-term ranges alone, without a match range, are not marked.
-StyledString TransparentTableViewCell_WithHighlighter::highlighted(const QString &line, const QString &text,
+StyledString HighlightingDelegate::highlighted(const QString &line, const QString &text,
                                                                    const QFont &font, qreal width) const
 {
     QTextCharFormat format;
@@ -174,7 +174,7 @@ StyledString TransparentTableViewCell_WithHighlighter::highlighted(const QString
                                              SearchTermHighlightStyle::boldSearchTerms(), true, cell, &lineWidth);
 }
 
-void TransparentTableViewCell_WithHighlighter::paint(QPainter *painter, const QStyleOptionViewItem &option,
+void HighlightingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                                      const QModelIndex &index) const
 {
     QStyleOptionViewItem cell = option;
@@ -187,7 +187,7 @@ void TransparentTableViewCell_WithHighlighter::paint(QPainter *painter, const QS
     drawLine(painter, displayedString(text, cell.font, rect.width()), rect, cell.displayAlignment);
 }
 
-bool TransparentTableViewCell_WithHighlighter::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+bool HighlightingDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                                          const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (!event || !view || event->type() != QEvent::ToolTip || index.data(Qt::ToolTipRole).isValid())

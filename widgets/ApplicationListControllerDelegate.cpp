@@ -1,0 +1,9 @@
+#include "ApplicationListControllerDelegate.h"
+
+ApplicationListControllerDelegate::~ApplicationListControllerDelegate() = default;
+
+bool ApplicationListControllerDelegate::shouldAddApplicationPath(ApplicationListController *,
+                                                                          const QString &)
+{
+    return true;
+}
