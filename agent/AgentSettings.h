@@ -34,7 +34,7 @@ inline constexpr QLatin1String kCurrentTMXFileGroupTag{"currentTMXFileGroupTag"}
 // Whether "en-US" finds "en-GB" and "en" in the loaded headers.
 inline constexpr QLatin1String kFuzzyLanguageCodes{"fuzzyLanguageCodes"};
 
-// The preference pane shown last, by its label.
+// The preference pane shown last, by its id (`PreferencePane::paneId`).
 inline constexpr QLatin1String kLastPreferencesPane{"org.tarvel.Tarvel_Preferences_Last_Pane_Defaults_Key"};
 
 } // namespace AgentSettings

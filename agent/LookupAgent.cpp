@@ -54,6 +54,14 @@ constexpr QLatin1String kScratchStoreFile{"Tarvel4.bin"};
 
 enum Column { SourceColumn, TargetColumn };
 
+// The state the target column's action stands for, which its data holds as a number.
+enum class TargetColumnState { Hidden = 0, Shown = 1 };
+
+TargetColumnState targetColumnStateOf(const QAction &action)
+{
+    return action.data().toInt() > 0 ? TargetColumnState::Shown : TargetColumnState::Hidden;
+}
+
 QStringList highlightKeys()
 {
     return {LookupSettings::kSearchTermColor, LookupSettings::kExactSearchTermColor, LookupSettings::kBoldSearchTerms,
@@ -338,11 +346,6 @@ void LookupAgent::redrawHighlights()
     showSelectedUnit();
 }
 
-void LookupAgent::emptyStore()
-{
-    d->store.reset();
-}
-
 void LookupAgent::showPanel()
 {
     d->presenter.showPanel();
@@ -454,10 +457,6 @@ void LookupAgent::toggleTargetColumnVisibility(QAction *sender)
     sender->setData(int(hide ? TargetColumnState::Hidden : TargetColumnState::Shown));
 }
 
-LookupAgent::TargetColumnState LookupAgent::targetColumnStateOf(const QAction &action)
-{
-    return action.data().toInt() > 0 ? TargetColumnState::Shown : TargetColumnState::Hidden;
-}
 
 QStringList LookupAgent::parentFilePathsOfSelectedTUs() const
 {
@@ -478,11 +477,6 @@ void LookupAgent::revealParentFileOfSelectedTUs()
 void LookupAgent::openParentFileOfSelectedTUs()
 {
     FileActions::openFiles(parentFilePathsOfSelectedTUs());
-}
-
-void LookupAgent::toggleAdvancedTMXSectionCollapse()
-{
-    d->panel.toggleVariantViewCollapse();
 }
 
 void LookupAgent::preferencesWindowWillClose()

@@ -52,7 +52,6 @@ public:
     // The rest of the start: the result ordering, the current group's load, and the panel when
     // "openTMXPanelOnLaunch" is on.
     void applicationDidFinishLaunching();
-    void emptyStore();
     // Shows the panel, over the program last known to be in front.
     void showPanel();
     // Hides the panel as the user's choice (Escape, the panel hot key).
@@ -63,9 +62,6 @@ public:
     void showPreferences();
     // Discards the store's records, then ends the program.
     void quit();
-    // The state the target column's action stands for, which its data holds as a number.
-    enum class TargetColumnState { Hidden = 0, Shown = 1 };
-    static TargetColumnState targetColumnStateOf(const QAction &action);
     // Hides a shown target column and shows a hidden one, as the action says; the action then
     // stands for the new state.
     void toggleTargetColumnVisibility(QAction *sender);
@@ -73,7 +69,6 @@ public:
     QStringList parentFilePathsOfSelectedTUs() const;
     void revealParentFileOfSelectedTUs();
     void openParentFileOfSelectedTUs();
-    void toggleAdvancedTMXSectionCollapse();
     static constexpr int TermHotKeyId = TarvelPreferencesHost::TermHotKeyId;
     static constexpr int PanelHotKeyId = TarvelPreferencesHost::PanelHotKeyId;
     // The two hot keys, edited in place by the preferences, which register and keep them at once.

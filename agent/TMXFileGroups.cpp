@@ -13,10 +13,10 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(TMXFileGroups)
 };
 
-const QString kName = QStringLiteral("name");
-const QString kTmxFiles = QStringLiteral("tmxFiles");
-const QString kPath = QStringLiteral("path");
-const QString kDisplayName = QStringLiteral("displayName");
+const QString kName = LookupSettings::kGroupName;
+const QString kTmxFiles = LookupSettings::kGroupFiles;
+const QString kPath = LookupSettings::kFilePath;
+const QString kDisplayName = LookupSettings::kFileDisplayName;
 } // namespace
 
 QVariantList TMXFileGroups::groups()

@@ -387,7 +387,9 @@ void TMXHudWindow::Private::buildModeMenu()
         entry->setCheckable(true);
         modes->addAction(entry);
         // Source, target and any variant, each in three comparisons; then the relevance modes.
-        if (mode == 2 || mode == 5 || mode == 8)
+        const auto last = SearchMode(mode);
+        if (last == SearchMode::SourceContainsIgnoringCaseAndAccents || last == SearchMode::TargetContainsIgnoringCaseAndAccents
+            || last == SearchMode::AnyLanguageContainsIgnoringCaseAndAccents)
             modeMenu->addSeparator();
     }
     modes->actions().constFirst()->setChecked(true); // no mode chosen reads as mode 0

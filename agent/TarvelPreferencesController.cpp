@@ -92,7 +92,7 @@ QString TarvelPreferencesController::paneExtension()
 
 QStringList TarvelPreferencesController::paneOrder()
 {
-    return {QStringLiteral("General"), QStringLiteral("TMX files")};
+    return {PreferencePaneIds::kGeneral, PreferencePaneIds::kTMXFiles};
 }
 
 QString TarvelPreferencesController::paneFolder() const

@@ -70,7 +70,7 @@ int convert(const QString &input, const QString &output)
     const TMXModelObject_Header &header = result.header ? *result.header : emptyHeader(store);
     QString error;
     const bool written = toTmx ? TMXWriter::writeFile(output, header, units, &error)
-                               : writeText(output, TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, true, false), &error);
+                               : writeText(output, TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, false), &error);
     if (!written) {
         err() << "tarvel-cli: " << error << Qt::endl;
         return EXIT_FAILURE;

@@ -139,11 +139,11 @@ std::optional<QStringList> filesOfGroup(const QString &name)
 {
     for (const QVariant &group : Settings::shared().listValue(LookupSettings::kTmxFileGroups)) {
         const QVariantMap map = group.toMap();
-        if (map.value(QStringLiteral("name")).toString() != name)
+        if (map.value(LookupSettings::kGroupName).toString() != name)
             continue;
         QStringList paths;
-        for (const QVariant &file : map.value(QStringLiteral("tmxFiles")).toList()) {
-            const QString path = file.toMap().value(QStringLiteral("path")).toString();
+        for (const QVariant &file : map.value(LookupSettings::kGroupFiles).toList()) {
+            const QString path = file.toMap().value(LookupSettings::kFilePath).toString();
             if (QFileInfo::exists(path))
                 paths << path;
             else

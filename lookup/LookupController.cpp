@@ -201,7 +201,7 @@ void LookupController::searchFieldAction()
 int LookupController::lookupDelayMilliseconds(SearchMode mode)
 {
     // Relevance look-ups cost more, so wait a little longer.
-    return int(mode) > int(SearchMode::AnyLanguageContainsIgnoringCaseAndAccents) ? 300 : 200;
+    return isRelevanceMode(mode) ? 300 : 200;
 }
 
 void LookupController::updateSearchTimer()

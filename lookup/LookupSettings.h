@@ -25,5 +25,9 @@ inline constexpr QLatin1String kTmxFontSize{"tmxFontSize"};
 // The groups of memories to look up in: maps {"name", "tmxFiles"}, a file {"path",
 // "displayName"}. Here rather than with the agent, so that the command line reads them too.
 inline constexpr QLatin1String kTmxFileGroups{"tmxFileGroups"};
+inline constexpr QLatin1String kGroupName{"name"};
+inline constexpr QLatin1String kGroupFiles{"tmxFiles"};
+inline constexpr QLatin1String kFilePath{"path"};
+inline constexpr QLatin1String kFileDisplayName{"displayName"};
 
 } // namespace LookupSettings

@@ -30,7 +30,7 @@ enum class SearchMode : int {
     SourceHasAllWordsIgnoringCaseAndAccents,
 };
 
-inline constexpr int SearchModeCount = 14;
+inline constexpr int SearchModeCount = int(SearchMode::SourceHasAllWordsIgnoringCaseAndAccents) + 1;
 
 // The mode numbered `number`; none outside 0 to 13.
 TARVEL_LOOKUP_EXPORT std::optional<SearchMode> searchModeFromNumber(qint64 number);

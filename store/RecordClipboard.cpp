@@ -239,19 +239,19 @@ void copyTUsFromSelectionOfArrayController(RecordListController *arrayController
     copyTUsFromArray(selectedUnits(arrayController), toPasteboard, options);
 }
 
-QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMimeData *pasteboard, RecordStore *intoMoc,
+QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMimeData *pasteboard, RecordStore *intoStore,
                                                   qint64 firstSortingIndex)
 {
-    if (!intoMoc)
+    if (!intoStore)
         return {};
     const RecordList pasted =
-        RecordOrdering::pasteIndexedEntities(intoMoc->model().tu(), pasteboard,
-                                             pasteboardDataNameForEntity(QStringLiteral("tu")), nullptr, intoMoc,
+        RecordOrdering::pasteIndexedEntities(intoStore->model().tu(), pasteboard,
+                                             pasteboardDataNameForEntity(QStringLiteral("tu")), nullptr, intoStore,
                                              QString(), firstSortingIndex);
     if (pasted.isEmpty())
         return {};
-    TMXDocumentHost *host = TMXDocumentHost::hostOf(intoMoc);
-    TMXModelObject_Header *header = headerForPastedUnits(intoMoc, host);
+    TMXDocumentHost *host = TMXDocumentHost::hostOf(intoStore);
+    TMXModelObject_Header *header = headerForPastedUnits(intoStore, host);
     QList<TMXModelObject_TU *> units;
     units.reserve(pasted.size());
     for (TMXModelObject *r : pasted) {

@@ -43,7 +43,7 @@ TARVEL_STORE_EXPORT void copyTUsFromSelectionOfArrayController(RecordListControl
                                                                const TabSeparatedText::UnitTextOptions &options);
 // New units from the clipboard's record data, at `firstSortingIndex`, under the owner's header.
 TARVEL_STORE_EXPORT QList<TMXModelObject_TU *> pasteTusFromPasteboard(const QMimeData *pasteboard,
-                                                                      RecordStore *intoMoc,
+                                                                      RecordStore *intoStore,
                                                                       qint64 firstSortingIndex);
 
 // The clipboard data becomes plain text (a row of language codes over a row of texts, or with

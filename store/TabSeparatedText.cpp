@@ -91,7 +91,7 @@ QList<QStringList> rows(QStringView text)
 QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, const UnitTextOptions &options)
 {
     if (options.allVariants)
-        return tabDelimitedStringRepresentationForAllVariants(units, options.addLineBreaks, options.trimWhitespace);
+        return tabDelimitedStringRepresentationForAllVariants(units, options.trimWhitespace);
     qCDebug(lcStore) << "src:" << options.getSourceText << "tgt:" << options.getTargetText;
     QStringList rows;
     for (const TMXModelObject_TU *tu : units) {
@@ -111,8 +111,7 @@ QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units
     return headerRow + rows.join(options.addLineBreaks ? QStringLiteral("\n") : QString());
 }
 
-QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units, bool,
-                                                       bool trimWhitespace)
+QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units, bool trimWhitespace)
 {
     QStringList codes;
     for (const TMXModelObject_TU *tu : units) {

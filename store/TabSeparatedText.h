@@ -35,7 +35,7 @@ struct UnitTextOptions
     QString sourceLanguage;
     bool getTargetText = false;
     QString targetLanguage;
-    // Off: the rows run together.
+    // Off: the rows run together (not in the all-variants form).
     bool addLineBreaks = true;
     // Each text without blanks at either end.
     bool trimWhitespace = false;
@@ -43,8 +43,9 @@ struct UnitTextOptions
 
 TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units,
                                                              const UnitTextOptions &options);
+// A row of language codes, then a row per unit; always a line per row, so that it parses back.
 TARVEL_STORE_EXPORT QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units,
-                                                                           bool addLineBreaks, bool trimWhitespace);
+                                                                           bool trimWhitespace);
 // The rows of a text in the all-variants form (a row of language codes, then a row per unit)
 // as parsed rows for `UnitOperations::initFromParsedTWB`: a variant per non-empty cell.
 TARVEL_STORE_EXPORT QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text);

@@ -8,7 +8,7 @@
 #include "TMXModelObject_Header.h"
 #include "TMXModelObject_TU.h"
 #include "TMXModelObject_TUV.h"
-#include "UnitTracking.h"
+#include "UnitTracking_p.h"
 
 #include <foundation/NotificationQueue.h>
 #include <foundation/Predicate.h>
@@ -124,14 +124,6 @@ TMXModelObject_TUV *tuvOfCode(const TMXModelObject_TU &unit, const QString &code
     return nullptr;
 }
 
-void announce(TMXModelObject_TU &unit, const QString &key)
-{
-    if (RecordStore *store = unit.store()) {
-        store->announceWillChange(&unit, key);
-        store->announceDidChange(&unit, key);
-    }
-}
-
 // The unit's sentences, per upper-cased language code in code order, with the variant they come from.
 struct SentenceSplit
 {
@@ -235,7 +227,7 @@ void removeVariants(TMXModelObject_TU &unit, const QList<TMXModelObject_TUV *> &
     std::stable_sort(mine.begin(), mine.end(), [](auto *a, auto *b) { return a->index() < b->index(); });
     RecordOrdering::deleteIndexedEntitiesInArray(asRecords(mine));
     for (const QString &key : {QStringLiteral("sourceLanguageTuv"), QStringLiteral("targetLanguageTuv")})
-        announce(unit, key);
+        UnitTracking::announce(unit, key);
     enqueue(UnitTracking::tuvsChangedNotificationName(), nullptr);
 }
 

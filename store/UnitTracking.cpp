@@ -10,14 +10,6 @@
 namespace {
 constexpr const char *kAction = "unitTracking";
 
-void announce(TMXModelObject_TU &unit, const QString &key)
-{
-    if (RecordStore *store = unit.store()) {
-        store->announceWillChange(&unit, key);
-        store->announceDidChange(&unit, key);
-    }
-}
-
 void setFollowed(TMXModelObject_TU &unit, const QList<TMXModelObject_TUV *> &tuvs, bool on)
 {
     for (TMXModelObject_TUV *tuv : unit.tuvs()) {
@@ -26,6 +18,15 @@ void setFollowed(TMXModelObject_TU &unit, const QList<TMXModelObject_TUV *> &tuv
     }
 }
 } // namespace
+
+void UnitTracking::announce(TMXModelObject_TU &unit, const QString &key)
+{
+    if (RecordStore *store = unit.store()) {
+        store->announceWillChange(&unit, key);
+        store->announceDidChange(&unit, key);
+    }
+}
+
 
 namespace UnitTracking {
 QString tuTextChangedNotificationName()

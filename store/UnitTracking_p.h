@@ -17,6 +17,9 @@ class TMXModelObject_TUV;
 
 namespace UnitTracking {
 
+// Tells the unit's observers that a value derived from `key` changed.
+void announce(TMXModelObject_TU &unit, const QString &key);
+
 /*
  * What a store keeps so that units follow their variants: the variants' word caches, the
  * units that start following at the next turn of the main loop, and the reactions waiting

@@ -11,6 +11,12 @@
 
 class QWidget;
 
+// The ids of the two panes the program ships, in their toolbar order.
+namespace PreferencePaneIds {
+inline constexpr QLatin1String kGeneral{"General"};
+inline constexpr QLatin1String kTMXFiles{"TMX files"};
+} // namespace PreferencePaneIds
+
 /*
  * One pane of the preferences window, offered by a pane plug-in. The pane keeps its view; the
  * window shows it under a toolbar item labelled with the pane's name. A pane gives its view,

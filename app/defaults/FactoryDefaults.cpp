@@ -24,10 +24,10 @@ QString demoMemoryPath()
 void install(Settings &settings)
 {
     settings.loadFactoryValues(defaultPrefsResource());
-    const QVariantMap demoFile{{QStringLiteral("path"), demoMemoryPath()},
-                               {QStringLiteral("displayName"), QStringLiteral("demo.tmx")}};
-    const QVariantMap demoGroup{{QStringLiteral("name"), QStringLiteral("Demo")},
-                                {QStringLiteral("tmxFiles"), QVariantList{demoFile}}};
+    const QVariantMap demoFile{{LookupSettings::kFilePath, demoMemoryPath()},
+                               {LookupSettings::kFileDisplayName, QStringLiteral("demo.tmx")}};
+    const QVariantMap demoGroup{{LookupSettings::kGroupName, QStringLiteral("Demo")},
+                                {LookupSettings::kGroupFiles, QVariantList{demoFile}}};
     settings.registerFactoryValues({{LookupSettings::kTmxFileGroups, QVariantList{demoGroup}}});
 }
 

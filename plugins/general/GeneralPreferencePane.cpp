@@ -133,7 +133,7 @@ QWidget *GeneralPreferencePane::paneView()
 
 QString GeneralPreferencePane::paneId() const
 {
-    return QStringLiteral("General");
+    return PreferencePaneIds::kGeneral;
 }
 
 QString GeneralPreferencePane::paneName() const

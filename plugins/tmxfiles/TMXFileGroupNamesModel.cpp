@@ -2,10 +2,11 @@
 
 #include "FileGroupEntryAccess.h"
 
+#include <lookup/LookupSettings.h>
 #include <foundation/ListController.h>
 
 namespace {
-const QString kName = QStringLiteral("name");
+const QString kName = LookupSettings::kGroupName;
 }
 
 TMXFileGroupNamesModel::TMXFileGroupNamesModel(ListController *groups, QObject *parent)

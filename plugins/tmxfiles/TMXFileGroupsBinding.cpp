@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString kTmxFiles = QStringLiteral("tmxFiles");
-const QString kPath = QStringLiteral("path");
+const QString kTmxFiles = LookupSettings::kGroupFiles;
+const QString kPath = LookupSettings::kFilePath;
 
 // A flag that is set for as long as the guard lives.
 class FlagGuard

@@ -320,7 +320,7 @@ private Q_SLOTS:
             unit({{QStringLiteral("en"), QStringLiteral("Line one\nline two")}, {QStringLiteral("de"), QStringLiteral("Spalte\tzwei")}}),
             unit({{QStringLiteral("en"), QStringLiteral("C:\\new\\table\r\n")}, {QStringLiteral("fr"), QStringLiteral("\\")}}),
             unit({{QStringLiteral("de"), QStringLiteral("nur \\t kein Tab")}})};
-        const QString text = TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, true, false);
+        const QString text = TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, false);
         QCOMPARE(text.count(u'\n'), units.size()); // the code row and a row per unit, no final line feed
         QVERIFY(!text.contains(u'\r'));
 

@@ -1,10 +1,11 @@
-#include "TarvelPreferencePane_TMX.h"
+#include "TMXFilesPreferencePane.h"
 
 #include "FileGroupEntryAccess.h"
 #include "TMXFileGroupsBinding.h"
 #include "TMXFilesPaneLogging.h"
 #include "TMXFilesPaneView.h"
 
+#include <lookup/LookupSettings.h>
 #include <widgets/DroppableFileTableView.h>
 #include <widgets/DroppableFileTableViewDataSource.h>
 #include <widgets/ListControllerCommands.h>
@@ -25,9 +26,9 @@
 
 namespace {
 
-const QString kName = QStringLiteral("name");
-const QString kTmxFiles = QStringLiteral("tmxFiles");
-const QString kPath = QStringLiteral("path");
+const QString kName = LookupSettings::kGroupName;
+const QString kTmxFiles = LookupSettings::kGroupFiles;
+const QString kPath = LookupSettings::kFilePath;
 const QString kTmxType = QStringLiteral("tmx");
 
 QStringList runModally(QFileDialog &dialog)
@@ -67,20 +68,20 @@ QStringList candidatePaths(const QMimeData *data)
 
 } // namespace
 
-TarvelPreferencePane_TMX::TarvelPreferencePane_TMX(Settings &settings, QObject *parent)
+TMXFilesPreferencePane::TMXFilesPreferencePane(Settings &settings, QObject *parent)
     : QObject(parent)
     , m_binding(std::make_unique<TMXFileGroupsBinding>(settings))
     , m_runFileDialog(runModally)
 {
 }
 
-TarvelPreferencePane_TMX::~TarvelPreferencePane_TMX()
+TMXFilesPreferencePane::~TMXFilesPreferencePane()
 {
     // The view shows the lists, so it goes first, wherever the window put it.
     delete mPrefsView.data();
 }
 
-QWidget *TarvelPreferencePane_TMX::paneView()
+QWidget *TMXFilesPreferencePane::paneView()
 {
     if (!mPrefsView) {
         mPrefsView = new TMXFilesPaneView(tmxFileGroupController(), tmxFileController(),
@@ -91,47 +92,47 @@ QWidget *TarvelPreferencePane_TMX::paneView()
     return mPrefsView;
 }
 
-QString TarvelPreferencePane_TMX::paneId() const
+QString TMXFilesPreferencePane::paneId() const
 {
-    return QStringLiteral("TMX files");
+    return PreferencePaneIds::kTMXFiles;
 }
 
-QString TarvelPreferencePane_TMX::paneName() const
+QString TMXFilesPreferencePane::paneName() const
 {
     return tr("TMX files");
 }
 
-QIcon TarvelPreferencePane_TMX::paneIcon() const
+QIcon TMXFilesPreferencePane::paneIcon() const
 {
     return QIcon::fromTheme(QStringLiteral("folder-documents"), QApplication::style()->standardIcon(QStyle::SP_DirIcon));
 }
 
-QString TarvelPreferencePane_TMX::paneToolTip() const
+QString TMXFilesPreferencePane::paneToolTip() const
 {
     return tr("TMX file groups for Tarvel.");
 }
 
-ListController *TarvelPreferencePane_TMX::tmxFileGroupController() const
+ListController *TMXFilesPreferencePane::tmxFileGroupController() const
 {
     return m_binding->groupController();
 }
 
-ListController *TarvelPreferencePane_TMX::tmxFileController() const
+ListController *TMXFilesPreferencePane::tmxFileController() const
 {
     return m_binding->fileController();
 }
 
-DroppableFileTableView *TarvelPreferencePane_TMX::referenceTMXTable() const
+DroppableFileTableView *TMXFilesPreferencePane::referenceTMXTable() const
 {
     return mPrefsView ? mPrefsView->fileTable() : nullptr;
 }
 
-TMXFilesPaneView *TarvelPreferencePane_TMX::prefsView() const
+TMXFilesPaneView *TMXFilesPreferencePane::prefsView() const
 {
     return mPrefsView;
 }
 
-std::unique_ptr<QFileDialog> TarvelPreferencePane_TMX::makeAddFilesDialog(QWidget *parent) const
+std::unique_ptr<QFileDialog> TMXFilesPreferencePane::makeAddFilesDialog(QWidget *parent) const
 {
     auto dialog = std::make_unique<QFileDialog>(parent, tr("Add TMX files"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -141,12 +142,12 @@ std::unique_ptr<QFileDialog> TarvelPreferencePane_TMX::makeAddFilesDialog(QWidge
     return dialog;
 }
 
-void TarvelPreferencePane_TMX::setFileDialogRunner(FileDialogRunner runner)
+void TMXFilesPreferencePane::setFileDialogRunner(FileDialogRunner runner)
 {
     m_runFileDialog = std::move(runner);
 }
 
-void TarvelPreferencePane_TMX::addTMXFileGroup()
+void TMXFilesPreferencePane::addTMXFileGroup()
 {
     ListController *groups = tmxFileGroupController();
     void *group = m_binding->makeGroupEntry({{kName, tr("New file group")}, {kTmxFiles, QVariantList()}});
@@ -155,12 +156,12 @@ void TarvelPreferencePane_TMX::addTMXFileGroup()
         mPrefsView->editSelectedGroupName();
 }
 
-void TarvelPreferencePane_TMX::removeSelectedTMXFileGroups()
+void TMXFilesPreferencePane::removeSelectedTMXFileGroups()
 {
     removeSelected(tmxFileGroupController());
 }
 
-void TarvelPreferencePane_TMX::duplicateSelectedTMXFileGroup()
+void TMXFilesPreferencePane::duplicateSelectedTMXFileGroup()
 {
     m_binding->changing([this] {
         ListControllerCommands::duplicateSelectedItem(tmxFileGroupController(), [this](const void *group) {
@@ -169,17 +170,17 @@ void TarvelPreferencePane_TMX::duplicateSelectedTMXFileGroup()
     });
 }
 
-void TarvelPreferencePane_TMX::moveSelectedTMXFileGroupUp()
+void TMXFilesPreferencePane::moveSelectedTMXFileGroupUp()
 {
     m_binding->changing([this] { ListControllerCommands::moveSelectedItemUpAction(tmxFileGroupController()); });
 }
 
-void TarvelPreferencePane_TMX::moveSelectedTMXFileGroupDown()
+void TMXFilesPreferencePane::moveSelectedTMXFileGroupDown()
 {
     m_binding->changing([this] { ListControllerCommands::moveSelectedItemDownAction(tmxFileGroupController()); });
 }
 
-void TarvelPreferencePane_TMX::addReferenceTMXFile()
+void TMXFilesPreferencePane::addReferenceTMXFile()
 {
     if (tmxFileGroupController()->selectedObjects().isEmpty())
         return;
@@ -187,39 +188,39 @@ void TarvelPreferencePane_TMX::addReferenceTMXFile()
     addTMXFiles(m_runFileDialog(*dialog));
 }
 
-void TarvelPreferencePane_TMX::addTMXFiles(const QStringList &paths)
+void TMXFilesPreferencePane::addTMXFiles(const QStringList &paths)
 {
     insertFiles(paths, tmxFileController()->arrangedObjects().size());
 }
 
-void TarvelPreferencePane_TMX::removeSelectedFiles()
+void TMXFilesPreferencePane::removeSelectedFiles()
 {
     removeSelected(tmxFileController());
 }
 
-void TarvelPreferencePane_TMX::moveSelectedFileUp()
+void TMXFilesPreferencePane::moveSelectedFileUp()
 {
     m_binding->changing([this] { ListControllerCommands::moveSelectedItemUpAction(tmxFileController()); });
 }
 
-void TarvelPreferencePane_TMX::moveSelectedFileDown()
+void TMXFilesPreferencePane::moveSelectedFileDown()
 {
     m_binding->changing([this] { ListControllerCommands::moveSelectedItemDownAction(tmxFileController()); });
 }
 
-void TarvelPreferencePane_TMX::revealSelectedFile()
+void TMXFilesPreferencePane::revealSelectedFile()
 {
     if (DroppableFileTableView *table = referenceTMXTable())
         table->revealSelectedFiles();
 }
 
-void TarvelPreferencePane_TMX::openSelectedFiles()
+void TMXFilesPreferencePane::openSelectedFiles()
 {
     if (DroppableFileTableView *table = referenceTMXTable())
         table->openSelectedFiles();
 }
 
-void TarvelPreferencePane_TMX::copyPathsOfSelectedFiles() const
+void TMXFilesPreferencePane::copyPathsOfSelectedFiles() const
 {
     QStringList paths;
     QList<QUrl> urls;
@@ -235,7 +236,7 @@ void TarvelPreferencePane_TMX::copyPathsOfSelectedFiles() const
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void TarvelPreferencePane_TMX::pastePaths()
+void TMXFilesPreferencePane::pastePaths()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     if (!data || tmxFileGroupController()->selectedObjects().isEmpty())
@@ -244,7 +245,7 @@ void TarvelPreferencePane_TMX::pastePaths()
     insertFiles(tmxFilePathsIn(data), selection.isEmpty() ? tmxFileController()->arrangedObjects().size() : selection.first());
 }
 
-QStringList TarvelPreferencePane_TMX::tmxFilePathsIn(const QMimeData *data)
+QStringList TMXFilesPreferencePane::tmxFilePathsIn(const QMimeData *data)
 {
     QStringList paths;
     for (const QString &path : candidatePaths(data)) {
@@ -258,7 +259,7 @@ QStringList TarvelPreferencePane_TMX::tmxFilePathsIn(const QMimeData *data)
 
 // A file the group holds already is not added again: its entry is selected with the new ones,
 // so the user sees where it is.
-void TarvelPreferencePane_TMX::insertFiles(const QStringList &paths, qsizetype at)
+void TMXFilesPreferencePane::insertFiles(const QStringList &paths, qsizetype at)
 {
     if (paths.isEmpty() || tmxFileGroupController()->selectedObjects().isEmpty())
         return;
@@ -280,7 +281,7 @@ void TarvelPreferencePane_TMX::insertFiles(const QStringList &paths, qsizetype a
     files->setSelectedObjects(selected);
 }
 
-void *TarvelPreferencePane_TMX::entryOfFile(const QString &path) const
+void *TMXFilesPreferencePane::entryOfFile(const QString &path) const
 {
     const QString file = DroppableFileTableViewDataSource::fileIdentity(path);
     for (void *entry : tmxFileController()->content()) {
@@ -291,7 +292,7 @@ void *TarvelPreferencePane_TMX::entryOfFile(const QString &path) const
     return nullptr;
 }
 
-void TarvelPreferencePane_TMX::removeSelected(ListController *list)
+void TMXFilesPreferencePane::removeSelected(ListController *list)
 {
     const QList<qsizetype> selection = list->selectionIndexes();
     if (selection.isEmpty())
@@ -302,33 +303,33 @@ void TarvelPreferencePane_TMX::removeSelected(ListController *list)
         list->setSelectionIndexes({std::min(selection.first(), count - 1)});
 }
 
-void TarvelPreferencePane_TMX::connectCommands()
+void TMXFilesPreferencePane::connectCommands()
 {
-    const auto on = [this](TMXFilesPaneView::Command command, void (TarvelPreferencePane_TMX::*slot)()) {
+    const auto on = [this](TMXFilesPaneView::Command command, void (TMXFilesPreferencePane::*slot)()) {
         connect(mPrefsView->action(command), &QAction::triggered, this, slot);
     };
-    on(TMXFilesPaneView::AddGroup, &TarvelPreferencePane_TMX::addTMXFileGroup);
-    on(TMXFilesPaneView::RemoveGroups, &TarvelPreferencePane_TMX::removeSelectedTMXFileGroups);
-    on(TMXFilesPaneView::DuplicateGroup, &TarvelPreferencePane_TMX::duplicateSelectedTMXFileGroup);
-    on(TMXFilesPaneView::MoveGroupUp, &TarvelPreferencePane_TMX::moveSelectedTMXFileGroupUp);
-    on(TMXFilesPaneView::MoveGroupDown, &TarvelPreferencePane_TMX::moveSelectedTMXFileGroupDown);
-    on(TMXFilesPaneView::AddFiles, &TarvelPreferencePane_TMX::addReferenceTMXFile);
-    on(TMXFilesPaneView::RemoveFiles, &TarvelPreferencePane_TMX::removeSelectedFiles);
-    on(TMXFilesPaneView::MoveFileUp, &TarvelPreferencePane_TMX::moveSelectedFileUp);
-    on(TMXFilesPaneView::MoveFileDown, &TarvelPreferencePane_TMX::moveSelectedFileDown);
-    on(TMXFilesPaneView::RevealFiles, &TarvelPreferencePane_TMX::revealSelectedFile);
-    on(TMXFilesPaneView::OpenFiles, &TarvelPreferencePane_TMX::openSelectedFiles);
+    on(TMXFilesPaneView::AddGroup, &TMXFilesPreferencePane::addTMXFileGroup);
+    on(TMXFilesPaneView::RemoveGroups, &TMXFilesPreferencePane::removeSelectedTMXFileGroups);
+    on(TMXFilesPaneView::DuplicateGroup, &TMXFilesPreferencePane::duplicateSelectedTMXFileGroup);
+    on(TMXFilesPaneView::MoveGroupUp, &TMXFilesPreferencePane::moveSelectedTMXFileGroupUp);
+    on(TMXFilesPaneView::MoveGroupDown, &TMXFilesPreferencePane::moveSelectedTMXFileGroupDown);
+    on(TMXFilesPaneView::AddFiles, &TMXFilesPreferencePane::addReferenceTMXFile);
+    on(TMXFilesPaneView::RemoveFiles, &TMXFilesPreferencePane::removeSelectedFiles);
+    on(TMXFilesPaneView::MoveFileUp, &TMXFilesPreferencePane::moveSelectedFileUp);
+    on(TMXFilesPaneView::MoveFileDown, &TMXFilesPreferencePane::moveSelectedFileDown);
+    on(TMXFilesPaneView::RevealFiles, &TMXFilesPreferencePane::revealSelectedFile);
+    on(TMXFilesPaneView::OpenFiles, &TMXFilesPreferencePane::openSelectedFiles);
     connect(mPrefsView->action(TMXFilesPaneView::CopyPaths), &QAction::triggered, this,
-            &TarvelPreferencePane_TMX::copyPathsOfSelectedFiles);
-    on(TMXFilesPaneView::PastePaths, &TarvelPreferencePane_TMX::pastePaths);
+            &TMXFilesPreferencePane::copyPathsOfSelectedFiles);
+    on(TMXFilesPaneView::PastePaths, &TMXFilesPreferencePane::pastePaths);
     for (ListController *list : {tmxFileGroupController(), tmxFileController()}) {
-        connect(list, &ListController::selectionChanged, this, &TarvelPreferencePane_TMX::updateCommands);
-        connect(list, &ListController::arrangedObjectsChanged, this, &TarvelPreferencePane_TMX::updateCommands);
+        connect(list, &ListController::selectionChanged, this, &TMXFilesPreferencePane::updateCommands);
+        connect(list, &ListController::arrangedObjectsChanged, this, &TMXFilesPreferencePane::updateCommands);
     }
 }
 
 // Commands on a selection are offered only while there is one.
-void TarvelPreferencePane_TMX::updateCommands()
+void TMXFilesPreferencePane::updateCommands()
 {
     const bool group = !tmxFileGroupController()->selectedObjects().isEmpty();
     const bool files = !tmxFileController()->selectedObjects().isEmpty();

@@ -2,7 +2,7 @@
 
 #include <plugins/tmxfiles/TMXFileGroupsBinding.h>
 #include <plugins/tmxfiles/TMXFilesPaneView.h>
-#include <plugins/tmxfiles/TarvelPreferencePane_TMX.h>
+#include <plugins/tmxfiles/TMXFilesPreferencePane.h>
 
 #include <widgets/DroppableFileTableView.h>
 #include <widgets/DroppableFileTableViewDataSource.h>
@@ -52,13 +52,13 @@ QVariantMap group(const QString &name, const QStringList &paths = {})
  *                  a-link.tmx (a link to a.tmx)
  * Settings: groups "A" (a.tmx, b.tmx), "B" (legal.en-fr.tmx), "C" (none), in a file of their own.
  */
-class tst_TarvelPreferencePane_TMX : public QObject
+class tst_TMXFilesPreferencePane : public QObject
 {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<TarvelPreferencePane_TMX> m_pane;
+    std::unique_ptr<TMXFilesPreferencePane> m_pane;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
         m_settings->setValue(kKey, QVariantList{group(QStringLiteral("A"), {path(QStringLiteral("a.tmx")), path(QStringLiteral("b.tmx"))}),
                                                 group(QStringLiteral("B"), {path(QStringLiteral("legal.en-fr.tmx"))}),
                                                 group(QStringLiteral("C"))});
-        m_pane = std::make_unique<TarvelPreferencePane_TMX>(*m_settings);
+        m_pane = std::make_unique<TMXFilesPreferencePane>(*m_settings);
     }
 
     void cleanup()
@@ -545,6 +545,6 @@ private Q_SLOTS:
     }
 };
 
-TARVEL_TEST_CLASS(tst_TarvelPreferencePane_TMX)
+TARVEL_TEST_CLASS(tst_TMXFilesPreferencePane)
 
-#include "tst_TarvelPreferencePane_TMX.moc"
+#include "tst_TMXFilesPreferencePane.moc"

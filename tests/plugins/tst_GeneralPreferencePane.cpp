@@ -87,7 +87,7 @@ QStringList otherKeys()
 
 Q_DECLARE_METATYPE(QList<KeyPress>)
 
-class tst_TarvelPreferencePane_General : public QObject
+class tst_GeneralPreferencePane : public QObject
 {
     Q_OBJECT
 private:
@@ -425,6 +425,6 @@ private Q_SLOTS:
     }
 };
 
-TARVEL_TEST_CLASS(tst_TarvelPreferencePane_General)
+TARVEL_TEST_CLASS(tst_GeneralPreferencePane)
 
-#include "tst_TarvelPreferencePane_General.moc"
+#include "tst_GeneralPreferencePane.moc"

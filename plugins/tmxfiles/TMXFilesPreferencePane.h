@@ -24,16 +24,16 @@ class TMXFilesPaneView;
  * dialog, by dropping them on the file table or by pasting their paths, and removed, reordered,
  * revealed, opened, or their paths copied. Every edit goes straight to the setting.
  */
-class TarvelPreferencePane_TMX final : public QObject, public PreferencePane
+class TMXFilesPreferencePane final : public QObject, public PreferencePane
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TarvelPreferencePane_TMX)
+    Q_DISABLE_COPY_MOVE(TMXFilesPreferencePane)
 public:
     // Runs the open dialog to its end; the chosen files, none when it was cancelled.
     using FileDialogRunner = std::function<QStringList(QFileDialog &dialog)>;
 
-    explicit TarvelPreferencePane_TMX(Settings &settings, QObject *parent = nullptr);
-    ~TarvelPreferencePane_TMX() override;
+    explicit TMXFilesPreferencePane(Settings &settings, QObject *parent = nullptr);
+    ~TMXFilesPreferencePane() override;
 
     QWidget *paneView() override;
     QString paneId() const override;
