@@ -295,6 +295,11 @@ qsizetype RecordStore::count(const EntityDescription &entity) const
     return n;
 }
 
+bool RecordStore::holdsUnit(const void *address) const
+{
+    return d->records.tus.holds(address);
+}
+
 QVariantList RecordStore::distinctValues(const EntityDescription &entity, QStringView attribute) const
 {
     QVariantList values;
