@@ -459,11 +459,12 @@ TMXModelObject_Header *TMXDocument::TMXheader()
     return header;
 }
 
-// Units move first: a header that goes takes nothing with it then.
+// Units move first: a header that goes takes nothing with it then. A header of a store that
+// is not the document's changes nothing.
 void TMXDocument::setTMXheader(TMXModelObject_Header *header)
 {
     RecordStore *store = header ? header->store() : nullptr;
-    if (!store)
+    if (!store || (store != d->store.get() && store != d->revertStore.get()))
         return;
     const QVariant parent = QVariant::fromValue<TMXModelObject *>(header);
     for (TMXModelObject_TU *tu : unitsOf(*store)) {

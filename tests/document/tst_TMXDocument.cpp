@@ -548,6 +548,8 @@ private Q_SLOTS:
         tu->setValue(u"parent", QVariant::fromValue<TMXModelObject *>(other));
         document.setTMXheader(kept);
         document.setTMXheader(kept);
+        RecordStore stranger;
+        document.setTMXheader(stranger.insertNewHeader());
         QCOMPARE(store.fetch(store.model().header()), RecordStore::RecordList{kept});
         QCOMPARE(tu->header(), kept);
         QCOMPARE(store.count(store.model().tu()), 1);

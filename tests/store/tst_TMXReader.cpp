@@ -2,6 +2,7 @@
 #include "SegmentTags.h"
 
 #include <store/LanguageCodes_p.h>
+#include <store/TMXImportRunner.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMX_EventBasedXMLParser.h>
@@ -674,6 +675,49 @@ private Q_SLOTS:
         run(owner, {write(QStringLiteral("noheader.tmx"), "<tmx><body>" + units(2) + "</body></tmx>")});
         QCOMPARE(owner.headers.size(), 1);
         QCOMPARE(unitsOf(owner.store).first()->header(), owner.headers.first());
+    }
+
+    // A read that its owner releases inside the reader's error report hears nothing more (the
+    // end report that follows goes nowhere), and its reader, which waits for that report, goes
+    // once it has returned.
+    void aRunReleasedInsideItsReportGoesAfterIt()
+    {
+        ImportOwner owner;
+        TMXImportRunner runner(owner);
+        owner.duringError = [&runner] { runner.release(); };
+        runner.start(&owner.store, {write(QStringLiteral("broken.tmx"), tmx(units(3)).left(200))}, 0, TMXLoad::Reader::Full);
+        QVERIFY(runner.isRunning());
+        QTRY_COMPARE(owner.errors.size(), 1);
+        QVERIFY(!runner.isRunning());
+        QTest::qWait(50);
+        QCOMPARE(owner.events.last(), QStringLiteral("error"));
+        QVERIFY(!owner.ended);
+    }
+
+    void aRunIntoAnotherStoreGetsNoHeaderOfTheOwners_data()
+    {
+        QTest::addColumn<bool>("intoOwnersStore");
+        QTest::newRow("the owner's store") << true;
+        QTest::newRow("another store") << false;
+    }
+
+    // Units before any header join the owner's header only in the owner's own store; elsewhere
+    // they get a header of the store they are in.
+    void aRunIntoAnotherStoreGetsNoHeaderOfTheOwners()
+    {
+        QFETCH(bool, intoOwnersStore);
+        ImportOwner owner;
+        owner.existing = owner.store.insertNewHeader();
+        RecordStore other;
+        RecordStore &into = intoOwnersStore ? owner.store : other;
+        TMXImportRunner runner(owner);
+        runner.start(&into, {write(QStringLiteral("noheader.tmx"), "<tmx><body>" + units(2) + "</body></tmx>")}, 0,
+                     TMXLoad::Reader::Full);
+        QTRY_VERIFY(owner.ended);
+        const QList<TMXModelObject_TU *> tus = unitsOf(into);
+        QCOMPARE(tus.size(), 2);
+        QCOMPARE(tus.first()->header()->store(), &into);
+        QCOMPARE(tus.first()->header() == owner.existing, intoOwnersStore);
     }
 
     void largeFilesHandOverFiveHundred_data()
