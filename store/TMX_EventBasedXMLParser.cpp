@@ -308,9 +308,12 @@ TMX_EventBasedXMLParser::~TMX_EventBasedXMLParser()
     if (!d->thread)
         return;
     // The thread may be waiting for the main thread, which is here: let it through, doing nothing.
+    // Its hand-overs are calls queued to the application object, delivered here by name: inside
+    // the delivery of another queued event, the event loop may already have taken the wake-up
+    // of a hand-over queued behind it, and would never deliver it.
     d->stopping = true;
     while (!d->thread->wait(20))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 void TMX_EventBasedXMLParser::start()

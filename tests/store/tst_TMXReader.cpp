@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <algorithm>
@@ -572,6 +573,24 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(owner.store.count(owner.store.model().tu()), units); // nothing arrives afterwards
         QVERIFY(!owner.ended);
+    }
+
+    // Deleted by a queued call that runs just before the reader's hand-over waiting behind it in
+    // the queue, whose wake-up the event loop has taken already: the hand-over is let through,
+    // not waited for forever.
+    void deletingAReaderWhoseHandOverWaitsInTheQueue()
+    {
+        ImportOwner owner;
+        auto reader = std::make_unique<TMX_EventBasedXMLParser>(&owner, QStringList{write(QStringLiteral("many.tmx"), tmx(units(3000)))}, 0);
+        bool deleted = false;
+        QMetaObject::invokeMethod(qApp, [&] {
+            reader.reset();
+            deleted = true;
+        }, Qt::QueuedConnection);
+        reader->start();
+        QThread::msleep(200); // the reader asks for its first report and waits, behind the deletion
+        QTRY_VERIFY(deleted);
+        QVERIFY(owner.events.isEmpty());
     }
 
     void utf16WithByteOrderMark()
