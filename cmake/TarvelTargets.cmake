@@ -29,7 +29,9 @@ endfunction()
 # by class. DESKTOP suites (tst_<folder>_desktop) need a real X server: each class runs as
 # desktop.<folder>.<Class> in an Xvfb session of its own, one at a time.
 function(tarvel_add_test_suite folder)
-  cmake_parse_arguments(ARG "DESKTOP" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  # WRAPPED classes run through the WRAPPER script (given the program and the class), which
+  # exits 77 to skip.
+  cmake_parse_arguments(ARG "DESKTOP" "WRAPPER" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPED" ${ARGN})
   if(ARG_DESKTOP)
     set(target tst_${folder}_desktop)
   else()
@@ -56,7 +58,12 @@ function(tarvel_add_test_suite folder)
         LABELS "desktop;${folder};${ARG_LABELS}" TIMEOUT 120 RESOURCE_LOCK desktop)
     else()
       set(test ${folder}.${class})
-      add_test(NAME ${test} COMMAND ${target} ${class})
+      if(class IN_LIST ARG_WRAPPED)
+        add_test(NAME ${test} COMMAND sh ${ARG_WRAPPER} $<TARGET_FILE:${target}> ${class})
+        set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77)
+      else()
+        add_test(NAME ${test} COMMAND ${target} ${class})
+      endif()
       set_tests_properties(${test} PROPERTIES
         LABELS "${folder};${ARG_LABELS}"
         TIMEOUT 300

@@ -265,7 +265,7 @@ struct TMXReaderCallbacks
     static void finishUnit(TMX_EventBasedXMLParser *reader);
     static void handOver(TMX_EventBasedXMLParser *reader);
     static void handOverHeader(TMX_EventBasedXMLParser *reader);
-    static void emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch);
+    static void emptyTusIntoMainStore(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch);
     static void initializeHeader(TMX_EventBasedXMLParser *reader, const TMXElementBatch *batch, size_t position);
     static TMXModelObject *createRecords(TMX_EventBasedXMLParser *reader, RecordStore *store,
                                          const TMXElementBatch &batch, size_t first, Kind rootKind);
@@ -308,9 +308,12 @@ TMX_EventBasedXMLParser::~TMX_EventBasedXMLParser()
     if (!d->thread)
         return;
     // The thread may be waiting for the main thread, which is here: let it through, doing nothing.
+    // Its hand-overs are calls queued to the application object, delivered here by name: inside
+    // the delivery of another queued event, the event loop may already have taken the wake-up
+    // of a hand-over queued behind it, and would never deliver it.
     d->stopping = true;
     while (!d->thread->wait(20))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 void TMX_EventBasedXMLParser::start()
@@ -932,7 +935,7 @@ void TMXReaderCallbacks::handOver(TMX_EventBasedXMLParser *reader)
     if (d.batch.unitCount == 0)
         return;
     d.batch.names = d.names;
-    if (!d.onMainThread([reader] { emptyTusIntoMainMoc(reader, reader->d->batch); }) && d.parser) {
+    if (!d.onMainThread([reader] { emptyTusIntoMainStore(reader, reader->d->batch); }) && d.parser) {
         d.aborted = true; // nobody takes the units any more
         XML_StopParser(d.parser, XML_FALSE);
     }
@@ -968,7 +971,7 @@ void TMXReaderCallbacks::handOverHeader(TMX_EventBasedXMLParser *reader)
     }
 }
 
-void TMXReaderCallbacks::emptyTusIntoMainMoc(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch)
+void TMXReaderCallbacks::emptyTusIntoMainStore(TMX_EventBasedXMLParser *reader, const TMXElementBatch &batch)
 {
     auto &d = *reader->d;
     RecordStore *store = d.owner->store();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 // An owner that keeps what the reader tells it, for tests.
 class ImportOwner final : public TMXImportOwner
@@ -20,6 +21,8 @@ public:
     QList<qsizetype> unitsAtHandOver; // the store's units each time the reader asks for it
     QList<TMXModelObject_Header *> headers;
     bool ended = false;
+    TMXModelObject_Header *existing = nullptr; // given to the reader for units before a file's header
+    std::function<void()> duringError; // runs inside the error report
 
     RecordStore *store() override
     {
@@ -35,6 +38,8 @@ public:
     {
         events << QStringLiteral("error");
         errors << error;
+        if (duringError)
+            duringError();
     }
     void asyncTMXImportEnded() override
     {
@@ -47,4 +52,5 @@ public:
         headers << header;
     }
     void asyncTMXImportEndedForDocument(const QString &) override { events << QStringLiteral("endedDocument"); }
+    TMXModelObject_Header *existingTMXheader() override { return existing; }
 };

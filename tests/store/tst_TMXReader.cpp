@@ -3,6 +3,7 @@
 #include <TestRunner.h>
 
 #include <store/LanguageCodes_p.h>
+#include <store/TMXImportRunner.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMX_EventBasedXMLParser.h>
@@ -15,6 +16,7 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <algorithm>
@@ -574,6 +576,24 @@ private Q_SLOTS:
         QVERIFY(!owner.ended);
     }
 
+    // Deleted by a queued call that runs just before the reader's hand-over waiting behind it in
+    // the queue, whose wake-up the event loop has taken already: the hand-over is let through,
+    // not waited for forever.
+    void deletingAReaderWhoseHandOverWaitsInTheQueue()
+    {
+        ImportOwner owner;
+        auto reader = std::make_unique<TMX_EventBasedXMLParser>(&owner, QStringList{write(QStringLiteral("many.tmx"), tmx(units(3000)))}, 0);
+        bool deleted = false;
+        QMetaObject::invokeMethod(qApp, [&] {
+            reader.reset();
+            deleted = true;
+        }, Qt::QueuedConnection);
+        reader->start();
+        QThread::msleep(200); // the reader asks for its first report and waits, behind the deletion
+        QTRY_VERIFY(deleted);
+        QVERIFY(owner.events.isEmpty());
+    }
+
     void utf16WithByteOrderMark()
     {
         const QByteArray utf8 = "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\"><header/><body><tu><tuv xml:lang=\"fr\"><seg>Fenêtre</seg></tuv></tu></body></tmx>";
@@ -675,6 +695,49 @@ private Q_SLOTS:
         run(owner, {write(QStringLiteral("noheader.tmx"), "<tmx><body>" + units(2) + "</body></tmx>")});
         QCOMPARE(owner.headers.size(), 1);
         QCOMPARE(unitsOf(owner.records).first()->header(), owner.headers.first());
+    }
+
+    // A read that its owner releases inside the reader's error report hears nothing more (the
+    // end report that follows goes nowhere), and its reader, which waits for that report, goes
+    // once it has returned.
+    void aRunReleasedInsideItsReportGoesAfterIt()
+    {
+        ImportOwner owner;
+        TMXImportRunner runner(owner);
+        owner.duringError = [&runner] { runner.release(); };
+        runner.start(&owner.records, {write(QStringLiteral("broken.tmx"), tmx(units(3)).left(200))}, 0, TMXLoad::Reader::Full);
+        QVERIFY(runner.isRunning());
+        QTRY_COMPARE(owner.errors.size(), 1);
+        QVERIFY(!runner.isRunning());
+        QTest::qWait(50);
+        QCOMPARE(owner.events.last(), QStringLiteral("error"));
+        QVERIFY(!owner.ended);
+    }
+
+    void aRunIntoAnotherStoreGetsNoHeaderOfTheOwners_data()
+    {
+        QTest::addColumn<bool>("intoOwnersStore");
+        QTest::newRow("the owner's store") << true;
+        QTest::newRow("another store") << false;
+    }
+
+    // Units before any header join the owner's header only in the owner's own store; elsewhere
+    // they get a header of the store they are in.
+    void aRunIntoAnotherStoreGetsNoHeaderOfTheOwners()
+    {
+        QFETCH(bool, intoOwnersStore);
+        ImportOwner owner;
+        owner.existing = owner.records.insertNewHeader();
+        RecordStore other;
+        RecordStore &into = intoOwnersStore ? owner.records : other;
+        TMXImportRunner runner(owner);
+        runner.start(&into, {write(QStringLiteral("noheader.tmx"), "<tmx><body>" + units(2) + "</body></tmx>")}, 0,
+                     TMXLoad::Reader::Full);
+        QTRY_VERIFY(owner.ended);
+        const QList<TMXModelObject_TU *> tus = unitsOf(into);
+        QCOMPARE(tus.size(), 2);
+        QCOMPARE(tus.first()->header()->store(), &into);
+        QCOMPARE(tus.first()->header() == owner.existing, intoOwnersStore);
     }
 
     void largeFilesHandOverFiveHundred_data()
