@@ -52,8 +52,9 @@ public:
     QString filePath() const { return m_reader->filePath(); }
     // The files after the one being read.
     QStringList filesAfterCurrent() const { return m_paths.mid(m_paths.indexOf(filePath()) + 1); }
-    qsizetype unitsBeforeCurrentFile = 0; // in the store when the current file began
     qint64 bytesRead() const { return m_reader->bytesRead(); }
+    qint64 unitsStored() const { return m_reader->unitsStored(); }
+    qint64 unitsStoredBeforeCurrentFile = 0;
 
     // Written on the main thread, read by the reader after every unit.
     std::atomic<bool> shouldContinueToLoadTMX{true};
@@ -153,7 +154,11 @@ TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *
     , m_reference(reference)
     , m_popupButton(new TMXFileGroupPopupButton(popup, this))
     , m_progressTimer(new QTimer(this))
+    , m_endOfLoad(new QTimer(this))
 {
+    m_endOfLoad->setSingleShot(true);
+    m_endOfLoad->setInterval(0);
+    connect(m_endOfLoad, &QTimer::timeout, this, &TMXFileGroupLoader::showResultsOfLoad);
     // Read from the reader a few times a second: it never waits for the panel.
     m_progressTimer->setInterval(LoadProgressInterval);
     connect(m_progressTimer, &QTimer::timeout, this, &TMXFileGroupLoader::resetLoadProgress);
@@ -267,7 +272,7 @@ bool TMXFileGroupLoader::isDroppableFilePath(const QString &path)
 
 void TMXFileGroupLoader::stopTMXImport()
 {
-    if (!isLoadingGroup())
+    if (!m_groupLoad)
         return;
     // The store holds part of a group now, which is no saved group.
     TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
@@ -283,6 +288,7 @@ void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
 {
     qCDebug(lcAgent) << "loading" << paths.size() << "TMX files";
     m_groupLoad = std::make_unique<TMXGroupLoad>(*this, m_store, paths);
+    m_unitsBeforeLoad = m_store->count(m_store->model().tu());
     m_bytesToRead = 0;
     for (const QString &path : paths)
         m_bytesToRead += QFileInfo(path).size();
@@ -292,11 +298,23 @@ void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
     resetLoadProgress();
 }
 
-// What follows every load, however it ended.
+bool TMXFileGroupLoader::isLoadingGroup() const
+{
+    return m_groupLoad || m_endOfLoad->isActive();
+}
+
+// What follows every load, however it ended: the languages of what was read now, the results
+// at the next turn of the event loop. Each is a pass over every unit, tens of milliseconds for a
+// million, and the event loop is kept waiting for one at a time.
 void TMXFileGroupLoader::finishGroupLoad()
 {
     releaseGroupLoad();
     resetUniqueLanguagesInCurrentFileSet();
+    m_endOfLoad->start();
+}
+
+void TMXFileGroupLoader::showResultsOfLoad()
+{
     m_reference->setIsLoadingTMX(false); // the results fetch what was read
     resetPanelTitle();
     resetLoadProgress();
@@ -307,6 +325,7 @@ void TMXFileGroupLoader::finishGroupLoad()
 void TMXFileGroupLoader::releaseGroupLoad()
 {
     m_progressTimer->stop();
+    m_endOfLoad->stop();
     if (!m_groupLoad)
         return;
     m_groupLoad->release();
@@ -331,7 +350,7 @@ void TMXFileGroupLoader::disposeEndedLoadsLater()
 
 void TMXFileGroupLoader::asyncTMXImportStarted()
 {
-    m_groupLoad->unitsBeforeCurrentFile = m_store->count(m_store->model().tu());
+    m_groupLoad->unitsStoredBeforeCurrentFile = m_groupLoad->unitsStored();
     m_store->setUndoManager(nullptr);
     m_reference->setIsLoadingTMX(true);
     resetPanelTitle();
@@ -352,7 +371,7 @@ void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *head
 void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
 {
     const TMXGroupLoad &load = *m_groupLoad;
-    const qsizetype kept = m_store->count(m_store->model().tu()) - load.unitsBeforeCurrentFile;
+    const qint64 kept = load.unitsStored() - load.unitsStoredBeforeCurrentFile;
     QString details = tr("The XML parser says: %1").arg(error.description());
     details += u'\n' + (kept == 1 ? tr("1 unit of the file, before that point, was read and kept.")
                                    : tr("%1 units of the file, before that point, were read and kept.").arg(kept));
@@ -375,7 +394,7 @@ void TMXFileGroupLoader::resetLoadProgress()
 {
     QString progress;
     if (m_groupLoad) {
-        progress = loadProgressFor(m_store->count(m_store->model().tu()), m_groupLoad->bytesRead(), m_bytesToRead);
+        progress = loadProgressFor(m_unitsBeforeLoad + m_groupLoad->unitsStored(), m_groupLoad->bytesRead(), m_bytesToRead);
         if (!m_reference->termToLookup().isEmpty()) // its look-up waits for the end
             progress = tr("Results pending: %1").arg(progress);
     }

@@ -28,11 +28,11 @@ struct TMXParseError;
  * Keeps one file group loaded in the look-up agent's store. A group (or a load request of the
  * same form, such as dropped files) is read by the agent's reader on a thread of its own, a
  * batch at a time, with alerts for a group without files, missing files and a broken file.
- * While a load runs the lookup controller's `isLoadingTMX` is set; when it ends (read to the
- * end, stopped, or broken off by an error) the language lists are rebuilt, the source and
- * target languages chosen (those picked for the group before, or else the default ones) and set
- * on every header, and the results fetched again. The panel's title follows the current group
- * and the load.
+ * While a load runs the lookup controller's `isLoadingTMX` is set; when its reading ends (read
+ * to the end, stopped, or broken off by an error) the language lists are rebuilt, the source
+ * and target languages chosen (those picked for the group before, or else the default ones)
+ * and set on every header, and at the next turn of the event loop the load ends and the
+ * results are fetched again. The panel's title follows the current group and the load.
  *
  * A load requested while another runs stops the running reader and waits for it first, so two
  * readers never fill the store. Main thread only.
@@ -78,8 +78,8 @@ public:
     // At quit: the reader goes and nothing else changes, so the group chosen is loaded again at
     // the next start.
     void releaseTMXImportForQuit();
-    // A reader is running (from the request of a load until it ends).
-    bool isLoadingGroup() const { return m_groupLoad != nullptr; }
+    // A load runs: from its request until its results are shown.
+    bool isLoadingGroup() const;
 
     // What the panel shows of a load beside its spinner: the units read and the share of the
     // files' bytes while reading, "Preparing the search…" while the look-up's search data is
@@ -123,6 +123,7 @@ private:
 
     void startGroupLoad(const QStringList &paths);
     void finishGroupLoad();
+    void showResultsOfLoad();
     void releaseGroupLoad();
     void disposeEndedLoadsLater();
     void resetLoadProgress();
@@ -142,5 +143,7 @@ private:
     QString m_panelTitle;
     QString m_loadProgress;
     QTimer *m_progressTimer;
+    QTimer *m_endOfLoad;
     qint64 m_bytesToRead = 0; // of the running load's files
+    qsizetype m_unitsBeforeLoad = 0; // in the store when the running load began
 };
