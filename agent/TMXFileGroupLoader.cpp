@@ -70,19 +70,23 @@ GroupFiles filesOf(const QVariantList &entries)
 }
 } // namespace
 
-TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, LookupController *reference, QComboBox *popup,
+TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, LookupController *controller, QComboBox *popup,
                                        QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_reference(reference)
+    , m_controller(controller)
     , m_popupButton(new TMXFileGroupPopupButton(popup, this))
     , m_progressTimer(new QTimer(this))
+    , m_endOfLoad(new QTimer(this))
 {
+    m_endOfLoad->setSingleShot(true);
+    m_endOfLoad->setInterval(0);
+    connect(m_endOfLoad, &QTimer::timeout, this, &TMXFileGroupLoader::showResultsOfLoad);
     // Read from the reader a few times a second: it never waits for the panel.
     m_progressTimer->setInterval(LoadProgressInterval);
     connect(m_progressTimer, &QTimer::timeout, this, &TMXFileGroupLoader::resetLoadProgress);
-    connect(reference, &LookupController::isPreparingSearchChanged, this, &TMXFileGroupLoader::resetLoadProgress);
-    connect(reference, &LookupController::termToLookupChanged, this, &TMXFileGroupLoader::resetLoadProgress);
+    connect(controller, &LookupController::isPreparingSearchChanged, this, &TMXFileGroupLoader::resetLoadProgress);
+    connect(controller, &LookupController::termToLookupChanged, this, &TMXFileGroupLoader::resetLoadProgress);
     connect(m_popupButton, &TMXFileGroupPopupButton::tmxFileGroupChanged, this,
             &TMXFileGroupLoader::tmxFileGroupChanged);
     // A renamed or removed group shows in the title at once.
@@ -114,7 +118,7 @@ void TMXFileGroupLoader::tmxFileGroupChanged(int tag)
     }
     if (tag < 0 || tag >= TMXFileGroups::groups().size())
         return;
-    m_reference->setTermToLookup(QString());
+    m_controller->setTermToLookup(QString());
     loadTMXFileGroup(tag);
 }
 
@@ -190,7 +194,7 @@ bool TMXFileGroupLoader::isDroppableFilePath(const QString &path)
 
 void TMXFileGroupLoader::stopTMXImport()
 {
-    if (!isLoadingGroup())
+    if (!m_runner.isRunning())
         return;
     // The store holds part of a group now, which is no saved group.
     TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
@@ -205,22 +209,35 @@ void TMXFileGroupLoader::releaseTMXImportForQuit()
 void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
 {
     qCDebug(lcAgent) << "loading" << paths.size() << "TMX files";
+    m_unitsBeforeLoad = m_store->count(m_store->model().tu());
     m_bytesToRead = 0;
     for (const QString &path : paths)
         m_bytesToRead += QFileInfo(path).size();
     // Its reports come on later turns; until then the load shows as running.
     m_runner.start(m_store, paths, 0, TMXLoad::Reader::Simple);
-    m_reference->setIsLoadingTMX(true); // from the request on: a look-up meanwhile waits for the end
+    m_controller->setIsLoadingTMX(true); // from the request on: a look-up meanwhile waits for the end
     m_progressTimer->start();
     resetLoadProgress();
 }
 
-// What follows every load, however it ended.
+bool TMXFileGroupLoader::isLoadingGroup() const
+{
+    return m_runner.isRunning() || m_endOfLoad->isActive();
+}
+
+// What follows every load, however it ended: the languages of what was read now, the results
+// at the next turn of the event loop. Each is a pass over every unit, tens of milliseconds for a
+// million, and the event loop is kept waiting for one at a time.
 void TMXFileGroupLoader::finishGroupLoad()
 {
     releaseGroupLoad();
     resetUniqueLanguagesInCurrentFileSet();
-    m_reference->setIsLoadingTMX(false); // the results fetch what was read
+    m_endOfLoad->start();
+}
+
+void TMXFileGroupLoader::showResultsOfLoad()
+{
+    m_controller->setIsLoadingTMX(false); // the results fetch what was read
     resetPanelTitle();
     resetLoadProgress();
 }
@@ -228,20 +245,21 @@ void TMXFileGroupLoader::finishGroupLoad()
 void TMXFileGroupLoader::releaseGroupLoad()
 {
     m_progressTimer->stop();
+    m_endOfLoad->stop();
     m_runner.release();
 }
 
 void TMXFileGroupLoader::asyncTMXImportStarted()
 {
-    m_unitsBeforeCurrentFile = m_store->count(m_store->model().tu());
+    m_unitsStoredBeforeCurrentFile = m_runner.unitsStored();
     m_store->setUndoManager(nullptr);
-    m_reference->setIsLoadingTMX(true);
+    m_controller->setIsLoadingTMX(true);
     resetPanelTitle();
 }
 
 void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *header)
 {
-    if (const LookupView *view = m_reference->view()) {
+    if (const LookupView *view = m_controller->view()) {
         if (const QString code = view->selectedSourceLanguageCode(); !code.isEmpty())
             header->setSourceLanguage(code);
         if (const QString code = view->selectedTargetLanguageCode(); !code.isEmpty())
@@ -253,7 +271,7 @@ void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *head
 // While the alert is open the reader waits; its end report, which follows, ends the load.
 void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
 {
-    const qsizetype kept = m_store->count(m_store->model().tu()) - m_unitsBeforeCurrentFile;
+    const qint64 kept = m_runner.unitsStored() - m_unitsStoredBeforeCurrentFile;
     QString details = tr("The XML parser says: %1").arg(error.description());
     details += u'\n' + (kept == 1 ? tr("1 unit of the file, before that point, was read and kept.")
                                    : tr("%1 units of the file, before that point, were read and kept.").arg(kept));
@@ -275,12 +293,12 @@ void TMXFileGroupLoader::asyncTMXImportEnded()
 void TMXFileGroupLoader::resetLoadProgress()
 {
     QString progress;
-    if (isLoadingGroup()) {
-        progress = loadProgressFor(m_store->count(m_store->model().tu()), m_runner.bytesRead(), m_bytesToRead);
-        if (!m_reference->termToLookup().isEmpty()) // its look-up waits for the end
+    if (m_runner.isRunning()) {
+        progress = loadProgressFor(m_unitsBeforeLoad + m_runner.unitsStored(), m_runner.bytesRead(), m_bytesToRead);
+        if (!m_controller->termToLookup().isEmpty()) // its look-up waits for the end
             progress = tr("Results pending: %1").arg(progress);
     }
-    else if (m_reference->isPreparingSearch())
+    else if (m_controller->isPreparingSearch())
         progress = tr("Preparing the search\u2026");
     if (progress == m_loadProgress)
         return;
@@ -299,7 +317,7 @@ QString TMXFileGroupLoader::loadProgressFor(qsizetype unitsRead, qint64 bytesRea
 void TMXFileGroupLoader::resetPanelTitle()
 {
     const QString title = panelTitleFor(TMXFileGroups::groups(), TMXFileGroups::currentTMXFileGroupTag(),
-                                        m_reference->isLoadingTMX());
+                                        m_controller->isLoadingTMX());
     if (title == m_panelTitle)
         return;
     m_panelTitle = title;
@@ -335,7 +353,7 @@ void TMXFileGroupLoader::resetDefaultSourceAndTargetLanguages()
 
 void TMXFileGroupLoader::storeLanguageChoice() const
 {
-    const LookupView *view = m_reference->view();
+    const LookupView *view = m_controller->view();
     // While a load runs the lists still hold the languages of what was loaded before.
     StoredLanguageChoice::store(Settings::shared(), m_languages,
                                 {isLoadingGroup() ? std::nullopt : loadedFileGroup(),

@@ -26,11 +26,11 @@ class TMXModelObject_Header;
  * Keeps one file group loaded in the look-up agent's store. A group (or a load request of the
  * same form, such as dropped files) is read by the agent's reader on a thread of its own, a
  * batch at a time, with alerts for a group without files, missing files and a broken file.
- * While a load runs the lookup controller's `isLoadingTMX` is set; when it ends (read to the
- * end, stopped, or broken off by an error) the language lists are rebuilt, the source and
- * target languages chosen (those picked for the group before, or else the default ones) and set
- * on every header, and the results fetched again. The panel's title follows the current group
- * and the load.
+ * While a load runs the lookup controller's `isLoadingTMX` is set; when its reading ends (read
+ * to the end, stopped, or broken off by an error) the language lists are rebuilt, the source
+ * and target languages chosen (those picked for the group before, or else the default ones)
+ * and set on every header, and at the next turn of the event loop the load ends and the
+ * results are fetched again. The panel's title follows the current group and the load.
  *
  * A load requested while another runs stops the running reader and waits for it first, so two
  * readers never fill the store. Main thread only.
@@ -49,7 +49,7 @@ public:
 
     // None of the three is owned, and each outlives the loader; `popup` is the panel's
     // file-group pop-up, filled at once.
-    TMXFileGroupLoader(RecordStore *store, LookupController *reference, QComboBox *popup,
+    TMXFileGroupLoader(RecordStore *store, LookupController *controller, QComboBox *popup,
                        QObject *parent = nullptr);
     // Stops a running load and waits for its reader.
     ~TMXFileGroupLoader() override;
@@ -76,8 +76,8 @@ public:
     // At quit: the reader goes and nothing else changes, so the group chosen is loaded again at
     // the next start.
     void releaseTMXImportForQuit();
-    // A reader is running (from the request of a load until it ends).
-    bool isLoadingGroup() const { return m_runner.isRunning(); }
+    // A load runs: from its request until its results are shown.
+    bool isLoadingGroup() const;
 
     // What the panel shows of a load beside its spinner: the units read and the share of the
     // files' bytes while reading, "Preparing the search…" while the look-up's search data is
@@ -121,6 +121,7 @@ private:
 
     void startGroupLoad(const QStringList &paths);
     void finishGroupLoad();
+    void showResultsOfLoad();
     void releaseGroupLoad();
     void resetLoadProgress();
     void alertForStatus(LoadStatus status, const QVariantMap &spec, const QStringList &entriesWithoutPath,
@@ -129,13 +130,15 @@ private:
     static std::optional<int> loadedFileGroup();
 
     RecordStore *m_store;
-    LookupController *m_reference;
+    LookupController *m_controller;
     TMXFileGroupPopupButton *m_popupButton;
     TMXImportRunner m_runner{*this};
-    qsizetype m_unitsBeforeCurrentFile = 0; // in the store when the file being read began
+    qint64 m_unitsStoredBeforeCurrentFile = 0; // by the running read when its current file began
     QList<LanguageEntry> m_languages;
     QString m_panelTitle;
     QString m_loadProgress;
     QTimer *m_progressTimer;
+    QTimer *m_endOfLoad;
     qint64 m_bytesToRead = 0; // of the running load's files
+    qsizetype m_unitsBeforeLoad = 0; // in the store when the running load began
 };

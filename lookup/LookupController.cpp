@@ -25,6 +25,7 @@
 
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 LookupController *s_sharedInstance = nullptr;
@@ -157,18 +158,31 @@ void LookupController::setIsLoadingTMX(bool loading)
     if (loading == m_isLoadingTMX)
         return;
     m_isLoadingTMX = loading;
-    if (loading)
+    if (loading) {
         m_prepared->drop();
-    else if (m_store)
-        m_store->processPendingChanges(); // the last batch announced now, not after the preparing starts
-    m_results->setFollowsStore(!loading);
-    if (!loading) // the texts of the current mode's options, and the words, for the next look-ups
-        m_prepared->prepareInBackground(rowOfMode(m_searchMode).value_or(SearchModeRow{Where::Source, TextCompare::CaseInsensitive}).options);
-    Q_EMIT isLoadingTMXChanged();
-    if (!loading && m_lookupAfterLoad) {
-        m_lookupAfterLoad = false;
-        doLookup();
+        m_results->setFollowsStore(false);
+    } else {
+        finishLoading();
     }
+    Q_EMIT isLoadingTMXChanged();
+}
+
+// The search data's preparation is asked for first, so that the list's filter, a prepared one
+// too, answers plainly while it runs instead of preparing it all here. A look-up asked for
+// during the load takes effect before the list takes in what was read: the list is arranged
+// once, with its filter, not once with every unit and again for the term.
+void LookupController::finishLoading()
+{
+    if (m_store)
+        m_store->processPendingChanges(); // the last batch announced now, not after the preparing starts
+    m_prepared->prepareInBackground(
+        rowOfMode(m_searchMode).value_or(SearchModeRow{Where::Source, TextCompare::CaseInsensitive}).options);
+    const bool lookUp = std::exchange(m_lookupAfterLoad, false);
+    if (lookUp)
+        applyLookup();
+    m_results->setFollowsStore(true);
+    if (lookUp)
+        resultsChanged(); // when the list had nothing new to take in
 }
 
 bool LookupController::isPreparingSearch() const
@@ -262,14 +276,19 @@ void LookupController::doLookup()
         m_lookupAfterLoad = true;
         return;
     }
+    applyLookup();
+    resultsChanged();
+}
+
+// Filter and ordering take effect together, so the results are judged (and their first one
+// selected) only once both apply: the relevance ordering is brought up to date before the
+// filter arranges the list, and an arrangement in between does not count.
+void LookupController::applyLookup()
+{
     const bool hasTerm = !m_termToLookup.isEmpty();
     const Predicate filter = preparedFilterForSearchMode(m_searchMode, m_termToLookup);
     setIsRelevanceSearch(hasTerm && isRelevanceMode(m_searchMode));
     setIsSearching(true);
-
-    // Filter and ordering take effect together, so the results are judged (and their first
-    // one selected) only once both apply: the relevance ordering is brought up to date before
-    // the filter arranges the list, and an arrangement in between does not count.
     bool changedInPlace = false;
     const Ordering ordering = orderingForLookup(&changedInPlace);
     m_applyingLookup = true;
@@ -277,7 +296,6 @@ void LookupController::doLookup()
     if (ordering != m_appliedOrdering)
         applyOrdering(ordering);
     m_applyingLookup = false;
-    resultsChanged();
 }
 
 LookupController::Ordering LookupController::orderingForLookup(bool *changedInPlace)

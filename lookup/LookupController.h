@@ -120,6 +120,8 @@ private:
     // `changedInPlace` tells whether that changed the order it gives.
     Ordering orderingForLookup(bool *changedInPlace);
     void applyOrdering(Ordering ordering);
+    void finishLoading();
+    void applyLookup();
     void resultsChanged();
     void setIsRelevanceSearch(bool on);
     void setIsSearching(bool on);

@@ -45,6 +45,8 @@ private:
     QHash<QString, size_t> m_numbers;
 };
 
+const std::atomic<bool> kNeverStopped{false}; // for the work done on the calling thread
+
 bool hasBit(const std::vector<uint64_t> &bits, uint32_t at)
 {
     return bits[at >> 6] >> (at & 63) & 1;
@@ -90,37 +92,30 @@ private:
 };
 } // namespace
 
-// The texts of every group read in place, and what the thread makes of them.
+// The work of the thread: it takes the groups as they are and gives them back whole, unless it
+// is stopped, when they go with it. It reads the units' headers only while it reads the roles.
 struct TMXPreparedSearch::Preparation
 {
     TextCompare::Options options;
-    std::vector<std::vector<QStringView>> textsOfGroup;
-    std::vector<std::vector<const TMXModelObject_TUV *>> variantsOfGroup; // whose words are indexed
-    std::vector<bool> folding;  // per group: fold its texts
-    std::vector<bool> indexing; // per group: index its words
-    std::vector<std::optional<FoldedTexts>> folds;
-    std::vector<std::unique_ptr<TMXWordIndex>> words;
+    const Units *units = nullptr; // the search's: they stay as they are while the thread runs
+    std::vector<Group> groups;
+    bool haveGroups = false;
+    bool haveRoles = false;
+    bool rolesOutdated = false; // main thread: the languages changed after the thread read them
+    std::atomic<bool> readsHeaders{false};
     std::atomic<bool> cancelled{false};
     quint64 serial = 0;
     std::thread worker;
 
     void run()
     {
-        for (size_t g = 0; g < textsOfGroup.size() && !cancelled; ++g) {
-            if (folding[g]) {
-                folds[g].emplace(options);
-                for (size_t t = 0; t < textsOfGroup[g].size() && !cancelled; ++t)
-                    folds[g]->append(textsOfGroup[g][t]);
-                folds[g]->squeeze();
-            }
-            if (indexing[g]) {
-                words[g] = std::make_unique<TMXWordIndex>();
-                QString scratch;
-                for (size_t t = 0; t < variantsOfGroup[g].size() && !cancelled; ++t)
-                    appendWords(*words[g], *variantsOfGroup[g][t], scratch);
-                words[g]->finish();
-            }
-        }
+        if (!haveGroups)
+            makeGroups(*units, groups, cancelled);
+        if (!haveRoles)
+            readRoles(*units, groups, cancelled);
+        readsHeaders.store(false, std::memory_order_release);
+        foldTexts(*units, groups, options, cancelled);
+        indexWords(*units, groups, cancelled);
     }
 };
 
@@ -132,47 +127,78 @@ TMXPreparedSearch::TMXPreparedSearch(RecordStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
+    m_start.setSingleShot(true);
+    m_start.setInterval(0);
+    connect(&m_start, &QTimer::timeout, this, &TMXPreparedSearch::startPendingPreparation);
     connect(store, &RecordStore::recordDidChange, this, &TMXPreparedSearch::recordChanged);
     // The thread reads texts in place: it stops before any of them can change or go.
     connect(store, &RecordStore::recordWillChange, this, [this](TMXModelObject *record) {
-        if (&record->entity() != &record->store()->model().header())
+        if (&record->entity() == &record->store()->model().header())
+            headerWillChange();
+        else
             cancelPreparation();
     });
     connect(store, &RecordStore::willReset, this, &TMXPreparedSearch::cancelPreparation);
     connect(store, &RecordStore::aboutToBeDestroyed, this, &TMXPreparedSearch::drop); // its units go with it
-    connect(store, &RecordStore::objectsDidChange, this, &TMXPreparedSearch::drop);
+    // Changed records were heard of as they changed: a header's languages must not drop it all.
+    connect(store, &RecordStore::objectsDidChange, this,
+            [this](const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &,
+                   const QList<TMXModelObject *> &deleted) {
+                if (!inserted.isEmpty() || !deleted.isEmpty())
+                    drop();
+            });
     connect(store, &RecordStore::didReset, this, &TMXPreparedSearch::drop);
 }
 
 TMXPreparedSearch::~TMXPreparedSearch()
 {
-    cancelPreparation();
+    stopWorker();
 }
 
 void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
 {
-    if (m_preparation)
+    if (isPreparingInBackground() || isPrepared(options))
         return;
-    ensureRoles();
+    m_pendingOptions = options;
+    startLater();
+    Q_EMIT preparingInBackgroundChanged();
+}
+
+bool TMXPreparedSearch::isPrepared(TextCompare::Options options) const
+{
+    return m_haveRoles && std::all_of(m_groups.begin(), m_groups.end(), [options](const Group &group) {
+               return group.folds.count(options) && (group.words || !(group.rolesHeld & SourceRole));
+           });
+}
+
+// Armed once the turn of the event loop that asks is over, so that the timers already due,
+// and the events already waiting, come first.
+void TMXPreparedSearch::startLater()
+{
+    QMetaObject::invokeMethod(&m_start, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+void TMXPreparedSearch::startPendingPreparation()
+{
+    if (!m_pendingOptions)
+        return;
+    if (!startPreparation(*std::exchange(m_pendingOptions, std::nullopt)))
+        Q_EMIT preparingInBackgroundChanged();
+}
+
+// False when everything is prepared already.
+bool TMXPreparedSearch::startPreparation(TextCompare::Options options)
+{
+    ensureUnits();
+    if (isPrepared(options))
+        return false;
     auto work = std::make_unique<Preparation>();
     work->options = options;
-    work->textsOfGroup.resize(m_groups.size());
-    work->variantsOfGroup.resize(m_groups.size());
-    for (size_t g = 0; g < m_groups.size(); ++g) {
-        work->textsOfGroup[g].reserve(m_groups[g].unitOfText.size());
-        work->folding.push_back(!m_groups[g].folds.count(options));
-        work->indexing.push_back((m_groups[g].rolesHeld & SourceRole) && !m_groups[g].words);
-    }
-    if (std::find(work->folding.begin(), work->folding.end(), true) == work->folding.end()
-        && std::find(work->indexing.begin(), work->indexing.end(), true) == work->indexing.end())
-        return;
-    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
-        work->textsOfGroup[group].push_back(tuv.segView());
-        if (work->indexing[group])
-            work->variantsOfGroup[group].push_back(&tuv);
-    });
-    work->folds.resize(m_groups.size());
-    work->words.resize(m_groups.size());
+    work->units = &m_units;
+    work->groups = std::exchange(m_groups, {});
+    work->haveGroups = std::exchange(m_haveGroups, false);
+    work->haveRoles = std::exchange(m_haveRoles, false);
+    work->readsHeaders = !work->haveRoles;
     Preparation *job = work.get();
     const quint64 serial = ++m_preparationSerial; // a freed job's address may come back for the next
     work->serial = serial;
@@ -184,35 +210,59 @@ void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
         }, Qt::QueuedConnection);
     });
     m_preparation = std::move(work);
-    Q_EMIT preparingInBackgroundChanged();
+    return true;
 }
 
-// Waits for the thread, and takes what it made.
+// Waits for the thread, and takes back the groups. Work that has yet to start is left to the
+// caller, which needs it now.
 void TMXPreparedSearch::finishPreparation()
 {
+    if (m_pendingOptions) {
+        m_pendingOptions.reset();
+        Q_EMIT preparingInBackgroundChanged();
+        return;
+    }
     if (!m_preparation)
         return;
     const std::unique_ptr<Preparation> work = std::move(m_preparation);
     work->worker.join();
-    if (!work->cancelled) {
-        for (size_t g = 0; g < m_groups.size(); ++g) {
-            if (work->folds[g])
-                m_groups[g].folds.try_emplace(work->options, std::move(*work->folds[g]));
-            if (work->words[g] && !m_groups[g].words)
-                m_groups[g].words = std::move(work->words[g]);
-        }
-    }
+    m_groups = std::move(work->groups);
+    m_haveGroups = true;
+    m_haveRoles = true;
+    if (work->rolesOutdated)
+        dropRoles();
     Q_EMIT preparingInBackgroundChanged();
 }
 
-void TMXPreparedSearch::cancelPreparation()
+void TMXPreparedSearch::stopWorker()
 {
     if (!m_preparation)
         return;
     m_preparation->cancelled = true;
     m_preparation->worker.join();
     m_preparation.reset();
+}
+
+void TMXPreparedSearch::cancelPreparation()
+{
+    if (!isPreparingInBackground())
+        return;
+    stopWorker();
+    m_pendingOptions.reset();
     Q_EMIT preparingInBackgroundChanged();
+}
+
+// The thread reads a header's languages while it reads the roles, and nothing of it after: a
+// change then stops it, to start again once the change is made, and a later one only outdates
+// the roles it read. Meanwhile the search counts as preparing, so that no look-up prepares it
+// all on this thread.
+void TMXPreparedSearch::headerWillChange()
+{
+    if (!m_preparation || !m_preparation->readsHeaders.load(std::memory_order_acquire))
+        return;
+    m_pendingOptions = m_preparation->options;
+    stopWorker();
+    startLater();
 }
 
 void TMXPreparedSearch::recordChanged(TMXModelObject *record, const QString &key)
@@ -227,6 +277,8 @@ void TMXPreparedSearch::recordChanged(TMXModelObject *record, const QString &key
 void TMXPreparedSearch::dropRoles()
 {
     m_lastRelevance.reset();
+    if (m_preparation)
+        m_preparation->rolesOutdated = true;
     for (Group &group : m_groups) {
         group.roles = {};
         group.rolesHeld = 0;
@@ -254,8 +306,8 @@ void TMXPreparedSearch::ensureUnits()
 {
     if (m_haveUnits || !m_store)
         return;
-    for (const TMXModelObject *unit : m_store->fetch(m_store->model().tu()))
-        m_units.push_back(unit);
+    const RecordStore::RecordList units = m_store->fetch(m_store->model().tu());
+    m_units.assign(units.begin(), units.end());
     m_haveUnits = true;
 }
 
@@ -263,6 +315,7 @@ void TMXPreparedSearch::ensureUnits()
 // prepared for other units, or in another order, is prepared anew for it.
 bool TMXPreparedSearch::adopt(const QList<void *> &among)
 {
+    finishPreparation();
     ensureUnits();
     if (size_t(among.size()) == m_units.size() && std::equal(m_units.begin(), m_units.end(), among.begin()))
         return true;
@@ -279,54 +332,107 @@ bool TMXPreparedSearch::adopt(const QList<void *> &among)
     return true;
 }
 
-// Calls visit(group, text number in it, unit position, unit, variant) for every variant, in
-// the order the groups took them.
+// Calls visit(group, unit position, unit, variant) for every variant, the groups numbered in
+// the order their codes first appear, the same on every walk over the same units.
 template<typename Visit>
-void TMXPreparedSearch::forEachVariant(const Visit &visit) const
+void TMXPreparedSearch::forEachVariant(const Units &units, const std::atomic<bool> &stop, const Visit &visit)
 {
     CodeNumbers groupOfCode;
-    std::vector<uint32_t> textsSoFar(m_groups.size(), 0);
-    for (size_t i = 0; i < m_units.size(); ++i) {
-        const auto &tu = *static_cast<const TMXModelObject_TU *>(m_units[i]);
-        for (const TMXModelObject_TUV *tuv : tu.tuvs()) {
-            const size_t group = groupOfCode.numberOf(tuv->xml__lang());
-            visit(group, textsSoFar[group]++, uint32_t(i), tu, *tuv);
+    for (size_t i = 0; i < units.size() && !stop.load(std::memory_order_relaxed); ++i) {
+        const auto &tu = *static_cast<const TMXModelObject_TU *>(units[i]);
+        for (const TMXModelObject_TUV *tuv : tu.tuvs())
+            visit(groupOfCode.numberOf(tuv->xml__lang()), uint32_t(i), tu, *tuv);
+    }
+}
+
+void TMXPreparedSearch::makeGroups(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+{
+    forEachVariant(units, stop, [&](size_t group, uint32_t position, const TMXModelObject_TU &, const TMXModelObject_TUV &) {
+        if (group == groups.size())
+            groups.emplace_back();
+        groups[group].unitOfText.push_back(position);
+    });
+    for (Group &group : groups)
+        group.unitOfText.shrink_to_fit();
+}
+
+void TMXPreparedSearch::readRoles(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+{
+    for (Group &group : groups)
+        group.roles.reserve(group.unitOfText.size());
+    const TMXModelObject_TU *unit = nullptr;
+    const TMXModelObject_TUV *source = nullptr;
+    const TMXModelObject_TUV *target = nullptr;
+    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &tu, const TMXModelObject_TUV &tuv) {
+        if (&tu != unit) {
+            unit = &tu;
+            source = tu.sourceLanguageTuv();
+            target = tu.targetLanguageTuv();
         }
+        const uint8_t role = uint8_t((&tuv == source ? SourceRole : 0) | (&tuv == target ? TargetRole : 0));
+        groups[group].roles.push_back(role);
+        groups[group].rolesHeld |= role;
+    });
+}
+
+void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups, TextCompare::Options options,
+                                  const std::atomic<bool> &stop)
+{
+    std::vector<FoldedTexts *> folding(groups.size(), nullptr);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (const auto [at, made] = groups[g].folds.try_emplace(options, options); made)
+            folding[g] = &at->second;
+    }
+    if (std::find_if(folding.begin(), folding.end(), [](const FoldedTexts *texts) { return texts; }) == folding.end())
+        return;
+    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+        if (folding[group])
+            folding[group]->append(tuv.segView());
+    });
+    for (FoldedTexts *texts : folding) {
+        if (texts)
+            texts->squeeze();
+    }
+}
+
+// Source texts are in few groups: only those are indexed, and an index outlives a change of
+// languages.
+void TMXPreparedSearch::indexWords(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+{
+    std::vector<TMXWordIndex *> indexing(groups.size(), nullptr);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if ((groups[g].rolesHeld & SourceRole) && !groups[g].words) {
+            groups[g].words = std::make_unique<TMXWordIndex>();
+            indexing[g] = groups[g].words.get();
+        }
+    }
+    if (std::find_if(indexing.begin(), indexing.end(), [](const TMXWordIndex *index) { return index; }) == indexing.end())
+        return;
+    QString scratch;
+    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+        if (indexing[group])
+            appendWords(*indexing[group], tuv, scratch);
+    });
+    for (TMXWordIndex *index : indexing) {
+        if (index)
+            index->finish();
     }
 }
 
 void TMXPreparedSearch::ensureGroups()
 {
+    finishPreparation();
+    ensureUnits();
     if (m_haveGroups)
         return;
-    ensureUnits();
-    CodeNumbers groupOfCode;
-    for (size_t i = 0; i < m_units.size(); ++i) {
-        for (const TMXModelObject_TUV *tuv : static_cast<const TMXModelObject_TU *>(m_units[i])->tuvs()) {
-            const size_t group = groupOfCode.numberOf(tuv->xml__lang());
-            if (group == m_groups.size())
-                m_groups.emplace_back();
-            m_groups[group].unitOfText.push_back(uint32_t(i));
-        }
-    }
-    for (Group &group : m_groups)
-        group.unitOfText.shrink_to_fit();
+    makeGroups(m_units, m_groups, kNeverStopped);
     m_haveGroups = true;
 }
 
 void TMXPreparedSearch::ensureFolds(TextCompare::Options options)
 {
-    finishPreparation();
     ensureGroups();
-    if (m_groups.empty() || m_groups.front().folds.count(options))
-        return;
-    for (Group &group : m_groups)
-        group.folds.try_emplace(options, options);
-    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
-        m_groups[group].folds.at(options).append(tuv.segView());
-    });
-    for (Group &group : m_groups)
-        group.folds.at(options).squeeze();
+    foldTexts(m_units, m_groups, options, kNeverStopped);
 }
 
 void TMXPreparedSearch::ensureRoles()
@@ -334,48 +440,14 @@ void TMXPreparedSearch::ensureRoles()
     ensureGroups();
     if (m_haveRoles)
         return;
-    for (Group &group : m_groups)
-        group.roles.reserve(group.unitOfText.size());
-    const TMXModelObject_TU *unit = nullptr;
-    const TMXModelObject_TUV *source = nullptr;
-    const TMXModelObject_TUV *target = nullptr;
-    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &tu, const TMXModelObject_TUV &tuv) {
-        if (&tu != unit) {
-            unit = &tu;
-            source = tu.sourceLanguageTuv();
-            target = tu.targetLanguageTuv();
-        }
-        const uint8_t role = uint8_t((&tuv == source ? SourceRole : 0) | (&tuv == target ? TargetRole : 0));
-        m_groups[group].roles.push_back(role);
-        m_groups[group].rolesHeld |= role;
-    });
+    readRoles(m_units, m_groups, kNeverStopped);
     m_haveRoles = true;
 }
 
-// Source texts are in few groups: only those are indexed, and an index outlives a change of
-// languages.
 void TMXPreparedSearch::ensureWordIndexes()
 {
-    finishPreparation();
     ensureRoles();
-    std::vector<bool> indexing(m_groups.size(), false);
-    for (size_t g = 0; g < m_groups.size(); ++g) {
-        if ((m_groups[g].rolesHeld & SourceRole) && !m_groups[g].words) {
-            m_groups[g].words = std::make_unique<TMXWordIndex>();
-            indexing[g] = true;
-        }
-    }
-    if (std::find(indexing.begin(), indexing.end(), true) == indexing.end())
-        return;
-    QString scratch;
-    forEachVariant([&](size_t group, uint32_t, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
-        if (indexing[group])
-            appendWords(*m_groups[group].words, tuv, scratch);
-    });
-    for (size_t g = 0; g < m_groups.size(); ++g) {
-        if (indexing[g])
-            m_groups[g].words->finish();
-    }
+    indexWords(m_units, m_groups, kNeverStopped);
 }
 
 std::vector<uint32_t> TMXPreparedSearch::foundPositions() const

@@ -10,7 +10,9 @@
 #include <QPointer>
 
 #include <QString>
+#include <QTimer>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,13 +63,17 @@ public:
     // for the term and options, with the minimum word size as it is now; else none.
     const std::vector<Score> *scoresOf(const QList<void *> &units, const QString &term, TextCompare::Options options) const;
 
-    // Folds the texts under the options and indexes the source texts' words on a thread of its
-    // own, so the first look-ups after a load need not wait for them. Only for a store that
-    // changes by a reset or its header's languages alone, as the agent's: a change of a record
-    // stops the work. Meanwhile the filters of this search answer as their plain filters, unit
-    // by unit, which gives the same units in the same order, only more slowly.
+    // Groups the variants, reads which are sources and targets, folds the texts under the
+    // options and indexes the source texts' words on a thread of its own, so that neither the
+    // end of a load nor the first look-ups after it wait for them. The work starts at the next
+    // turn of the event loop with a fetch of the units, the only part left to this thread,
+    // which then waits for it alone. Only for a store that changes by a reset or its header's
+    // languages alone, as the agent's: a change of a record stops the work, and a change of
+    // the languages while the thread reads them starts it again at the next turn. Meanwhile
+    // the filters of this search answer as their plain filters, unit by unit, which gives the
+    // same units in the same order, only more slowly.
     void prepareInBackground(TextCompare::Options options);
-    bool isPreparingInBackground() const { return m_preparation != nullptr; }
+    bool isPreparingInBackground() const { return m_preparation || m_pendingOptions; }
 
 Q_SIGNALS:
     // The work on its thread started, or ended (done, stopped or dropped).
@@ -80,6 +86,7 @@ public:
     void drop();
 
 private:
+    using Units = std::vector<const TMXModelObject *>;
     // The variants of one language code, in the store's order.
     struct Group
     {
@@ -104,16 +111,30 @@ private:
         std::vector<Score> scores;
     };
     struct Preparation;
+
+    // What the groups are made of, on either thread; each stops early once `stop` is set.
+    static void makeGroups(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop);
+    static void readRoles(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop);
+    static void foldTexts(const Units &units, std::vector<Group> &groups, TextCompare::Options options,
+                          const std::atomic<bool> &stop);
+    static void indexWords(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop);
+    template<typename Visit>
+    static void forEachVariant(const Units &units, const std::atomic<bool> &stop, const Visit &visit);
+
+    bool isPrepared(TextCompare::Options options) const;
+    void startLater();
+    void startPendingPreparation();
+    bool startPreparation(TextCompare::Options options);
     void finishPreparation();
+    void stopWorker();
     void cancelPreparation();
+    void headerWillChange();
     bool adopt(const QList<void *> &among);
     void ensureUnits();
     void ensureGroups();
     void ensureFolds(TextCompare::Options options);
     void ensureRoles();
     void ensureWordIndexes();
-    template<typename Visit>
-    void forEachVariant(const Visit &visit) const;
     void markFound(uint32_t unit) { m_found[unit >> 6] |= uint64_t(1) << (unit & 63); }
     std::vector<uint32_t> foundPositions() const; // of the units marked found, ascending
     std::vector<Score> scoresOfAccepted(const std::vector<uint32_t> &accepted, const QString &term,
@@ -123,13 +144,18 @@ private:
 
     QPointer<RecordStore> m_store;
     std::optional<RelevanceAnswer> m_lastRelevance;
-    std::vector<const TMXModelObject *> m_units; // live units, in the store's order
+    Units m_units; // live units, in the store's order
     bool m_haveUnits = false;
+    // While the thread works, the groups are its own, and handed back when it is done.
     std::vector<Group> m_groups;
-    std::unique_ptr<Preparation> m_preparation; // the work on its thread, none when idle
-    quint64 m_preparationSerial = 0;
     bool m_haveGroups = false;
     bool m_haveRoles = false;
+    std::unique_ptr<Preparation> m_preparation; // the work on its thread, none when idle
+    // The work to start at the next turn of the event loop: asked for, or stopped for a change
+    // of the languages and to start again once the change is made.
+    std::optional<TextCompare::Options> m_pendingOptions;
+    QTimer m_start;
+    quint64 m_preparationSerial = 0;
     // For the look-up under way, per unit: a found bit, and the relevance counts.
     std::vector<uint64_t> m_found;
     std::vector<uint64_t> m_countExactly; // units whose counts the index cannot give

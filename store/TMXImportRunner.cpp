@@ -147,6 +147,11 @@ qint64 TMXImportRunner::bytesRead() const
     return m_run ? m_run->reader().bytesRead() : 0;
 }
 
+qint64 TMXImportRunner::unitsStored() const
+{
+    return m_run ? m_run->reader().unitsStored() : 0;
+}
+
 QString TMXImportRunner::statusMessage() const
 {
     return m_run ? m_run->reader().statusMessage() : QString();

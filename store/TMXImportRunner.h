@@ -49,6 +49,8 @@ public:
     QStringList filesAfterCurrent() const;
     // Bytes of its files the reader has taken in so far.
     qint64 bytesRead() const;
+    // Units the running read has put into its store so far.
+    qint64 unitsStored() const;
     QString statusMessage() const;
 
 private:

@@ -181,6 +181,7 @@ struct TMX_EventBasedXMLParser::Private
     mutable QMutex statusMutex;
     QString statusMessage;
     std::atomic<qint64> bytesRead{0}; // written by the reader thread alone
+    std::atomic<qint64> unitsStored{0}; // written on the main thread alone
     int state = Outside;
     qint64 startIndex = 0;
     int chunkSize = 100;
@@ -337,6 +338,11 @@ QString TMX_EventBasedXMLParser::statusMessage() const
 qint64 TMX_EventBasedXMLParser::bytesRead() const
 {
     return d->bytesRead.load(std::memory_order_relaxed);
+}
+
+qint64 TMX_EventBasedXMLParser::unitsStored() const
+{
+    return d->unitsStored.load(std::memory_order_relaxed);
 }
 
 QString TMX_EventBasedXMLParser::filePath() const
@@ -1012,6 +1018,7 @@ TMXModelObject *TMXReaderCallbacks::createRecords(TMX_EventBasedXMLParser *reade
     const QVariant header = QVariant::fromValue<TMXModelObject *>(d.header);
     const PropertyDescription &unitParent = *store->model().tu().parentRelationship();
     TMXModelObject *firstRoot = nullptr;
+    qint64 units = 0;
     for (size_t i = first; i < batch.elements.size(); ++i) {
         const TMXElementBatch::Element &element = batch.elements[i];
         if (!element.complete)
@@ -1026,11 +1033,14 @@ TMXModelObject *TMXReaderCallbacks::createRecords(TMX_EventBasedXMLParser *reade
         records[i - first] = record;
         if (container)
             record->setPrimitiveParent(container);
-        else if (rootKind == Kind::Tu)
+        else if (rootKind == Kind::Tu) {
             record->setValue(unitParent.name, header);
+            ++units;
+        }
         if (!firstRoot)
             firstRoot = record;
     }
+    d.unitsStored.fetch_add(units, std::memory_order_relaxed);
     return firstRoot;
 }
 

@@ -53,6 +53,9 @@ public:
     QString statusMessage() const; // any thread
     // Bytes of the files handed to the event parser so far in this run, over all its files.
     qint64 bytesRead() const; // any thread
+    // Units put in the owner's store so far in this run, over all its files: what a count of
+    // the store's units would add up, without walking them.
+    qint64 unitsStored() const; // any thread
     QString filePath() const;
     int chunkSize() const;
 

@@ -19,8 +19,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <utility>
 
 using namespace GroupFixtures;
 
@@ -470,6 +472,56 @@ private Q_SLOTS:
         QCOMPARE(units(), clear ? 2 : unitsAtSwitch + 2);
         QCOMPARE(headerFiles(), clear ? QStringList{QStringLiteral("small.tmx")}
                                       : (QStringList{QStringLiteral("big.tmx"), QStringLiteral("small.tmx")}));
+    }
+
+    // The reading ends with the languages, and the results follow at the next turn of the event
+    // loop: a load chosen in between takes over, and the one before cannot end it.
+    void aLoadChosenAsTheReadingEndsTakesOver()
+    {
+        setGroups({group(QStringLiteral("A"), {file(QStringLiteral("a.tmx"), {.textPrefix = QStringLiteral("a")})}),
+                   group(QStringLiteral("B"), {file(QStringLiteral("b.tmx"), {.units = 3000, .textPrefix = QStringLiteral("b")})})});
+        TMXFileGroupLoader &loader = makeLoader();
+        QList<bool> loading;
+        connect(m_reference.get(), &LookupController::isLoadingTMXChanged, this,
+                [&] { loading << m_reference->isLoadingTMX(); });
+        bool chosen = false;
+        connect(&loader, &TMXFileGroupLoader::uniqueLanguagesInCurrentFileSetChanged, this, [&] {
+            if (!std::exchange(chosen, true))
+                QTimer::singleShot(0, &loader, [&] { Q_EMIT m_popup->activated(1); });
+        });
+        loader.loadTMXFileGroup(0);
+        QVERIFY(waitForTheLoadToEnd());
+
+        QCOMPARE(loading, (QList<bool>{true, false})); // the first load's end did not end the second
+        QCOMPARE(units(), 3000);
+        QCOMPARE(m_reference->resultList()->arrangedObjects().size(), 3000);
+        QCOMPARE(loader.panelTitle(), QStringLiteral("Tarvel | B"));
+    }
+
+    // The units read that the panel shows are those in the store, the ones there before a
+    // load that adds to them too.
+    void theProgressCountsTheUnitsOfTheStore()
+    {
+        setGroups({group(QStringLiteral("A"), {file(QStringLiteral("a.tmx"), {.units = 7})})});
+        TMXFileGroupLoader &loader = makeLoader();
+        loader.loadTMXFileGroup(0);
+        QVERIFY(waitForTheLoadToEnd());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QStringList shown;
+        qsizetype inStore = -1;
+        connect(m_store.get(), &RecordStore::objectsDidChange, this, [&] {
+            if (inStore < 0 && units() > 7) {
+                inStore = units();
+                m_reference->setTermToLookup(QStringLiteral("unit")); // shows the progress at once
+                shown << loader.loadProgress();
+            }
+        });
+        QVERIFY(loader.loadDroppedTMXFiles({file(QStringLiteral("big.tmx"), {.units = 3000})}, false));
+        QVERIFY(waitForTheLoadToEnd());
+        QVERIFY(inStore > 7 && inStore < 3007);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("Results pending: %L1 units read (").arg(inStore)),
+                 qPrintable(shown.first()));
     }
 
     void aLoadChosenWhileAnErrorIsShownTakesOver()

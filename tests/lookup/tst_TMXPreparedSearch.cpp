@@ -15,6 +15,7 @@
 
 #include <foundation/Settings.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -344,6 +345,68 @@ private Q_SLOTS:
         QCOMPARE(announcements, 2);
         QVERIFY(prepared->memoryBytes() > 0);
         lookUpEveryMode(QStringLiteral("Straße haus"));
+    }
+
+    // Other languages make other texts sources and targets, and nothing more: the folded texts
+    // and the words stay once the store has reported the change, and answer under them.
+    void aChangeOfLanguagesKeepsWhatWasPrepared()
+    {
+        LookupController controller(m_store.get());
+        TMXPreparedSearch *prepared = controller.preparedSearch();
+        prepared->prepareInBackground(TextCompare::CaseInsensitive);
+        QTRY_VERIFY(!prepared->isPreparingInBackground());
+        const qsizetype bytes = prepared->memoryBytes();
+        TMXModelObject::setSourceLanguage(QStringLiteral("de"), m_store.get());
+        m_store->processPendingChanges();
+        QVERIFY2(prepared->memoryBytes() > bytes / 2, qPrintable(QString::number(prepared->memoryBytes())));
+        compareEveryTextMode({QStringLiteral("haus"), QStringLiteral("katze")});
+    }
+
+    // The thread reads the languages while it groups the variants: a change of them stops it
+    // there and starts it again, a change after that only outdates the roles it read. Either
+    // way the search keeps preparing without this thread doing the work, look-ups meanwhile
+    // get the plain answers under the new languages, and the prepared ones follow them too.
+    void languagesChangedWhilePreparing_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("milliseconds"); // the thread's head start
+        QTest::newRow("before the thread starts") << false << 0;
+        QTest::newRow("as it starts") << true << 0;
+        QTest::newRow("a little later") << true << 2;
+        QTest::newRow("later") << true << 20;
+    }
+
+    void languagesChangedWhilePreparing()
+    {
+        QFETCH(bool, started);
+        QFETCH(int, milliseconds);
+        LookupController controller(m_store.get());
+        controller.resetSortDescriptor();
+        TMXPreparedSearch *prepared = controller.preparedSearch();
+        int announcements = 0;
+        connect(prepared, &TMXPreparedSearch::preparingInBackgroundChanged, this, [&] { ++announcements; });
+        prepared->prepareInBackground(TextCompare::CaseInsensitive);
+        // The units are fetched as the thread starts; it is left to work without the event loop.
+        for (int turn = 0; started && prepared->memoryBytes() == 0 && turn < 100; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(!started || prepared->memoryBytes() > 0);
+        QTest::qSleep(milliseconds);
+
+        TMXModelObject::setSourceLanguage(QStringLiteral("fr"), m_store.get());
+        m_header->setFuzzyLanguageCodes(true);
+        QVERIFY(prepared->isPreparingInBackground());
+        controller.setSearchMode(SearchMode::SourceContainsIgnoringCase);
+        controller.setTermToLookup(QStringLiteral("haus"));
+        controller.doLookup();
+        QVERIFY(controller.resultList()->arrangedObjects() == objectsOf(plainAnswer(0, QStringLiteral("haus"))));
+        QTRY_VERIFY(!prepared->isPreparingInBackground());
+        QCOMPARE(announcements, 2); // one preparation, however often it started
+        QVERIFY(prepared->memoryBytes() > 0);
+        compareEveryTextMode({QStringLiteral("haus"), QStringLiteral("strasse"), QStringLiteral("ﬁle"), QStringLiteral("chat")});
+        controller.setSearchMode(SearchMode::SourceSharesWordIgnoringCaseAndAccents);
+        controller.setTermToLookup(QStringLiteral("Straße katze"));
+        controller.doLookup();
+        QVERIFY(controller.resultList()->arrangedObjects() == objectsOf(plainRelevance(11, QStringLiteral("Straße katze"))));
     }
 
     // The thread reads the store's texts in place: a store that goes stops it first.
