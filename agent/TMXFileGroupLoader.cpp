@@ -13,9 +13,7 @@
 #include <lookup/referenceController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
-#include <store/TMXImportOwner.h>
 #include <store/TMXModelObject_Header.h>
-#include <store/TMX_SimpleEventBasedXMLParser.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,82 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-
-/*
- * One run of the reader over the files of a load, and the owner the reader talks to. Its
- * reports reach the loader until it is released; from then on it gives the reader no store and
- * passes nothing on, so a reader that is still winding down can touch neither the store nor a
- * later load.
- */
-class TMXGroupLoad final : public TMXImportOwner
-{
-public:
-    TMXGroupLoad(TMXFileGroupLoader &loader, RecordStore *store, const QStringList &paths)
-        : m_loader(loader)
-        , m_store(store)
-        , m_paths(paths)
-        , m_reader(std::make_unique<TMX_SimpleEventBasedXMLParser>(this, paths, 0))
-    {
-    }
-    // Waits for the reader's thread while this still answers it.
-    ~TMXGroupLoad() override { m_reader.reset(); }
-
-    void start() { m_reader->start(); }
-    void release()
-    {
-        m_released = true;
-        shouldContinueToLoadTMX = false;
-    }
-    bool isReporting() const { return m_reportDepth > 0; }
-    QString filePath() const { return m_reader->filePath(); }
-    // The files after the one being read.
-    QStringList filesAfterCurrent() const { return m_paths.mid(m_paths.indexOf(filePath()) + 1); }
-    qsizetype unitsBeforeCurrentFile = 0; // in the store when the current file began
-    qint64 bytesRead() const { return m_reader->bytesRead(); }
-
-    // Written on the main thread, read by the reader after every unit.
-    std::atomic<bool> shouldContinueToLoadTMX{true};
-
-    RecordStore *managedObjectContext() override { return m_released ? nullptr : m_store; }
-    bool cancelImport() const override { return !shouldContinueToLoadTMX; }
-    void asyncTMXImportStarted() override
-    {
-        report([this] { m_loader.asyncTMXImportStarted(); });
-    }
-    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header) override
-    {
-        report([this, header] { m_loader.asyncTMXImportDidReadHeader(header); });
-    }
-    void asyncTMXImportError(const TMXParseError &error) override
-    {
-        report([this, &error] { m_loader.asyncTMXImportError(error); });
-    }
-    void asyncTMXImportEnded() override
-    {
-        report([this] { m_loader.asyncTMXImportEnded(); });
-    }
-
-private:
-    template<typename Report>
-    void report(const Report &toLoader)
-    {
-        if (m_released)
-            return;
-        ++m_reportDepth;
-        toLoader();
-        --m_reportDepth;
-        if (m_released && m_reportDepth == 0)
-            m_loader.disposeEndedLoadsLater();
-    }
-
-    TMXFileGroupLoader &m_loader;
-    RecordStore *m_store;
-    QStringList m_paths;
-    std::unique_ptr<TMX_SimpleEventBasedXMLParser> m_reader;
-    bool m_released = false;
-    int m_reportDepth = 0;
-};
 
 namespace {
 struct Tr
@@ -170,8 +92,7 @@ TMXFileGroupLoader::TMXFileGroupLoader(RecordStore *store, referenceController *
 
 TMXFileGroupLoader::~TMXFileGroupLoader()
 {
-    releaseGroupLoad();
-    const auto ended = std::move(m_endedLoads); // waiting for their readers may run events that look at the list
+    releaseGroupLoad(); // with the progress timer stopped before the wait for the reader
 }
 
 void TMXFileGroupLoader::resetTMXFileGroupPopupButton()
@@ -284,12 +205,12 @@ void TMXFileGroupLoader::releaseTMXImportForQuit()
 void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
 {
     qCDebug(lcAgent) << "loading" << paths.size() << "TMX files";
-    m_groupLoad = std::make_unique<TMXGroupLoad>(*this, m_store, paths);
     m_bytesToRead = 0;
     for (const QString &path : paths)
         m_bytesToRead += QFileInfo(path).size();
+    // Its reports come on later turns; until then the load shows as running.
+    m_runner.start(m_store, paths, 0, TMXLoad::Reader::Simple);
     m_reference->setIsLoadingTMX(true); // from the request on: a look-up meanwhile waits for the end
-    m_groupLoad->start();
     m_progressTimer->start();
     resetLoadProgress();
 }
@@ -304,36 +225,15 @@ void TMXFileGroupLoader::finishGroupLoad()
     resetLoadProgress();
 }
 
-// Stops the running reader and waits for it to end, unless it waits for one of its reports
-// (the one that ends the load): then it goes when that report has returned.
 void TMXFileGroupLoader::releaseGroupLoad()
 {
     m_progressTimer->stop();
-    if (!m_groupLoad)
-        return;
-    m_groupLoad->release();
-    if (m_groupLoad->isReporting())
-        m_endedLoads.push_back(std::move(m_groupLoad));
-    else
-        m_groupLoad.reset();
-}
-
-void TMXFileGroupLoader::disposeEndedLoadsLater()
-{
-    QTimer::singleShot(0, this, [this] {
-        // Taken out of the list before they go: waiting for their readers runs events.
-        std::vector<std::unique_ptr<TMXGroupLoad>> ended;
-        for (std::unique_ptr<TMXGroupLoad> &load : m_endedLoads) {
-            if (!load->isReporting())
-                ended.push_back(std::move(load));
-        }
-        std::erase(m_endedLoads, nullptr);
-    });
+    m_runner.release();
 }
 
 void TMXFileGroupLoader::asyncTMXImportStarted()
 {
-    m_groupLoad->unitsBeforeCurrentFile = m_store->count(m_store->model().tu());
+    m_unitsBeforeCurrentFile = m_store->count(m_store->model().tu());
     m_store->setUndoManager(nullptr);
     m_reference->setIsLoadingTMX(true);
     resetPanelTitle();
@@ -353,18 +253,17 @@ void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *head
 // While the alert is open the reader waits; its end report, which follows, ends the load.
 void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
 {
-    const TMXGroupLoad &load = *m_groupLoad;
-    const qsizetype kept = m_store->count(m_store->model().tu()) - load.unitsBeforeCurrentFile;
+    const qsizetype kept = m_store->count(m_store->model().tu()) - m_unitsBeforeCurrentFile;
     QString details = tr("The XML parser says: %1").arg(error.description());
     details += u'\n' + (kept == 1 ? tr("1 unit of the file, before that point, was read and kept.")
                                    : tr("%1 units of the file, before that point, were read and kept.").arg(kept));
-    if (const QStringList notRead = load.filesAfterCurrent(); !notRead.isEmpty()) {
+    if (const QStringList notRead = m_runner.filesAfterCurrent(); !notRead.isEmpty()) {
         QStringList names;
         for (const QString &path : notRead)
             names << QFileInfo(path).fileName();
         details += u'\n' + tr("These files of the group were not read: %1.").arg(names.join(QStringLiteral(", ")));
     }
-    Alert::run(tr("An error occurred while importing the file \"%1\".").arg(QFileInfo(load.filePath()).fileName()),
+    Alert::run(tr("An error occurred while importing the file \"%1\".").arg(QFileInfo(m_runner.filePath()).fileName()),
                details);
 }
 
@@ -376,8 +275,8 @@ void TMXFileGroupLoader::asyncTMXImportEnded()
 void TMXFileGroupLoader::resetLoadProgress()
 {
     QString progress;
-    if (m_groupLoad) {
-        progress = loadProgressFor(m_store->count(m_store->model().tu()), m_groupLoad->bytesRead(), m_bytesToRead);
+    if (isLoadingGroup()) {
+        progress = loadProgressFor(m_store->count(m_store->model().tu()), m_runner.bytesRead(), m_bytesToRead);
         if (!m_reference->termToLookup().isEmpty()) // its look-up waits for the end
             progress = tr("Results pending: %1").arg(progress);
     }

@@ -3,6 +3,8 @@
 #include <agent/agent_export.h>
 
 #include <lookup/DefaultLanguages.h>
+#include <store/TMXImportOwner.h>
+#include <store/TMXImportRunner.h>
 
 #include <QList>
 #include <QObject>
@@ -11,18 +13,14 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <memory>
 #include <optional>
-#include <vector>
 
 class QComboBox;
 class QTimer;
 class RecordStore;
 class referenceController;
 class TMXFileGroupPopupButton;
-class TMXGroupLoad;
 class TMXModelObject_Header;
-struct TMXParseError;
 
 /*
  * Keeps one file group loaded in the look-up agent's store. A group (or a load request of the
@@ -37,7 +35,7 @@ struct TMXParseError;
  * A load requested while another runs stops the running reader and waits for it first, so two
  * readers never fill the store. Main thread only.
  */
-class TARVEL_AGENT_EXPORT TMXFileGroupLoader final : public QObject
+class TARVEL_AGENT_EXPORT TMXFileGroupLoader final : public QObject, private TMXImportOwner
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMXFileGroupLoader)
@@ -56,7 +54,7 @@ public:
     // Stops a running load and waits for its reader.
     ~TMXFileGroupLoader() override;
 
-    RecordStore *managedObjectContext() const { return m_store; }
+    RecordStore *managedObjectContext() override { return m_store; }
     TMXFileGroupPopupButton *popupButton() const { return m_popupButton; }
 
     void resetTMXFileGroupPopupButton();
@@ -79,7 +77,7 @@ public:
     // the next start.
     void releaseTMXImportForQuit();
     // A reader is running (from the request of a load until it ends).
-    bool isLoadingGroup() const { return m_groupLoad != nullptr; }
+    bool isLoadingGroup() const { return m_runner.isRunning(); }
 
     // What the panel shows of a load beside its spinner: the units read and the share of the
     // files' bytes while reading, "Preparing the search…" while the look-up's search data is
@@ -114,17 +112,16 @@ Q_SIGNALS:
     void showPreferencesRequested();
 
 private:
-    friend class TMXGroupLoad;
-    // The reader's reports, on the main thread.
-    void asyncTMXImportStarted();
-    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header);
-    void asyncTMXImportError(const TMXParseError &error);
-    void asyncTMXImportEnded();
+    // The reader's reports, on the main thread; a load ends by releasing its reader.
+    bool cancelImport() const override { return false; }
+    void asyncTMXImportStarted() override;
+    void asyncTMXImportDidReadHeader(TMXModelObject_Header *header) override;
+    void asyncTMXImportError(const TMXParseError &error) override;
+    void asyncTMXImportEnded() override;
 
     void startGroupLoad(const QStringList &paths);
     void finishGroupLoad();
     void releaseGroupLoad();
-    void disposeEndedLoadsLater();
     void resetLoadProgress();
     void alertForStatus(LoadStatus status, const QVariantMap &spec, const QStringList &entriesWithoutPath,
                         const QStringList &missingPaths) const;
@@ -134,10 +131,8 @@ private:
     RecordStore *m_store;
     referenceController *m_reference;
     TMXFileGroupPopupButton *m_popupButton;
-    std::unique_ptr<TMXGroupLoad> m_groupLoad; // the running load, none when idle
-    // Loads that ended inside one of their own reports: their reader waits for that report, so
-    // they go once it has returned.
-    std::vector<std::unique_ptr<TMXGroupLoad>> m_endedLoads;
+    TMXImportRunner m_runner{*this};
+    qsizetype m_unitsBeforeCurrentFile = 0; // in the store when the file being read began
     QList<LanguageEntry> m_languages;
     QString m_panelTitle;
     QString m_loadProgress;

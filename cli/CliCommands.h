@@ -13,6 +13,7 @@ QTextStream &err();
 int settings(const QStringList &keys, bool asJson);
 int stats(const QStringList &files, bool asJson);
 int convert(const QString &input, const QString &output);
+int merge(const QStringList &inputs, const QString &output);
 void addLookupOptions(QCommandLineParser &parser);
 // `args`: the term, then the files.
 int lookup(const QCommandLineParser &parser, const QStringList &args);

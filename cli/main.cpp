@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
         "Commands:\n"
         "  stats FILE...           units, variants, notes, props and languages of TMX files\n"
         "  convert FILE -o OUT     write a TMX file again (OUT.tmx) or as tab-separated text (OUT.txt)\n"
+        "  merge FILE... -o OUT    open the first file as the editor does, append the others and save\n"
+        "                          the document as OUT.tmx (the units in order, the last file's header)\n"
         "  settings [KEY...]       the settings as the program reads them (user or factory value)\n"
         "  lookup [-m MODE] [-s SOURCE] [-t TARGET] [--fuzzy] [-n LIMIT] [--format tsv|json]\n"
         "         [--repeat N] [--group NAME] TERM FILE...\n"
@@ -45,7 +47,7 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     const QCommandLineOption jsonOption(QStringLiteral("json"), Tr::tr("Print JSON (stats, settings)."));
     const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                          Tr::tr("The file to write (convert)."), Tr::tr("file"));
+                                          Tr::tr("The file to write (convert, merge)."), Tr::tr("file"));
     parser.addOption(jsonOption);
     parser.addOption(outputOption);
     CliCommands::addLookupOptions(parser);
@@ -66,6 +68,8 @@ int main(int argc, char *argv[])
         return CliCommands::stats(args.mid(1), parser.isSet(jsonOption));
     if (command == QLatin1String("convert"))
         return CliCommands::convert(args.value(1), parser.value(outputOption));
+    if (command == QLatin1String("merge"))
+        return CliCommands::merge(args.mid(1), parser.value(outputOption));
     if (command == QLatin1String("lookup"))
         return CliCommands::lookup(parser, args.mid(1));
     CliCommands::err() << Tr::tr("tarvel-cli: unknown command %1; see tarvel-cli --help").arg(command) << Qt::endl;

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 struct UndoManager::Group
@@ -15,6 +16,9 @@ struct UndoManager::Group
     };
     QString actionName;
     std::vector<TargetedStep> steps;
+    // The states before and after the group's changes; undo and redo carry them over.
+    quint64 before = 0;
+    quint64 after = 0;
 };
 
 namespace {
@@ -31,6 +35,11 @@ struct UndoManager::Private
     Mode mode = Mode::Normal;
     bool groupsByEvent = true;
     bool eventGroupOpen = false;
+    // States are numbered; 0 is none, so a clean mark of 0 is never reached.
+    quint64 state = 1;
+    quint64 lastState = 1;
+    quint64 cleanState = 1;
+    bool announcedClean = true;
 
     static void trim(std::vector<Group> &stack, int levels)
     {
@@ -40,6 +49,11 @@ struct UndoManager::Private
 
     void push(Group &&group)
     {
+        if (mode == Mode::Normal) {
+            group.before = state;
+            group.after = ++lastState;
+            state = group.after;
+        }
         auto &stack = mode == Mode::Undoing ? redoStack : undoStack;
         stack.push_back(std::move(group));
         trim(stack, levels);
@@ -51,12 +65,20 @@ struct UndoManager::Private
             it->step();
     }
 
-    static void removeTarget(std::vector<Group> &groups, const void *target, bool dropEmpty)
+    // Whether any step went.
+    static bool removeTarget(std::vector<Group> &groups, const void *target, bool dropEmpty)
     {
+        size_t removed = 0;
         for (Group &g : groups)
-            std::erase_if(g.steps, [target](const Group::TargetedStep &s) { return s.target == target; });
+            removed += std::erase_if(g.steps, [target](const Group::TargetedStep &s) { return s.target == target; });
         if (dropEmpty)
             std::erase_if(groups, [](const Group &g) { return g.steps.empty(); });
+        return removed > 0;
+    }
+
+    bool hasPendingSteps() const
+    {
+        return std::any_of(open.begin(), open.end(), [](const Group &g) { return !g.steps.empty(); });
     }
 };
 
@@ -92,7 +114,7 @@ void UndoManager::endUndoGrouping()
         return; // an empty group would be an undo that does nothing
     d->push(std::move(group));
     if (d->mode == Mode::Normal) // undo and redo announce once when they are done
-        Q_EMIT stateChanged();
+        announceState();
 }
 
 int UndoManager::groupingLevel() const
@@ -124,7 +146,7 @@ void UndoManager::registerUndo(Step step, const void *target)
             Group group;
             group.steps.push_back({std::move(step), target});
             d->push(std::move(group));
-            Q_EMIT stateChanged();
+            announceState();
             return;
         }
         beginUndoGrouping();
@@ -134,7 +156,7 @@ void UndoManager::registerUndo(Step step, const void *target)
     }
     d->open.back().steps.push_back({std::move(step), target});
     if (changed)
-        Q_EMIT stateChanged();
+        announceState();
 }
 
 // The group of this turn ends on the next turn; if a command still has a group open inside
@@ -261,28 +283,77 @@ void UndoManager::replayTop(std::vector<Group> &stack, bool undoing)
     stack.pop_back();
     d->mode = undoing ? Mode::Undoing : Mode::Redoing;
     beginUndoGrouping();
-    d->open.front().actionName = group.actionName;
+    Group &opposite = d->open.front();
+    opposite.actionName = group.actionName;
+    opposite.before = group.before;
+    opposite.after = group.after;
     Private::runNewestFirst(group);
     endUndoGrouping();
     d->mode = Mode::Normal;
-    Q_EMIT stateChanged();
+    d->state = undoing ? group.before : group.after;
+    announceState();
 }
 
+// Steps that go without being undone leave their changes in place: what the open groups had
+// changed becomes a state of its own.
 void UndoManager::removeAllActions()
 {
     d->undoStack.clear();
     d->redoStack.clear();
+    if (d->hasPendingSteps())
+        d->state = ++d->lastState;
     for (auto &group : d->open)
         group.steps.clear();
-    Q_EMIT stateChanged();
+    announceState();
 }
 
+// Undo no longer leads to the states it promised once some of their steps are gone; only the
+// present state keeps its mark.
 void UndoManager::removeAllActions(const void *target)
 {
-    Private::removeTarget(d->undoStack, target, true);
-    Private::removeTarget(d->redoStack, target, true);
-    Private::removeTarget(d->open, target, false);
+    bool removed = Private::removeTarget(d->undoStack, target, true);
+    removed = Private::removeTarget(d->redoStack, target, true) || removed;
+    if (Private::removeTarget(d->open, target, false)) {
+        d->state = ++d->lastState;
+        removed = true;
+    }
+    if (removed && d->cleanState != d->state)
+        d->cleanState = 0;
+    announceState();
+}
+
+void UndoManager::setClean()
+{
+    if (d->eventGroupOpen && d->open.size() == 1)
+        endUndoGrouping();
+    d->cleanState = d->state;
+    compareWithCleanMark();
+}
+
+void UndoManager::resetClean()
+{
+    d->cleanState = 0;
+    compareWithCleanMark();
+}
+
+bool UndoManager::isClean() const
+{
+    return d->mode == Mode::Normal && d->cleanState == d->state && !d->hasPendingSteps();
+}
+
+void UndoManager::announceState()
+{
     Q_EMIT stateChanged();
+    compareWithCleanMark();
+}
+
+void UndoManager::compareWithCleanMark()
+{
+    const bool clean = isClean();
+    if (clean == d->announcedClean)
+        return;
+    d->announcedClean = clean;
+    Q_EMIT cleanChanged(clean);
 }
 
 int UndoManager::levelsOfUndo() const

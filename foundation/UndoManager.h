@@ -18,6 +18,11 @@
  * nest: an inner group is part of the outer one. A registration made outside any group opens a
  * group that closes on the next turn of the event loop, so the changes of one user action
  * undo together even when nobody grouped them.
+ *
+ * A clean mark names one state of what the steps change, such as the one last saved: the state
+ * is clean when undo and redo have led back to it and no change waits in an open group. Each
+ * closed group is a state of its own, so a state left by undo and then replaced by a new change
+ * is never clean again, and neither is one whose steps went without being undone.
  */
 class TARVEL_FOUNDATION_EXPORT UndoManager final : public QObject
 {
@@ -59,17 +64,28 @@ public:
     // Removes the steps of one target, in every group; groups left empty go.
     void removeAllActions(const void *target);
 
+    // Marks the present state as the clean one; a group that only this turn's changes opened
+    // is closed first, so that it belongs to the marked state.
+    void setClean();
+    // No state is clean any more: the marked one cannot be reached by undo or redo.
+    void resetClean();
+    bool isClean() const;
+
     // Most groups kept on the undo stack; 0 keeps all.
     int levelsOfUndo() const;
     void setLevelsOfUndo(int levels);
 
 Q_SIGNALS:
     void stateChanged();
+    // Compared after every group, undo, redo and mark.
+    void cleanChanged(bool clean);
 
 private:
     struct Group;
     void replayTop(std::vector<Group> &stack, bool undoing);
     void scheduleEventGroupEnd();
+    void announceState();
+    void compareWithCleanMark();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -3,6 +3,7 @@
 #include "RecordBlocks_p.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,18 @@ public:
     }
 
     size_t size() const { return m_size; }
+
+    // Whether a record of the pool lives at `address`; the address is only compared, never read.
+    bool holds(const void *address) const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(address);
+        for (const Block &block : m_blocks) {
+            const auto begin = reinterpret_cast<std::uintptr_t>(block.memory.get());
+            if (at >= begin && at < begin + block.count * sizeof(T))
+                return (at - begin) % sizeof(T) == 0;
+        }
+        return false;
+    }
 
     void swap(RecordPool &other) noexcept
     {

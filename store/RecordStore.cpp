@@ -295,6 +295,11 @@ qsizetype RecordStore::count(const EntityDescription &entity) const
     return n;
 }
 
+bool RecordStore::holdsUnit(const void *address) const
+{
+    return d->records.tus.holds(address);
+}
+
 QVariantList RecordStore::distinctValues(const EntityDescription &entity, QStringView attribute) const
 {
     QVariantList values;
@@ -302,14 +307,20 @@ QVariantList RecordStore::distinctValues(const EntityDescription &entity, QStrin
     if (!p)
         return values;
     if (p->storage == PropertyDescription::Storage::Language) {
-        // Shared codes compare by id: no string is touched per variant.
-        QSet<uint32_t> ids;
+        // Shared codes compare by id: no string is touched per variant, and no hash either, since
+        // a store holds millions of variants and ids are small.
+        std::vector<bool> seen;
         d->records.tuvs.forEach([&](const TMXModelObject_TUV &tuv) {
-            if (!tuv.isDeleted() && !tuv.isFault())
-                ids.insert(tuv.m_language);
+            if (tuv.isDeleted() || tuv.isFault())
+                return;
+            if (tuv.m_language >= seen.size())
+                seen.resize(size_t(tuv.m_language) + 1);
+            seen[tuv.m_language] = true;
         });
-        for (uint32_t id : ids)
-            values.append(id == 0 ? QVariant() : QVariant(LanguageCodes::code(id)));
+        for (uint32_t id = 0; id < seen.size(); ++id) {
+            if (seen[id])
+                values.append(id == 0 ? QVariant() : QVariant(LanguageCodes::code(id)));
+        }
         return values;
     }
     QSet<QString> seen;

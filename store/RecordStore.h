@@ -52,6 +52,9 @@ public:
     RecordList fetch(const EntityDescription &entity, const Predicate &filter = {},
                      const QList<SortDescriptor> &ordering = {}) const;
     qsizetype count(const EntityDescription &entity) const;
+    // Whether a unit of this store lives at `address`, found without reading it: for a
+    // notification whose sender, a unit of any store, may be gone by now.
+    bool holdsUnit(const void *address) const;
     // The distinct values of one attribute over the live records of an entity.
     QVariantList distinctValues(const EntityDescription &entity, QStringView attribute) const;
 

@@ -161,6 +161,11 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err.count(broken + QLatin1Char(':')), 1);
         QVERIFY(!QFile::exists(out));
+
+        r = run({QStringLiteral("merge"), QStringLiteral(TARVEL_DEMO_TMX), broken, QStringLiteral("-o"), out});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.count(broken + QLatin1Char(':')), 1);
+        QVERIFY(!QFile::exists(out));
     }
 
     // What the reader refuses fails every command that reads, with its reason told once.
@@ -189,6 +194,7 @@ private Q_SLOTS:
         const QString out = m_home.filePath(QStringLiteral("refused-copy.tmx"));
         for (const QStringList &args : {QStringList{QStringLiteral("stats"), path},
                                         QStringList{QStringLiteral("convert"), path, QStringLiteral("-o"), out},
+                                        QStringList{QStringLiteral("merge"), path, QStringLiteral("-o"), out},
                                         QStringList{QStringLiteral("lookup"), QStringLiteral("a"), path}}) {
             const Result r = run(args);
             QCOMPARE(r.exitCode, 1);
@@ -228,6 +234,22 @@ private Q_SLOTS:
         const QList<QByteArray> rows = text.readAll().split('\n');
         QCOMPARE(rows.size(), 207); // the language row and one a unit
         QCOMPARE(rows.first(), QByteArray("DE\tDE-DE\tEN\tEN-GB\tFR\tFR-FR"));
+    }
+
+    // The appended file's units follow the first file's, under the appended file's header.
+    void mergeAppendsTheFilesInOrder()
+    {
+        const QString demo = QStringLiteral(TARVEL_DEMO_TMX);
+        const QString out = m_home.filePath(QStringLiteral("merged.tmx"));
+        QCOMPARE(run({QStringLiteral("merge"), demo, writeEscapeMemory(), QStringLiteral("-o"), out}).exitCode, 0);
+        const Result r = run({QStringLiteral("stats"), out});
+        QVERIFY2(r.out.contains(QStringLiteral(": 207 units, 621 variants")), qPrintable(r.out));
+        QFile merged(out);
+        QVERIFY(merged.open(QIODevice::ReadOnly));
+        const QByteArray bytes = merged.readAll();
+        const qsizetype endOfTheUnitBeforeTheLast = bytes.lastIndexOf("</tu>", bytes.lastIndexOf("</tu>") - 1);
+        QVERIFY(bytes.indexOf("gb one") > endOfTheUnitBeforeTheLast); // the last unit
+        QVERIFY(bytes.contains("srclang=\"en-US\"")); // the escapes file's header
     }
 
     void lookupPrintsResultsInOrder_data()
@@ -433,6 +455,8 @@ private Q_SLOTS:
         QTest::newRow("stats without files") << QStringList{QStringLiteral("stats")} << QStringLiteral("name at least one TMX file");
         QTest::newRow("missing file") << QStringList{QStringLiteral("stats"), QStringLiteral("/nonexistent/x.tmx")}
                                       << QStringLiteral("cannot open /nonexistent/x.tmx: ");
+        QTest::newRow("merge without -o") << QStringList{QStringLiteral("merge"), QStringLiteral(TARVEL_DEMO_TMX)}
+                                          << QStringLiteral("give TMX files and -o OUT.tmx");
         QTest::newRow("convert to unknown kind") << QStringList{QStringLiteral("convert"), QStringLiteral(TARVEL_DEMO_TMX), QStringLiteral("-o"), QStringLiteral("x.pdf")}
                                                  << QStringLiteral("-o OUT.tmx or -o OUT.txt");
         QTest::newRow("lookup: unknown mode") << lookupArgs({QStringLiteral("-m"), QStringLiteral("14")}, QStringLiteral("file"))

@@ -213,6 +213,71 @@ private Q_SLOTS:
         QCOMPARE(v.value, 0);
     }
 
+    // Each step of `script` is one operation; `expected` has one letter per step: c for a clean
+    // state after it, m for a modified one. Ops: g a named group, u undo, r redo, s set clean,
+    // x reset clean, e a change outside any group (this turn's group), t the turn ends,
+    // a all actions removed, O a group of another target's step, R that target's steps removed.
+    void cleanMark_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fresh manager") << "" << "";
+        QTest::newRow("a change, then undone") << "gu" << "mc";
+        QTest::newRow("undone and redone") << "gsur" << "mcmc";
+        QTest::newRow("saved after two, undo one") << "ggsu" << "mmcm";
+        QTest::newRow("back to the mark by redo") << "ggsuur" << "mmcmmm";
+        QTest::newRow("back to the mark by redo twice") << "ggsuurr" << "mmcmmmc";
+        QTest::newRow("undone past the mark, new change") << "gsug" << "mcmm";
+        QTest::newRow("new change replaces the marked redo state") << "gsgug" << "mcmcm";
+        QTest::newRow("marked redo state gone, undo to it") << "ggsuugu" << "mmcmmmm";
+        QTest::newRow("reset makes nothing clean") << "gsxur" << "mcmmm";
+        QTest::newRow("this turn's change is modified at once") << "e" << "m";
+        QTest::newRow("saving closes this turn's group") << "esu" << "mcm";
+        QTest::newRow("this turn's change, its turn ends, undone") << "etu" << "mmc";
+        QTest::newRow("pending change dropped unundone") << "ea" << "mm";
+        QTest::newRow("removing all keeps a clean state clean") << "gsa" << "mcc";
+        QTest::newRow("removing all keeps a modified state modified") << "gsga" << "mcmm";
+        QTest::newRow("another target's steps go: the mark below is lost") << "sgORu" << "cmmmm";
+        QTest::newRow("another target's steps go: clean now, not after undo and redo") << "gOsRur" << "mmccmm";
+        QTest::newRow("nothing of another target: nothing lost") << "sgRu" << "cmmc";
+    }
+
+    void cleanMark()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, expected);
+        UndoManager undo;
+        UndoableValue v{undo};
+        const int other = 0;
+        QSignalSpy changes(&undo, &UndoManager::cleanChanged);
+        bool announced = true;
+        int transitions = 0;
+        QString got;
+        for (const QChar op : script) {
+            switch (op.unicode()) {
+            case 'g': setInGroup(undo, v, v.value + 1, QStringLiteral("Add")); break;
+            case 'u': undo.undo(); break;
+            case 'r': undo.redo(); break;
+            case 's': undo.setClean(); break;
+            case 'x': undo.resetClean(); break;
+            case 'e': v.set(v.value + 1); break;
+            case 't': QCoreApplication::processEvents(); break;
+            case 'a': undo.removeAllActions(); break;
+            case 'O':
+                undo.beginUndoGrouping();
+                undo.registerUndo([] {}, &other);
+                undo.endUndoGrouping();
+                break;
+            case 'R': undo.removeAllActions(&other); break;
+            }
+            got += undo.isClean() ? u'c' : u'm';
+            transitions += undo.isClean() != announced;
+            announced = undo.isClean();
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(changes.count(), transitions); // announced exactly when it changed
+    }
+
     void firstStepOfATurnIsAnnounced()
     {
         UndoManager undo;
