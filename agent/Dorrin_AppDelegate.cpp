@@ -15,6 +15,8 @@
 #include "TarvelPreferencesController.h"
 #include "TarvelTextView.h"
 
+#include <document/TMXDocument.h>
+#include <editor/DocumentController.h>
 #include <widgets/FileActions.h>
 #include <widgets/NSStringWithHighlightedSearchTermTransformer.h>
 #include <widgets/SearchTermHighlighter.h>
@@ -40,6 +42,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -80,6 +83,7 @@ struct Dorrin_AppDelegate::Private
     FrontApplicationTracker frontApplication{panel};
     HotKeyHandler hotKeyHandler{controller, selectedText, presenter};
     TarvelPreferencesController preferences;
+    DocumentController documents;
     // How long a load takes, and the longest the panel waited for the event loop meanwhile.
     QElapsedTimer loadTime;
     qint64 readTime = 0; // until the load ended, in ms; the search is prepared after it
@@ -100,6 +104,7 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
     connect(&d->preferences, &TarvelPreferencesController::preferencesWindowWillClose, this,
             &Dorrin_AppDelegate::preferencesWindowWillClose);
     d->store.setUndoManager(nullptr); // a read-only memory: nothing to undo
+    TMXDocument::setGlobalManagedObjectContextOwner(this, &d->store);
     QFile::remove(QDir(applicationSupportFolder()).filePath(kScratchStoreFile));
     d->panel.setController(&d->controller);
     d->loader = std::make_unique<TMXFileGroupLoader>(&d->store, &d->controller, d->panel.fileGroupPopUp());
@@ -113,6 +118,8 @@ Dorrin_AppDelegate::Dorrin_AppDelegate(QObject *parent)
 Dorrin_AppDelegate::~Dorrin_AppDelegate()
 {
     d->loader.reset(); // stops a running reader before the store goes
+    if (TMXDocument::documentForMOC(&d->store) == this)
+        TMXDocument::setGlobalManagedObjectContextOwner(nullptr, nullptr);
     if (s_sharedInstance == this)
         s_sharedInstance = nullptr;
 }
@@ -145,6 +152,16 @@ referenceController *Dorrin_AppDelegate::lookupController() const
 TMXHudWindow *Dorrin_AppDelegate::panel() const
 {
     return &d->panel;
+}
+
+void Dorrin_AppDelegate::openDocuments(const QStringList &paths)
+{
+    d->documents.openDocuments(paths);
+}
+
+DocumentController *Dorrin_AppDelegate::documentController() const
+{
+    return &d->documents;
 }
 
 StatusItem *Dorrin_AppDelegate::statusItem() const
@@ -234,10 +251,16 @@ void Dorrin_AppDelegate::connectPanel()
     connect(item, &StatusItem::aboutRequested, this, &Dorrin_AppDelegate::showAboutWindow);
     connect(item, &StatusItem::preferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
     connect(item, &StatusItem::quitRequested, this, &Dorrin_AppDelegate::quit);
+    connect(item, &StatusItem::openDocumentRequested, this, [this] { d->documents.openDocumentsWithDialog(); });
+    connect(item, &StatusItem::recentDocumentsMenuAboutToShow, &d->documents,
+            &DocumentController::fillRecentDocumentsMenu);
     TMXHudWindow *panel = &d->panel;
     connect(panel, &TMXHudWindow::aboutRequested, this, &Dorrin_AppDelegate::showAboutWindow);
     connect(panel, &TMXHudWindow::preferencesRequested, this, &Dorrin_AppDelegate::showPreferences);
     connect(panel, &TMXHudWindow::quitRequested, this, &Dorrin_AppDelegate::quit);
+    connect(panel, &TMXHudWindow::openDocumentRequested, this, [this] { d->documents.openDocumentsWithDialog(); });
+    connect(panel, &TMXHudWindow::recentDocumentsMenuAboutToShow, &d->documents,
+            &DocumentController::fillRecentDocumentsMenu);
     connect(panel, &TMXHudWindow::dismissRequested, this, &Dorrin_AppDelegate::hidePanel);
     connect(panel, &TMXHudWindow::tmxFilesDropped, d->loader.get(), &TMXFileGroupLoader::loadDroppedTMXFiles);
     connect(panel, &TMXHudWindow::sourceLanguageChosen, &d->controller, &referenceController::sourceLanguageChanged);
@@ -441,6 +464,9 @@ void Dorrin_AppDelegate::showPreferences()
 
 void Dorrin_AppDelegate::quit()
 {
+    if (!d->documents.reviewUnsavedDocuments())
+        return;
+    d->documents.closeAllDocuments();
     d->loader->releaseTMXImportForQuit();
     Q_EMIT quitRequested();
 }

@@ -22,6 +22,10 @@ StatusItem::StatusItem(QObject *parent)
     , d(std::make_unique<Private>())
 {
     connect(d->menu.addAction(tr("Show panel")), &QAction::triggered, this, &StatusItem::showPanelRequested);
+    connect(d->menu.addAction(tr("Open…")), &QAction::triggered, this, &StatusItem::openDocumentRequested);
+    QMenu *recent = d->menu.addMenu(tr("Open Recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { Q_EMIT recentDocumentsMenuAboutToShow(recent); });
+    d->menu.addSeparator();
     QAction *about = d->menu.addAction(tr("About Tarvel"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &StatusItem::aboutRequested);

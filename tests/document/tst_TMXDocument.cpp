@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include "DocumentFixtures.h"
 
 #include <foundation/NotificationQueue.h>
@@ -645,9 +647,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXDocumentTest()
-{
-    return std::make_unique<tst_TMXDocument>();
-}
+TARVEL_TEST_CLASS(tst_TMXDocument)
 
 #include "tst_TMXDocument.moc"

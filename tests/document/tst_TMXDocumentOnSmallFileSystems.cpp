@@ -1,3 +1,5 @@
+#include <TestRunner.h>
+
 #include "DocumentFixtures.h"
 
 #include <QTemporaryDir>
@@ -94,9 +96,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeTMXDocumentOnSmallFileSystemsTest()
-{
-    return std::make_unique<tst_TMXDocumentOnSmallFileSystems>();
-}
+TARVEL_TEST_CLASS(tst_TMXDocumentOnSmallFileSystems)
 
 #include "tst_TMXDocumentOnSmallFileSystems.moc"
