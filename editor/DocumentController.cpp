@@ -88,7 +88,7 @@ DocumentWindow *DocumentController::makeWindow(const QString &path)
         Alert::run(tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), error);
         return nullptr;
     }
-    auto *window = new DocumentWindow(std::move(document));
+    auto *window = new DocumentWindow(std::move(document), path);
     adopt(window);
     // A read that fails before any unit leaves nothing to show: the reader's alert said why.
     connect(window->document(), &TMXDocument::importFinished, window,
@@ -106,6 +106,7 @@ void DocumentController::adopt(DocumentWindow *window)
 {
     d->windows.append(window);
     connect(window, &QObject::destroyed, this, [this] { d->windows.removeAll(nullptr); });
+    connect(window, &DocumentWindow::closed, this, [this, window] { d->windows.removeAll(window); });
     connect(window, &DocumentWindow::openRequested, this, [this, window] { openDocumentsWithDialog(window); });
     connect(window, &DocumentWindow::recentMenuAboutToShow, this, &DocumentController::fillRecentDocumentsMenu);
     connect(window, &DocumentWindow::fileOpened, this, &DocumentController::noteRecentDocument);
@@ -122,7 +123,8 @@ DocumentWindow *DocumentController::windowForFile(const QString &path) const
 {
     const QString wanted = canonical(path);
     for (const QPointer<DocumentWindow> &window : std::as_const(d->windows)) {
-        if (window && !window->document()->filePath().isEmpty() && canonical(window->document()->filePath()) == wanted)
+        // The window's file is the document's, or the one it is reading.
+        if (window && !window->windowFilePath().isEmpty() && canonical(window->windowFilePath()) == wanted)
             return window;
     }
     return nullptr;

@@ -80,6 +80,7 @@ struct DocumentWindow::Private
     void buildViews();
     void buildMenus();
     void connectDocument();
+    void showFile(const QString &path);
     void showStore(RecordStore *store);
     void showVariantsOfSelection();
     void showHeader();
@@ -180,10 +181,7 @@ void DocumentWindow::Private::connectDocument()
 {
     TMXDocument *doc = document.get();
     connect(doc, &TMXDocument::modifiedChanged, q, &QWidget::setWindowModified);
-    connect(doc, &TMXDocument::filePathChanged, q, [this](const QString &path) {
-        q->setWindowFilePath(path);
-        q->setWindowTitle(path.isEmpty() ? tr("Untitled[*]") : QFileInfo(path).fileName() + QStringLiteral("[*]"));
-    });
+    connect(doc, &TMXDocument::filePathChanged, q, [this](const QString &path) { showFile(path); });
     connect(doc, &TMXDocument::managedObjectContextChanged, q, [this](RecordStore *store) { showStore(store); });
     connect(doc, &TMXDocument::uniqueLanguagesChanged, q, [this] { showLanguages(); });
     connect(doc, &TMXDocument::sourceLanguageChanged, q, [this] { showLanguages(); });
@@ -195,11 +193,17 @@ void DocumentWindow::Private::connectDocument()
             const TMXDocument::ImportProgress at = document->importProgress();
             progress->setValue(at.bytesToRead > 0 ? int(at.bytesRead * 1000 / at.bytesToRead) : 0);
             progress->setLabelText(tr("Reading %1… %Ln units", nullptr, int(at.unitsRead))
-                                       .arg(QFileInfo(document->filePath()).fileName()));
+                                       .arg(QFileInfo(q->windowFilePath()).fileName()));
         }
     });
     connect(doc, &TMXDocument::importFinished, q, [this] { readFinished(); });
     connect(doc->undoManager(), &UndoManager::stateChanged, q, [this] { showUndoTitles(); });
+}
+
+void DocumentWindow::Private::showFile(const QString &path)
+{
+    q->setWindowFilePath(path);
+    q->setWindowTitle(path.isEmpty() ? tr("Untitled[*]") : QFileInfo(path).fileName() + QStringLiteral("[*]"));
 }
 
 void DocumentWindow::Private::showStore(RecordStore *store)
@@ -292,7 +296,7 @@ void DocumentWindow::Private::showProgress()
 {
     if (progress || !document->isImporting())
         return;
-    progress = new QProgressDialog(tr("Reading %1…").arg(QFileInfo(document->filePath()).fileName()),
+    progress = new QProgressDialog(tr("Reading %1…").arg(QFileInfo(q->windowFilePath()).fileName()),
                                    tr("Cancel"), 0, 1000, q);
     progress->setObjectName(QStringLiteral("importProgress"));
     progress->setWindowModality(Qt::WindowModal);
@@ -310,6 +314,8 @@ void DocumentWindow::Private::readFinished()
         progress->deleteLater();
         progress = nullptr;
     }
+    // An open that did not read the whole file leaves the document untitled.
+    showFile(document->filePath());
     document->setDefaultLanguages();
     showLanguages();
     showHeader();
@@ -333,7 +339,7 @@ bool DocumentWindow::Private::writeOrAlert(bool written, const QString &message,
     return written;
 }
 
-DocumentWindow::DocumentWindow(std::unique_ptr<TMXDocument> document, QWidget *parent)
+DocumentWindow::DocumentWindow(std::unique_ptr<TMXDocument> document, const QString &fileBeingRead, QWidget *parent)
     : QMainWindow(parent)
     , d(std::make_unique<Private>())
 {
@@ -345,9 +351,7 @@ DocumentWindow::DocumentWindow(std::unique_ptr<TMXDocument> document, QWidget *p
     d->buildMenus();
     d->connectDocument();
     d->showStore(d->document->managedObjectContext());
-    const QString path = d->document->filePath();
-    setWindowFilePath(path);
-    setWindowTitle(path.isEmpty() ? tr("Untitled[*]") : QFileInfo(path).fileName() + QStringLiteral("[*]"));
+    d->showFile(d->document->isImporting() && !fileBeingRead.isEmpty() ? fileBeingRead : d->document->filePath());
     setWindowModified(d->document->isModified());
     d->importingChanged(d->document->isImporting());
     d->showLanguages();
@@ -356,7 +360,10 @@ DocumentWindow::DocumentWindow(std::unique_ptr<TMXDocument> document, QWidget *p
 
 DocumentWindow::~DocumentWindow()
 {
-    // The views let go of the lists before the document and its store go.
+    // The document says nothing more to the window as it goes, and the views let go of the
+    // lists before the document and its store go.
+    d->document->undoManager()->disconnect(this);
+    d->document->disconnect(this);
     d->unitsTable->setModel(nullptr);
     d->variantsTable->setModel(nullptr);
     d->unitsModel.reset();
@@ -469,8 +476,10 @@ bool DocumentWindow::exportUnits(Export what, const QString &path)
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
 {
-    if (reviewUnsavedChanges())
-        event->accept();
-    else
+    if (!reviewUnsavedChanges()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT closed();
 }

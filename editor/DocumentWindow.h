@@ -25,7 +25,9 @@ class TARVEL_EDITOR_EXPORT DocumentWindow final : public QMainWindow
 public:
     enum class Answer { Save, Discard, Cancel };
 
-    explicit DocumentWindow(std::unique_ptr<TMXDocument> document, QWidget *parent = nullptr);
+    // `fileBeingRead`: the file the document is opening, shown as the window's until the read ends.
+    explicit DocumentWindow(std::unique_ptr<TMXDocument> document, const QString &fileBeingRead = {},
+                            QWidget *parent = nullptr);
     ~DocumentWindow() override;
 
     TMXDocument *document() const;
@@ -47,6 +49,8 @@ Q_SIGNALS:
     void recentMenuAboutToShow(class QMenu *menu);
     // The document's file, now that it is read or saved under a new name.
     void fileOpened(const QString &path);
+    // The window closed; it is deleted on the next turn of the event loop.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

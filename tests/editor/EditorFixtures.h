@@ -4,6 +4,7 @@
 
 #include <editor/DocumentWindow.h>
 #include <foundation/Alert.h>
+#include <widgets/TextWrappingTable.h>
 
 #include <QAbstractItemModel>
 
