@@ -1,5 +1,7 @@
 #include "DocumentWindow.h"
 
+#include "EditorLogging.h"
+
 #include <document/TMXDocument.h>
 #include <foundation/Alert.h>
 #include <foundation/ListTableModel.h>
@@ -196,7 +198,11 @@ void DocumentWindow::Private::connectDocument()
                                        .arg(QFileInfo(q->windowFilePath()).fileName()));
         }
     });
-    connect(doc, &TMXDocument::importFinished, q, [this] { readFinished(); });
+    connect(doc, &TMXDocument::importFinished, q, [this](TMXDocument::ReadKind kind, TMXDocument::ReadOutcome outcome) {
+        qCDebug(lcEditor).noquote() << kind << "of" << q->windowFilePath() << "ended:" << outcome << "with"
+                                    << document->allTUs().size() << "units";
+        readFinished();
+    });
     connect(doc->undoManager(), &UndoManager::stateChanged, q, [this] { showUndoTitles(); });
 }
 
@@ -334,8 +340,10 @@ QString DocumentWindow::Private::askForFile(const QString &title, const QString 
 
 bool DocumentWindow::Private::writeOrAlert(bool written, const QString &message, const QString &reason) const
 {
-    if (!written)
+    if (!written) {
+        qCDebug(lcEditor).noquote() << message << reason;
         alertForFailedWrite(message, reason);
+    }
     return written;
 }
 
@@ -409,7 +417,10 @@ bool DocumentWindow::save()
     if (d->document->filePath().isEmpty())
         return saveAs();
     QString error;
-    return d->writeOrAlert(d->document->saveDocument(&error), tr("The document could not be saved."), error);
+    if (!d->writeOrAlert(d->document->saveDocument(&error), tr("The document could not be saved."), error))
+        return false;
+    qCDebug(lcEditor).noquote() << "saved" << d->document->filePath();
+    return true;
 }
 
 bool DocumentWindow::saveAs(const QString &path)

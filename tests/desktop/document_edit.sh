@@ -38,7 +38,7 @@ else
 fi
 
 start_window_manager
-export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_LOGGING_RULES="tarvel.editor.debug=true"
 if [ ${#run_agent[@]} -gt 0 ]; then "${run_agent[@]}"; else "$tarvel"; fi >"$home/agent.log" 2>&1 &
 pid=$!
 for _ in $(seq 100); do
@@ -59,7 +59,7 @@ find_window() { # the window titled as its file, once it shows
   return 1
 }
 window=$(find_window 'en-de\.tmx') || fail "no document window opened for en-de.tmx"
-sleep 2 # the file read to its end
+wait_for grep -q 'Open of .*en-de.tmx ended: Read with 98113 units' "$home/agent.log" || fail "en-de.tmx was not read whole"
 
 text="Im Desktop-Test bearbeitet"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
@@ -77,7 +77,8 @@ first = {tuv.get(lang): "".join(tuv.find("seg").itertext()) for tuv in units[0].
 sys.exit(0 if len(units) == 98113 and first.get("de") == sys.argv[2] and first.get("en").strip().startswith("%a") else 1)
 PY
 }
-wait_for check_saved || fail "the saved file does not hold the edited target (or lost units)"
+wait_for grep -q 'saved .*en-de.tmx' "$home/agent.log" || fail "Ctrl+S did not save en-de.tmx"
+check_saved || fail "the saved file does not hold the edited target (or lost units)"
 
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -88,12 +89,12 @@ if [ ${#run_agent[@]} -gt 0 ]; then
   before=$(sha256sum <"$locked/locked.tmx")
   timeout 10 "$tarvel" "$locked/locked.tmx" >>"$home/second.log" 2>&1 || fail "tarvel FILE did not hand the second file over"
   lockedWindow=$(find_window 'locked\.tmx') || fail "no document window opened for locked.tmx"
-  sleep 2
+  wait_for grep -q 'Open of .*locked.tmx ended: Read' "$home/agent.log" || fail "locked.tmx was not read whole"
   xdotool windowactivate --sync "$lockedWindow" 2>/dev/null || xdotool windowfocus --sync "$lockedWindow"
   xdotool key --delay 80 Down Right F2 ctrl+a
   xdotool type --delay 20 "nicht zu speichern"
   xdotool key --delay 80 Return ctrl+s
-  alert=$(find_window 'Tarvel') || true
+  wait_for grep -q 'could not be saved' "$home/agent.log" || fail "a save into a read-only folder did not fail"
   for _ in $(seq 100); do
     alert=$(xdotool search --onlyvisible --name 'Tarvel' 2>/dev/null | grep -v -e "^$window\$" -e "^$lockedWindow\$" | head -n 1 || true)
     [ -n "$alert" ] && break

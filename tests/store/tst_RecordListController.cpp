@@ -297,6 +297,7 @@ private Q_SLOTS:
         makeStore(StoreUndo::GroupsOpenedByTest, QStringLiteral("en"), QStringLiteral("de"));
         TMXModelObject_TU *tu = unit(QStringLiteral("Print"), QStringLiteral("Drucken"));
         m_store->processPendingChanges();
+        m_store->undoManager()->removeAllActions(); // only the edit is to undo
         RecordListController units(m_store.get(), m_store->model().tu());
         ListTableModel model(&units, {{keyPath, QStringLiteral("Column"), {}, QStringLiteral("Edit Column")}});
         model.setUndoManager(m_store->undoManager());
