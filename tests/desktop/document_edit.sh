@@ -59,12 +59,12 @@ find_window() { # the window titled as its file, once it shows
   return 1
 }
 window=$(find_window 'en-de\.tmx') || fail "no document window opened for en-de.tmx"
-wait_for grep -q 'Open of .*en-de.tmx ended: Read with 98113 units' "$home/agent.log" || fail "en-de.tmx was not read whole"
+wait_for grep -q 'Open of .*en-de.tmx ended: .*Read with 98113 units' "$home/agent.log" || fail "en-de.tmx was not read whole"
 
 text="Im Desktop-Test bearbeitet"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-# The units table has the keyboard: the first row, its target, edited in place.
-xdotool key --delay 80 Down Right F2 ctrl+a
+# The units table has the keyboard: the first row's target, edited in place.
+xdotool key --delay 80 ctrl+Home Right F2 ctrl+a
 xdotool type --delay 20 "$text"
 xdotool key --delay 80 Return ctrl+s
 
@@ -74,7 +74,10 @@ import sys, xml.etree.ElementTree as ET
 units = ET.parse(sys.argv[1]).getroot().find("body").findall("tu")
 lang = "{http://www.w3.org/XML/1998/namespace}lang"
 first = {tuv.get(lang): "".join(tuv.find("seg").itertext()) for tuv in units[0].findall("tuv")}
-sys.exit(0 if len(units) == 98113 and first.get("de") == sys.argv[2] and first.get("en").strip().startswith("%a") else 1)
+ok = len(units) == 98113 and first.get("de") == sys.argv[2] and first.get("en").strip().startswith("%a")
+if not ok:
+    print("saved:", len(units), "units; the first:", first, file=sys.stderr)
+sys.exit(0 if ok else 1)
 PY
 }
 wait_for grep -q 'saved .*en-de.tmx' "$home/agent.log" || fail "Ctrl+S did not save en-de.tmx"
@@ -89,9 +92,9 @@ if [ ${#run_agent[@]} -gt 0 ]; then
   before=$(sha256sum <"$locked/locked.tmx")
   timeout 10 "$tarvel" "$locked/locked.tmx" >>"$home/second.log" 2>&1 || fail "tarvel FILE did not hand the second file over"
   lockedWindow=$(find_window 'locked\.tmx') || fail "no document window opened for locked.tmx"
-  wait_for grep -q 'Open of .*locked.tmx ended: Read' "$home/agent.log" || fail "locked.tmx was not read whole"
+  wait_for grep -q 'Open of .*locked.tmx ended: .*Read with' "$home/agent.log" || fail "locked.tmx was not read whole"
   xdotool windowactivate --sync "$lockedWindow" 2>/dev/null || xdotool windowfocus --sync "$lockedWindow"
-  xdotool key --delay 80 Down Right F2 ctrl+a
+  xdotool key --delay 80 ctrl+Home Right F2 ctrl+a
   xdotool type --delay 20 "nicht zu speichern"
   xdotool key --delay 80 Return ctrl+s
   wait_for grep -q 'could not be saved' "$home/agent.log" || fail "a save into a read-only folder did not fail"
