@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace DocumentFixtures;
@@ -143,6 +145,84 @@ private Q_SLOTS:
         QVERIFY(!alerts.requests.first().informativeText.isEmpty());
         QVERIFY(window->isWindowModified());
         QCOMPARE(window->document()->filePath(), QFileInfo(path).canonicalFilePath());
+    }
+
+    void exports_data()
+    {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QByteArray>("has");
+        QTest::addColumn<QByteArray>("hasNot");
+        QTest::newRow("all as TMX") << int(DocumentWindow::Export::AllUnitsAsTMX) << QByteArray("<seg>Ziel 3</seg>")
+                                    << QByteArray();
+        QTest::newRow("selected as TMX") << int(DocumentWindow::Export::SelectedUnitsAsTMX)
+                                         << QByteArray("<seg>Ziel 2</seg>") << QByteArray("<seg>Ziel 3</seg>");
+        QTest::newRow("displayed as text") << int(DocumentWindow::Export::DisplayedUnitsAsText)
+                                           << QByteArray("Ziel 3\tSource 3") << QByteArray("<seg>");
+    }
+
+    // An export writes the units asked for and leaves the document as it was.
+    void exports()
+    {
+        QFETCH(int, what);
+        QFETCH(QByteArray, has);
+        QFETCH(QByteArray, hasNot);
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("export.tmx"), tmx(3));
+        DocumentWindow *window = openWhole(path);
+        QVERIFY(window);
+        window->unitsTable()->selectRow(1);
+        const QString target = QDir(m_dir.path()).filePath(QStringLiteral("exported"));
+        QVERIFY(window->exportUnits(DocumentWindow::Export(what), target));
+        const QByteArray written = contentOf(target);
+        QVERIFY2(written.contains(has), written.constData());
+        if (!hasNot.isEmpty())
+            QVERIFY2(!written.contains(hasNot), written.constData());
+        QCOMPARE(window->document()->filePath(), QFileInfo(path).canonicalFilePath());
+        QVERIFY(!window->isWindowModified());
+    }
+
+    // An append keeps the file and marks the document; a revert reads the file again.
+    void appendAndRevert()
+    {
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("base.tmx"), tmx(2));
+        const QString more = writeFile(QDir(m_dir.path()), QStringLiteral("more.tmx"), tmx(3, "more", 10));
+        DocumentWindow *window = openWhole(path);
+        QVERIFY(window);
+        QVERIFY(window->append(more));
+        waitForRead(*window->document());
+        QAbstractItemModel *model = window->unitsTable()->model();
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(cellText(*window, 4, 1), QStringLiteral("Ziel 12"));
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(window->document()->filePath(), QFileInfo(path).canonicalFilePath());
+
+        AlertAnswerer alerts; // "Revert"
+        QVERIFY(window->revert());
+        waitForRead(*window->document());
+        QCOMPARE(alerts.requests.size(), 1);
+        model = window->unitsTable()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QVERIFY(!window->isWindowModified());
+    }
+
+    // The read's progress shows after its delay, and its cancel button stops the read.
+    void progressCancels()
+    {
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("slow.tmx"), tmx(400000));
+        DocumentWindow *window = m_controller->openDocument(path);
+        QVERIFY(window);
+        QSignalSpy finished(window->document(), &TMXDocument::importFinished);
+        QProgressDialog *progress = nullptr;
+        QTRY_VERIFY((progress = window->findChild<QProgressDialog *>(QStringLiteral("importProgress")))
+                    || !finished.isEmpty());
+        if (!progress)
+            QSKIP("the file was read before its progress was due");
+        QPushButton *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        cancel->click();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(1).value<TMXDocument::ReadOutcome>(), TMXDocument::ReadOutcome::Cancelled);
+        QTRY_VERIFY(!window->findChild<QProgressDialog *>(QStringLiteral("importProgress")));
+        QVERIFY(window->document()->filePath().isEmpty()); // part of a file is never saved over the whole
     }
 
     // While the file is read, its records do not change from the window.
