@@ -22,16 +22,16 @@ StatusItem::StatusItem(QObject *parent)
     , d(std::make_unique<Private>())
 {
     connect(d->menu.addAction(tr("Show panel")), &QAction::triggered, this, &StatusItem::showPanelRequested);
-    connect(d->menu.addAction(tr("Open…")), &QAction::triggered, this, &StatusItem::openDocumentRequested);
-    QMenu *recent = d->menu.addMenu(tr("Open Recent"));
-    connect(recent, &QMenu::aboutToShow, this, [this, recent] { Q_EMIT recentDocumentsMenuAboutToShow(recent); });
-    d->menu.addSeparator();
     QAction *about = d->menu.addAction(tr("About Tarvel"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &StatusItem::aboutRequested);
     QAction *preferences = d->menu.addAction(tr("Preferences…"));
     preferences->setMenuRole(QAction::PreferencesRole);
     connect(preferences, &QAction::triggered, this, &StatusItem::preferencesRequested);
+    d->menu.addSeparator();
+    connect(d->menu.addAction(tr("Open…")), &QAction::triggered, this, &StatusItem::openDocumentRequested);
+    QMenu *recent = d->menu.addMenu(tr("Open Recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { Q_EMIT recentDocumentsMenuAboutToShow(recent); });
     d->menu.addSeparator();
     d->quit = d->menu.addAction(tr("Quit"));
     d->quit->setMenuRole(QAction::QuitRole);

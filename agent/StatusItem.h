@@ -12,9 +12,9 @@ class QMenu;
 class QSystemTrayIcon;
 
 /*
- * The agent's status item: a tray icon with the status menu (show panel, open a document, the
- * recent documents, about, preferences, quit). The menu's commands are signals; the application object decides what they do. A click
- * on the icon shows the panel.
+ * The agent's status item: a tray icon with the status menu (show panel, about, preferences,
+ * open a document, the recent documents, quit). The menu's commands are signals; the
+ * application object decides what they do. A click on the icon shows the panel.
  */
 class TARVEL_AGENT_EXPORT StatusItem final : public QObject
 {
