@@ -4,7 +4,10 @@
 
 #include <editor/DocumentController.h>
 #include <editor/DocumentWindow.h>
+#include <editor/EditorSettings.h>
+#include <foundation/Settings.h>
 
+#include <QMenu>
 #include <QTemporaryDir>
 
 using namespace DocumentFixtures;
@@ -21,6 +24,8 @@ private:
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
+    void init() { Settings::shared().resetToFactoryValue(EditorSettings::kRecentDocuments); }
+
     void aFileOpensOnce()
     {
         DocumentController controller;
@@ -35,6 +40,30 @@ private Q_SLOTS:
         QCOMPARE(controller.recentDocuments().value(0), QFileInfo(path).canonicalFilePath());
     }
 
+    // Newest first, each once; a file gone is left out, and an entry opens its file.
+    void recentDocumentsMenu()
+    {
+        const QDir dir(m_dir.path());
+        const QString first = writeFile(dir, QStringLiteral("first.tmx"), tmx(1));
+        const QString second = writeFile(dir, QStringLiteral("second.tmx"), tmx(1));
+        const QString gone = writeFile(dir, QStringLiteral("gone.tmx"), tmx(1));
+        DocumentController controller;
+        for (const QString &path : {gone, first, second, first})
+            controller.noteRecentDocument(path);
+        QVERIFY(QFile::remove(gone));
+        QMenu menu;
+        controller.fillRecentDocumentsMenu(&menu);
+        QStringList titles;
+        for (const QAction *action : menu.actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList{"first.tmx", "second.tmx", QString(), "Clear Menu"}));
+        menu.actions().at(1)->trigger();
+        QCOMPARE(controller.windows().size(), 1);
+        QCOMPARE(controller.windowForFile(second), controller.windows().first());
+        menu.actions().last()->trigger();
+        QVERIFY(controller.recentDocuments().isEmpty());
+    }
+
     void filesThatAreNoDocument_data()
     {
         QTest::addColumn<QString>("name");
@@ -44,6 +73,8 @@ private Q_SLOTS:
         QTest::newRow("plain text") << QStringLiteral("notes.txt") << QByteArray("just some notes\n")
                                     << QStringLiteral("not a TMX file");
         QTest::newRow("a folder") << QStringLiteral("folder.tmx") << QByteArray("folder") << QStringLiteral("folder");
+        QTest::newRow("XML of another kind") << QStringLiteral("page.tmx") << QByteArray("<html><body>page</body></html>")
+                                             << QStringLiteral("page.tmx");
         QTest::newRow("malformed XML") << QStringLiteral("broken.tmx") << QByteArray("<tmx><body><tu></body>")
                                        << QStringLiteral("broken.tmx");
     }
