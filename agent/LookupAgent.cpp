@@ -15,6 +15,8 @@
 #include "TarvelPreferencesController.h"
 #include "TarvelTextView.h"
 
+#include <document/TMXDocument.h>
+#include <editor/DocumentController.h>
 #include <widgets/FileActions.h>
 #include <widgets/HighlightedSearchTermTransformer.h>
 #include <widgets/SearchTermHighlighter.h>
@@ -40,6 +42,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -88,6 +91,7 @@ struct LookupAgent::Private
     FrontApplicationTracker frontApplication{panel};
     HotKeyHandler hotKeyHandler{controller, selectedText, presenter};
     TarvelPreferencesController preferences;
+    DocumentController documents;
     // How long a load takes, and the longest the panel waited for the event loop meanwhile.
     QElapsedTimer loadTime;
     qint64 readTime = 0; // until the load ended, in ms; the search is prepared after it
@@ -108,6 +112,7 @@ LookupAgent::LookupAgent(QObject *parent)
     connect(&d->preferences, &TarvelPreferencesController::preferencesWindowWillClose, this,
             &LookupAgent::preferencesWindowWillClose);
     d->store.setUndoManager(nullptr); // a read-only memory: nothing to undo
+    TMXDocument::setGlobalStoreOwner(this, &d->store);
     QFile::remove(QDir(applicationSupportFolder()).filePath(kScratchStoreFile));
     d->panel.setController(&d->controller);
     d->loader = std::make_unique<TMXFileGroupLoader>(&d->store, &d->controller, d->panel.fileGroupPopUp());
@@ -121,6 +126,8 @@ LookupAgent::LookupAgent(QObject *parent)
 LookupAgent::~LookupAgent()
 {
     d->loader.reset(); // stops a running reader before the store goes
+    if (TMXDocument::documentForStore(&d->store) == this)
+        TMXDocument::setGlobalStoreOwner(nullptr, nullptr);
     if (s_sharedInstance == this)
         s_sharedInstance = nullptr;
 }
@@ -153,6 +160,16 @@ LookupController *LookupAgent::lookupController() const
 TMXHudWindow *LookupAgent::panel() const
 {
     return &d->panel;
+}
+
+void LookupAgent::openDocuments(const QStringList &paths)
+{
+    d->documents.openDocuments(paths);
+}
+
+DocumentController *LookupAgent::documentController() const
+{
+    return &d->documents;
 }
 
 StatusItem *LookupAgent::statusItem() const
@@ -242,10 +259,16 @@ void LookupAgent::connectPanel()
     connect(item, &StatusItem::aboutRequested, this, &LookupAgent::showAboutWindow);
     connect(item, &StatusItem::preferencesRequested, this, &LookupAgent::showPreferences);
     connect(item, &StatusItem::quitRequested, this, &LookupAgent::quit);
+    connect(item, &StatusItem::openDocumentRequested, this, [this] { d->documents.openDocumentsWithDialog(); });
+    connect(item, &StatusItem::recentDocumentsMenuAboutToShow, &d->documents,
+            &DocumentController::fillRecentDocumentsMenu);
     TMXHudWindow *panel = &d->panel;
     connect(panel, &TMXHudWindow::aboutRequested, this, &LookupAgent::showAboutWindow);
     connect(panel, &TMXHudWindow::preferencesRequested, this, &LookupAgent::showPreferences);
     connect(panel, &TMXHudWindow::quitRequested, this, &LookupAgent::quit);
+    connect(panel, &TMXHudWindow::openDocumentRequested, this, [this] { d->documents.openDocumentsWithDialog(); });
+    connect(panel, &TMXHudWindow::recentDocumentsMenuAboutToShow, &d->documents,
+            &DocumentController::fillRecentDocumentsMenu);
     connect(panel, &TMXHudWindow::dismissRequested, this, &LookupAgent::hidePanel);
     connect(panel, &TMXHudWindow::tmxFilesDropped, d->loader.get(), &TMXFileGroupLoader::loadDroppedTMXFiles);
     connect(panel, &TMXHudWindow::sourceLanguageChosen, &d->controller, &LookupController::sourceLanguageChanged);
@@ -444,6 +467,9 @@ void LookupAgent::showPreferences()
 
 void LookupAgent::quit()
 {
+    if (!d->documents.reviewUnsavedDocuments())
+        return;
+    d->documents.closeAllDocuments();
     d->loader->releaseTMXImportForQuit();
     Q_EMIT quitRequested();
 }

@@ -11,6 +11,7 @@
 
 class QAction;
 class ApplicationHotKeys;
+class DocumentController;
 class FrontApplicationTracker;
 class HotKeyHandler;
 class HotKey;
@@ -48,6 +49,8 @@ public:
     TMXHudWindow *panel() const;
     StatusItem *statusItem() const;
     TMXFileGroupLoader *fileGroupLoader() const;
+    // The open documents, a window each.
+    DocumentController *documentController() const;
 
     // The rest of the start: the result ordering, the current group's load, and the panel when
     // "openTMXPanelOnLaunch" is on.
@@ -58,9 +61,12 @@ public:
     void hidePanel();
     // A text another program sent: looked up at once, and the panel shown.
     void serviceLookup(const QString &text);
+    // Files named on the command line or by another program: each opened as a document.
+    void openDocuments(const QStringList &paths);
     void showAboutWindow();
     void showPreferences();
-    // Discards the store's records, then ends the program.
+    // Reviews every modified document (the user may cancel), discards the store's records,
+    // then ends the program.
     void quit();
     // Hides a shown target column and shows a hidden one, as the action says; the action then
     // stands for the new state.

@@ -29,6 +29,10 @@ StatusItem::StatusItem(QObject *parent)
     preferences->setMenuRole(QAction::PreferencesRole);
     connect(preferences, &QAction::triggered, this, &StatusItem::preferencesRequested);
     d->menu.addSeparator();
+    connect(d->menu.addAction(tr("Open…")), &QAction::triggered, this, &StatusItem::openDocumentRequested);
+    QMenu *recent = d->menu.addMenu(tr("Open Recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { Q_EMIT recentDocumentsMenuAboutToShow(recent); });
+    d->menu.addSeparator();
     d->quit = d->menu.addAction(tr("Quit"));
     d->quit->setMenuRole(QAction::QuitRole);
     connect(d->quit, &QAction::triggered, this, &StatusItem::quitRequested);

@@ -13,8 +13,8 @@ class QSystemTrayIcon;
 
 /*
  * The agent's status item: a tray icon with the status menu (show panel, about, preferences,
- * quit). The menu's commands are signals; the application object decides what they do. A click
- * on the icon shows the panel.
+ * open a document, the recent documents, quit). The menu's commands are signals; the
+ * application object decides what they do. A click on the icon shows the panel.
  */
 class TARVEL_AGENT_EXPORT StatusItem final : public QObject
 {
@@ -34,6 +34,9 @@ public:
 
 Q_SIGNALS:
     void showPanelRequested();
+    void openDocumentRequested();
+    // The "Open Recent" menu is about to show: time to fill it.
+    void recentDocumentsMenuAboutToShow(QMenu *menu);
     void aboutRequested();
     void preferencesRequested();
     void quitRequested();

@@ -407,6 +407,10 @@ void TMXHudWindow::Private::buildModeMenu()
 void TMXHudWindow::Private::buildPanelMenu()
 {
     panelMenu = new QMenu(q);
+    connect(panelMenu->addAction(tr("Open…")), &QAction::triggered, q, &TMXHudWindow::openDocumentRequested);
+    QMenu *recent = panelMenu->addMenu(tr("Open Recent"));
+    connect(recent, &QMenu::aboutToShow, q, [this, recent] { Q_EMIT q->recentDocumentsMenuAboutToShow(recent); });
+    panelMenu->addSeparator();
     connect(panelMenu->addAction(tr("Preferences…")), &QAction::triggered, q, &TMXHudWindow::preferencesRequested);
     connect(panelMenu->addAction(tr("About %1").arg(QGuiApplication::applicationDisplayName())),
             &QAction::triggered, q, &TMXHudWindow::aboutRequested);

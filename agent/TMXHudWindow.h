@@ -161,6 +161,9 @@ Q_SIGNALS:
     void preferencesRequested();
     void aboutRequested();
     void quitRequested();
+    void openDocumentRequested();
+    // The panel menu's "Open Recent" is about to show: time to fill it.
+    void recentDocumentsMenuAboutToShow(QMenu *menu);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -41,15 +41,13 @@ TarvelLookupService::Claim TarvelLookupService::claimServiceName()
                                                                                               : Claim::HeldByAnother;
 }
 
-bool TarvelLookupService::forwardToRunningAgent(const std::optional<QString> &text)
+namespace {
+bool callRunningAgent(QDBusConnection &bus, const QString &method, const QVariant &argument)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(),
-                                                       text ? QStringLiteral("Lookup") : QStringLiteral("ShowPanel"));
-    if (text)
-        call << *text;
+    QDBusMessage call = QDBusMessage::createMethodCall(TarvelLookupService::serviceName(), TarvelLookupService::objectPath(),
+                                                       TarvelLookupService::interfaceName(), method);
+    if (argument.isValid())
+        call << argument;
     const QDBusMessage answer = bus.call(call, QDBus::Block, kForwardTimeoutMilliseconds);
     if (answer.type() == QDBusMessage::ErrorMessage) {
         qCWarning(lcAgent).noquote() << "the running agent did not answer:" << answer.errorMessage();
@@ -57,8 +55,22 @@ bool TarvelLookupService::forwardToRunningAgent(const std::optional<QString> &te
     }
     return true;
 }
+} // namespace
 
-TarvelLookupService::Start TarvelLookupService::startOrHandOver(const std::optional<QString> &text)
+bool TarvelLookupService::forwardToRunningAgent(const std::optional<QString> &text, const QStringList &files)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    if (!files.isEmpty() && !callRunningAgent(bus, QStringLiteral("OpenFiles"), files))
+        return false;
+    if (text)
+        return callRunningAgent(bus, QStringLiteral("Lookup"), *text);
+    return !files.isEmpty() || callRunningAgent(bus, QStringLiteral("ShowPanel"), {});
+}
+
+TarvelLookupService::Start TarvelLookupService::startOrHandOver(const std::optional<QString> &text,
+                                                                const QStringList &files)
 {
     switch (claimServiceName()) {
     case Claim::Claimed:
@@ -69,7 +81,7 @@ TarvelLookupService::Start TarvelLookupService::startOrHandOver(const std::optio
     case Claim::HeldByAnother:
         break;
     }
-    if (forwardToRunningAgent(text))
+    if (forwardToRunningAgent(text, files))
         return Start::HandedOver;
     return Start::AgentNotAnswering;
 }
@@ -102,4 +114,9 @@ void TarvelLookupService::Lookup(const QString &text)
 void TarvelLookupService::ShowPanel()
 {
     QTimer::singleShot(0, m_agent, [agent = m_agent] { agent->showPanel(); });
+}
+
+void TarvelLookupService::OpenFiles(const QStringList &paths)
+{
+    QTimer::singleShot(0, m_agent, [agent = m_agent, paths] { agent->openDocuments(paths); });
 }

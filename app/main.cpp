@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 
@@ -95,10 +96,17 @@ int main(int argc, char *argv[])
                                         "- reads the text from standard input."),
         QStringLiteral("TEXT"));
     parser.addOption(lookupOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QApplication::translate("main", "TMX files to open as documents."),
+                                 QStringLiteral("[FILE...]"));
     parser.process(app);
 
     const std::optional<QString> textToLookUp = lookupText(parser, lookupOption);
-    switch (TarvelLookupService::startOrHandOver(textToLookUp)) {
+    // The running agent may have another working folder: it is handed absolute paths.
+    QStringList filesToOpen;
+    for (const QString &file : parser.positionalArguments())
+        filesToOpen.append(QDir::current().absoluteFilePath(file));
+    switch (TarvelLookupService::startOrHandOver(textToLookUp, filesToOpen)) {
     case TarvelLookupService::Start::HandedOver:
         return EXIT_SUCCESS;
     case TarvelLookupService::Start::AgentNotAnswering:
@@ -127,6 +135,7 @@ int main(int argc, char *argv[])
     agent.applicationDidFinishLaunching();
     if (textToLookUp)
         agent.serviceLookup(*textToLookUp);
+    agent.openDocuments(filesToOpen);
 
     const int status = QApplication::exec();
     Settings::shared().sync();

@@ -34,3 +34,8 @@ KeyValueAccess::ValueReader KeyValueAccess::readerForKeyPath(const QString &keyP
 {
     return [this, keyPath](const void *object) { return valueForKeyPath(object, keyPath); };
 }
+
+bool KeyValueAccess::setValueForKeyPath(void *, QStringView, const QVariant &) const
+{
+    return false;
+}

@@ -30,4 +30,7 @@ public:
     // key path in many objects (a table's column): an implementation may resolve the names of
     // the path once, here. The default asks valueForKeyPath. A reader is used while the access lives.
     virtual ValueReader readerForKeyPath(const QString &keyPath) const;
+    // Changes the value at `keyPath` the way the objects' own setters do (with their
+    // announcements and undo); false where the key cannot be set. None can by default.
+    virtual bool setValueForKeyPath(void *object, QStringView keyPath, const QVariant &value) const;
 };

@@ -2,7 +2,10 @@
 
 #include "KeyValueAccess.h"
 #include "ListController.h"
+#include "UndoManager.h"
 #include "ValueTransformer.h"
+
+#include <QPointer>
 
 #include <vector>
 
@@ -69,6 +72,8 @@ struct ListTableModel::Private
     std::vector<ResolvedColumn> resolved; // by column
     mutable RowTable rows; // built when needed after an arrangement
     mutable int scans = 0; // since the arrangement
+    QPointer<UndoManager> undoManager;
+    bool editsEnabled = true;
 };
 
 ListTableModel::ListTableModel(ListController *controller, QList<Column> columns, QObject *parent)
@@ -118,6 +123,49 @@ QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= d->columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return d->columns.at(section).title;
+}
+
+Qt::ItemFlags ListTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && d->editsEnabled && !d->columns.at(index.column()).editActionName.isEmpty())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ListTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    void *object = objectAt(index.row());
+    const Column &column = d->columns.at(index.column());
+    if (!object || d->resolved[size_t(index.column())].read(object) == value)
+        return false;
+    if (d->undoManager)
+        d->undoManager->beginUndoGrouping();
+    const bool set = d->controller->access().setValueForKeyPath(object, column.keyPath, value);
+    if (d->undoManager) {
+        d->undoManager->setActionName(column.editActionName);
+        d->undoManager->endUndoGrouping();
+    }
+    if (set)
+        objectChanged(object);
+    return set;
+}
+
+void ListTableModel::setUndoManager(UndoManager *undoManager)
+{
+    d->undoManager = undoManager;
+}
+
+bool ListTableModel::editsEnabled() const
+{
+    return d->editsEnabled;
+}
+
+void ListTableModel::setEditsEnabled(bool on)
+{
+    d->editsEnabled = on;
 }
 
 void *ListTableModel::objectAt(int row) const

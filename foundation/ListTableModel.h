@@ -8,6 +8,7 @@
 #include <memory>
 
 class ListController;
+class UndoManager;
 
 /*
  * The arranged objects of a list controller as rows of a table, one column per key path
@@ -16,6 +17,10 @@ class ListController;
  * a table of a million rows finds nothing by name for each cell. A new arrangement resets the
  * model; a changed value of one object updates its row only (the controller's
  * `objectChanged`), so an edit does not disturb the view.
+ *
+ * A column with an edit action name is editable while the model allows edits: a cell's new
+ * value goes through the access's setter (the objects' observed path) inside one undo group
+ * of that name, so the edit undoes by name.
  */
 class TARVEL_FOUNDATION_EXPORT ListTableModel final : public QAbstractTableModel
 {
@@ -27,6 +32,7 @@ public:
         QString keyPath;
         QString title;
         QString transformerName; // a registered value conversion, or empty
+        QString editActionName = {}; // empty: read-only
     };
 
     ListTableModel(ListController *controller, QList<Column> columns, QObject *parent = nullptr);
@@ -36,6 +42,14 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The manager that edits group their steps in; none: edits are not grouped.
+    void setUndoManager(UndoManager *undoManager);
+    // Off, no cell is editable (while the objects must not change).
+    bool editsEnabled() const;
+    void setEditsEnabled(bool on);
 
     void *objectAt(int row) const;
     int rowOf(const void *object) const;

@@ -101,3 +101,16 @@ KeyValueAccess::ValueReader RecordAccess::readerForKeyPath(const QString &keyPat
         return record->value(keyPath); // which says that there is no such value
     };
 }
+
+bool RecordAccess::setValueForKeyPath(void *object, QStringView keyPath, const QVariant &value) const
+{
+    auto *record = static_cast<TMXModelObject *>(object);
+    if (!record || record->isFault() || record->isDeleted() || keyPath.contains(QLatin1Char('.')))
+        return false;
+    const EntityDescription &entity = record->entity();
+    const DerivedValueDescription *derived = entity.derivedValue(keyPath);
+    if (!entity.property(keyPath) && !(derived && derived->set))
+        return false;
+    record->setValue(keyPath, value);
+    return true;
+}

@@ -20,4 +20,6 @@ public:
     QVariant valueForKeyPath(const void *object, QStringView keyPath) const override;
     bool anyString(const void *object, QStringView keyPath, const StringVisitor &visit) const override;
     ValueReader readerForKeyPath(const QString &keyPath) const override;
+    // A property or settable derived value of the record itself, on its observed path.
+    bool setValueForKeyPath(void *object, QStringView keyPath, const QVariant &value) const override;
 };

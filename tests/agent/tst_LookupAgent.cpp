@@ -11,6 +11,12 @@
 #include <agent/TMXHudWindow.h>
 #include <agent/TarvelLookupService.h>
 #include <agent/TarvelPreferencesController.h>
+#include <document/TMXDocument.h>
+#include <editor/DocumentController.h>
+#include <editor/DocumentWindow.h>
+#include <editor/EditorSettings.h>
+#include <widgets/TextWrappingTable.h>
+#include <foundation/Alert.h>
 #include <lookup/LookupController.h>
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
@@ -143,6 +149,41 @@ private Q_SLOTS:
     {
         QCOMPARE(LookupAgent::sharedInstance(), m_agent.get());
         QCOMPARE(LookupController::sharedInstance(), m_agent->lookupController());
+    }
+
+    void quitReviewsTheDocuments_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("don't save") << int(DocumentWindow::Answer::Discard) << true;
+        QTest::newRow("cancel") << int(DocumentWindow::Answer::Cancel) << false;
+    }
+
+    // The agent owns its store; the documents it opens are each asked about before it quits.
+    void quitReviewsTheDocuments()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, quits);
+        QCOMPARE(TMXDocument::documentForStore(m_agent->store()), m_agent.get());
+        Settings::shared().registerFactoryValues({{EditorSettings::kRecentDocuments, QStringList()}});
+        m_agent->openDocuments({tmx(QStringLiteral("open.tmx"))});
+        QCOMPARE(m_agent->documentController()->windows().size(), 1);
+        DocumentWindow *window = m_agent->documentController()->windows().first();
+        QTRY_VERIFY(!window->document()->isImporting());
+        QAbstractItemModel *model = window->unitsTable()->model();
+        QVERIFY(model->setData(model->index(0, 0), QStringLiteral("changed")));
+
+        QList<AlertRequest> asked;
+        const Alert::Presenter previous = Alert::setPresenter([&](const AlertRequest &request) {
+            asked.append(request);
+            return answer;
+        });
+        QSignalSpy quit(m_agent.get(), &LookupAgent::quitRequested);
+        m_agent->quit();
+        Alert::setPresenter(previous);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(quit.size(), quits ? 1 : 0);
+        QCOMPARE(m_agent->documentController()->windows().size(), quits ? 0 : 1);
     }
 
     // The panes edit the agent's own values, not copies.

@@ -1,4 +1,5 @@
 #include <TestRunner.h>
+
 #include "DocumentFixtures.h"
 
 #include <foundation/NotificationQueue.h>

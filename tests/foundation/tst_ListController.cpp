@@ -3,6 +3,7 @@
 
 #include <foundation/ListController.h>
 #include <foundation/ListTableModel.h>
+#include <foundation/UndoManager.h>
 #include <foundation/ValueTransformer.h>
 
 #include <QRandomGenerator>
@@ -11,6 +12,34 @@
 #include <QTest>
 
 #include <deque>
+
+namespace {
+// Maps whose values are set as records set theirs: each change registers its undo.
+class UndoableMapAccess final : public KeyValueAccess
+{
+public:
+    explicit UndoableMapAccess(UndoManager &undo) : m_undo(undo) {}
+
+    QVariant valueForKeyPath(const void *object, QStringView keyPath) const override
+    {
+        return static_cast<const QVariantMap *>(object)->value(keyPath.toString());
+    }
+
+    bool setValueForKeyPath(void *object, QStringView keyPath, const QVariant &value) const override
+    {
+        if (keyPath != u"name")
+            return false;
+        auto &map = *static_cast<QVariantMap *>(object);
+        const QVariant old = map.value(QStringLiteral("name"));
+        map[QStringLiteral("name")] = value;
+        m_undo.registerUndo([this, object, old] { setValueForKeyPath(object, u"name", old); });
+        return true;
+    }
+
+private:
+    UndoManager &m_undo;
+};
+} // namespace
 
 class tst_ListController : public QObject
 {
@@ -247,6 +276,53 @@ private Q_SLOTS:
         QCOMPARE(reset.count(), 1);
         QCOMPARE(model.rowOf(charlie), 3);
         ValueTransformer::setValueTransformer(nullptr, QStringLiteral("upper"));
+    }
+
+    void tableModelEdits_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("editsEnabled");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("an editable column") << 0 << true << QVariant(QStringLiteral("Echo")) << true;
+        QTest::newRow("the same value") << 0 << true << QVariant(QStringLiteral("alpha")) << false;
+        QTest::newRow("edits off") << 0 << false << QVariant(QStringLiteral("Echo")) << false;
+        QTest::newRow("a column without an action") << 1 << true << QVariant(7) << false;
+        QTest::newRow("a key the access cannot set") << 2 << true << QVariant(7) << false;
+    }
+
+    // An edit goes through the access in one group named by its column, and undoes by that name.
+    void tableModelEdits()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, editsEnabled);
+        QFETCH(QVariant, value);
+        QFETCH(bool, set);
+        UndoManager undo;
+        undo.setGroupsByEvent(false);
+        ListController list(std::make_shared<UndoableMapAccess>(undo));
+        list.setContent({add(QStringLiteral("Delta"), 4), add(QStringLiteral("alpha"), 1)});
+        ListTableModel model(&list, {{QStringLiteral("name"), QStringLiteral("Name"), {}, QStringLiteral("Typing")},
+                                     {QStringLiteral("size"), QStringLiteral("Size"), {}, {}},
+                                     {QStringLiteral("size"), QStringLiteral("Size"), {}, QStringLiteral("Resize")}});
+        model.setUndoManager(&undo);
+        model.setEditsEnabled(editsEnabled);
+        const QModelIndex cell = model.index(1, column);
+        const QVariant before = model.data(cell, Qt::EditRole);
+        QCOMPARE(bool(model.flags(cell) & Qt::ItemIsEditable), editsEnabled && column != 1);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        QCOMPARE(model.setData(cell, value), set);
+        QCOMPARE(model.data(cell, Qt::EditRole), set ? value : before);
+        QCOMPARE(changed.count(), set ? 1 : 0);
+        QCOMPARE(undo.canUndo(), set);
+        QCOMPARE(undo.groupingLevel(), 0);
+        if (!set)
+            return;
+        QCOMPARE(undo.undoMenuItemTitle(), QStringLiteral("Undo Typing"));
+        undo.undo();
+        QCOMPARE(model.data(cell, Qt::EditRole), before);
+        QCOMPARE(undo.redoMenuItemTitle(), QStringLiteral("Redo Typing"));
     }
 
     void tableModelShowsValuesOfAnUnregisteredConversionAsTheyAre()

@@ -279,6 +279,45 @@ private Q_SLOTS:
         QVERIFY(!read(nullptr).isValid());
     }
 
+    void tableEditsOnTheObservedPath_data()
+    {
+        QTest::addColumn<QString>("keyPath");
+        QTest::addColumn<bool>("settable");
+        QTest::newRow("derived with a setter") << "targetLanguageText" << true;
+        QTest::newRow("attribute") << "tuid" << true;
+        QTest::newRow("derived, read-only") << "displayName" << false;
+        QTest::newRow("through a to-many step") << "tuvs.segValue" << false;
+        QTest::newRow("no such key") << "nonsense" << false;
+    }
+
+    // A table's edit changes the record as its setter does: the row shows it, and it undoes
+    // in the store's undo manager under the column's name.
+    void tableEditsOnTheObservedPath()
+    {
+        QFETCH(QString, keyPath);
+        QFETCH(bool, settable);
+        makeStore(StoreUndo::GroupsOpenedByTest, QStringLiteral("en"), QStringLiteral("de"));
+        TMXModelObject_TU *tu = unit(QStringLiteral("Print"), QStringLiteral("Drucken"));
+        m_store->processPendingChanges();
+        m_store->undoManager()->removeAllActions(); // only the edit is to undo
+        RecordListController units(m_store.get(), m_store->model().tu());
+        ListTableModel model(&units, {{keyPath, QStringLiteral("Column"), {}, QStringLiteral("Edit Column")}});
+        model.setUndoManager(m_store->undoManager());
+        const QModelIndex cell = model.index(0, 0);
+        const QVariant before = model.data(cell, Qt::EditRole);
+
+        QCOMPARE(model.setData(cell, QStringLiteral("Ausdrucken")), settable);
+        QCOMPARE(model.data(cell, Qt::EditRole).toString(), settable ? QStringLiteral("Ausdrucken") : before.toString());
+        QCOMPARE(m_store->undoManager()->canUndo(), settable);
+        if (!settable)
+            return;
+        QCOMPARE(m_store->undoManager()->undoActionName(), QStringLiteral("Edit Column"));
+        m_store->undoManager()->undo();
+        QCOMPARE(model.data(cell, Qt::EditRole), before);
+        if (keyPath == u"targetLanguageText")
+            QCOMPARE(tu->tuvForLanguage(QStringLiteral("de"))->segValue(), QStringLiteral("Drucken"));
+    }
+
     void followsInsertionsDeletionsAndEdits()
     {
         RecordListController units(m_store.get(), m_store->model().tu());

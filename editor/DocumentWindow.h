@@ -1,0 +1,61 @@
+#pragma once
+
+#include <editor/editor_export.h>
+
+#include <QMainWindow>
+
+#include <memory>
+
+class TextWrappingTable;
+class TMXDocument;
+
+/*
+ * The window of one document, which it owns: the units table (source and target, edited in
+ * place), the variants of the selected unit, the header, the source and target language
+ * pickers and the unit count; the File and Edit menus of the document. The first rows show
+ * while the file is read; the read's progress shows after `TMXDocument::importSheetDue`, with a
+ * cancel button. While the file is read, the commands that change records, save, export and
+ * revert are off. Every failed write is told in an alert and the document keeps its state.
+ * Closing a modified document asks whether to save it first; the window deletes itself when closed.
+ */
+class TARVEL_EDITOR_EXPORT DocumentWindow final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentWindow)
+public:
+    enum class Answer { Save, Discard, Cancel };
+
+    // `fileBeingRead`: the file the document is opening, shown as the window's until the read ends.
+    explicit DocumentWindow(std::unique_ptr<TMXDocument> document, const QString &fileBeingRead = {},
+                            QWidget *parent = nullptr);
+    ~DocumentWindow() override;
+
+    TMXDocument *document() const;
+    TextWrappingTable *unitsTable() const;
+    TextWrappingTable *variantsTable() const;
+
+    // For a modified document, asks whether to save it (and saves it): whether it may close.
+    bool reviewUnsavedChanges();
+    bool save();
+    // Asks for the file; the dialog's answer may be given instead (tests, scripts).
+    bool saveAs(const QString &path = {});
+    bool revert();
+    bool append(const QString &path = {});
+    enum class Export { AllUnitsAsTMX, SelectedUnitsAsTMX, DisplayedUnitsAsText };
+    bool exportUnits(Export what, const QString &path = {});
+
+Q_SIGNALS:
+    void openRequested();
+    void recentMenuAboutToShow(class QMenu *menu);
+    // The document's file, now that it is read or saved under a new name.
+    void fileOpened(const QString &path);
+    // The window closed; it is deleted on the next turn of the event loop.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
