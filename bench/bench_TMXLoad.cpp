@@ -118,16 +118,6 @@ TMXModelObject_Header *loadWithSimpleReader(RecordStore &store, const QString &p
     return result.header;
 }
 
-QList<TMXModelObject_TU *> allUnits(const RecordStore &store)
-{
-    QList<TMXModelObject_TU *> units;
-    const RecordStore::RecordList records = store.fetch(store.model().tu());
-    units.reserve(records.size());
-    for (TMXModelObject *r : records)
-        units.append(static_cast<TMXModelObject_TU *>(r));
-    return units;
-}
-
 // A name beside the input, or in the temporary folder when the input's folder is read-only.
 // Named here and removed by name: the writer renames its new file over the target, and a
 // QTemporaryFile there left its own empty file behind.
@@ -140,7 +130,7 @@ QString temporaryOutput(const QString &input)
 
 void timeWrite(const RecordStore &store, const TMXModelObject_Header &header, const QString &path)
 {
-    const QList<TMXModelObject_TU *> units = allUnits(store);
+    const QList<TMXModelObject_TU *> units = TMXModelObject::unitsInStore(store);
     const auto start = Clock::now();
     QString error;
     if (!TMXWriter::writeFile(path, header, units, &error))

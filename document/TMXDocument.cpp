@@ -51,16 +51,6 @@ void installOwnerResolver()
     o.resolverInstalled = true;
 }
 
-QList<TMXModelObject_TU *> unitsOf(const RecordStore &store)
-{
-    QList<TMXModelObject_TU *> units;
-    const RecordStore::RecordList records = store.fetch(store.model().tu());
-    units.reserve(records.size());
-    for (TMXModelObject *r : records)
-        units.append(static_cast<TMXModelObject_TU *>(r));
-    return units;
-}
-
 void sortByIndex(QList<TMXModelObject_TU *> &units)
 {
     const auto byIndex = [](const TMXModelObject_TU *a, const TMXModelObject_TU *b) { return a->index() < b->index(); };
@@ -470,7 +460,7 @@ void TMXDocument::setTMXheader(TMXModelObject_Header *header)
     if (!store || (store != d->store.get() && store != d->revertStore.get()))
         return;
     const QVariant parent = QVariant::fromValue<TMXModelObject *>(header);
-    for (TMXModelObject_TU *tu : unitsOf(*store)) {
+    for (TMXModelObject_TU *tu : TMXModelObject::unitsInStore(*store)) {
         if (tu->parent() != header)
             tu->setValue(u"parent", parent);
     }
@@ -484,7 +474,7 @@ void TMXDocument::setTMXheader(TMXModelObject_Header *header)
 
 QList<TMXModelObject_TU *> TMXDocument::allTUs() const
 {
-    QList<TMXModelObject_TU *> units = unitsOf(*d->store);
+    QList<TMXModelObject_TU *> units = TMXModelObject::unitsInStore(*d->store);
     sortByIndex(units);
     return units;
 }

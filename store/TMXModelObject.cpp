@@ -619,6 +619,16 @@ QList<TMXModelObject_Header *> TMXModelObject::headersInStore(const RecordStore 
     return headers;
 }
 
+QList<TMXModelObject_TU *> TMXModelObject::unitsInStore(const RecordStore &store)
+{
+    QList<TMXModelObject_TU *> units;
+    const RecordStore::RecordList records = store.fetch(store.model().tu());
+    units.reserve(records.size());
+    for (TMXModelObject *r : records)
+        units.append(static_cast<TMXModelObject_TU *>(r));
+    return units;
+}
+
 void TMXModelObject::setSourceLanguage(const QString &code, const RecordStore *store)
 {
     for (TMXModelObject_Header *h : headersInStore(store))

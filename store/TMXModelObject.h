@@ -20,6 +20,7 @@ class RecordStore;
 class QDomDocument;
 class QDomElement;
 class TMXModelObject_Header;
+class TMXModelObject_TU;
 
 // Only the store makes records: its containers call the public constructors with this key.
 class RecordStorePasskey
@@ -107,6 +108,8 @@ public:
     static QString creationToolVersion();
     static QString creationId();
     static QList<TMXModelObject_Header *> headersInStore(const RecordStore *store);
+    // In the store's order of insertion.
+    static QList<TMXModelObject_TU *> unitsInStore(const RecordStore &store);
     static void setSourceLanguage(const QString &code, const RecordStore *store);
     static void setTargetLanguage(const QString &code, const RecordStore *store);
 
