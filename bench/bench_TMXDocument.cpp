@@ -11,6 +11,8 @@
 //
 // With several runs the best time of each is reported.
 
+#include "BenchSupport.h"
+
 #include <document/TMXDocument.h>
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
@@ -35,33 +37,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Bench::Clock;
 constexpr double MB = 1e6;
 
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench_TMXDocument: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A field of /proc/self/status ("VmRSS", "VmHWM") in bytes.
-long statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QByteArray prefix = QByteArray(field) + ':';
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed().split(' ').first().toLong() * 1024;
-        }
-    }
-    fail(QStringLiteral("no %1 in /proc/self/status").arg(QLatin1String(field)));
-}
+using Bench::fail;
+using Bench::secondsSince;
+using Bench::statusBytes;
 
 // From here on VmHWM is the peak since now.
 void resetPeak()

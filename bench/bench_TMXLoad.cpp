@@ -7,6 +7,8 @@
 // With several runs, each run reads the file bare and then loads it, and the best time of
 // each is reported: on a shared machine the best of a few runs is the figure that repeats.
 
+#include "BenchSupport.h"
+
 #include <store/RecordStore.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
@@ -28,35 +30,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Bench::Clock;
 
 constexpr int ReadBufferSize = 1 << 20; // as the reader reads
 constexpr double MB = 1e6;
 
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench_TMXLoad: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A field of /proc/self/status ("VmRSS", "VmHWM") in bytes.
-long statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QByteArray prefix = QByteArray(field) + ':';
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed().split(' ').first().toLong() * 1024;
-        }
-    }
-    fail(QStringLiteral("no %1 in /proc/self/status").arg(QLatin1String(field)));
-}
+using Bench::fail;
+using Bench::secondsSince;
+using Bench::statusBytes;
 
 // Reads the file once so that both timed passes find it in the page cache.
 void warmUp(const QString &path)
