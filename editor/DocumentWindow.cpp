@@ -1,5 +1,6 @@
 #include "DocumentWindow.h"
 
+#include "DocumentFeatures.h"
 #include "EditorLogging.h"
 
 #include <document/TMXDocument.h>
@@ -29,6 +30,7 @@
 #include <QProgressDialog>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,6 +48,25 @@ QList<TMXModelObject_TU *> unitsOf(const QList<TMXModelObject *> &records)
     for (TMXModelObject *record : records)
         units.append(static_cast<TMXModelObject_TU *>(record));
     return units;
+}
+
+// The table's selected rows are the list's selection.
+void followTableSelection(QTableView *table, ListController *list)
+{
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, list, [table, list] {
+        QList<qsizetype> rows;
+        for (const QModelIndex &index : table->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        list->setSelectionIndexes(rows);
+    });
+}
+
+void selectRow(QTableView *table, int row)
+{
+    const QModelIndex index = table->model()->index(row, 0);
+    table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->scrollTo(index);
 }
 
 void alertForFailedWrite(const QString &message, const QString &reason)
@@ -74,6 +95,12 @@ struct DocumentWindow::Private
     QComboBox *sourceLanguage = nullptr;
     QComboBox *targetLanguage = nullptr;
     QLabel *unitCount = nullptr;
+    QVBoxLayout *barsAboveUnits = nullptr;
+    QToolBar *toolBar = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *textMenu = nullptr;
+    QMenu *viewMenu = nullptr;
     QPointer<QProgressDialog> progress;
     QAction *undo = nullptr;
     QAction *redo = nullptr;
@@ -107,6 +134,8 @@ void DocumentWindow::Private::buildViews()
     languages->addRow(tr("Source language:"), sourceLanguage);
     languages->addRow(tr("Target language:"), targetLanguage);
     layout->addLayout(languages);
+    barsAboveUnits = new QVBoxLayout;
+    layout->addLayout(barsAboveUnits);
 
     auto *splitter = new QSplitter(Qt::Vertical, central);
     unitsTable = new TextWrappingTable(splitter);
@@ -117,6 +146,7 @@ void DocumentWindow::Private::buildViews()
     unitsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     variantsTable = new TextWrappingTable(splitter);
     variantsTable->setObjectName(QStringLiteral("variantsTable"));
+    variantsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     variantsTable->horizontalHeader()->setStretchLastSection(true);
     header = new QPlainTextEdit(splitter);
     header->setObjectName(QStringLiteral("header"));
@@ -127,6 +157,8 @@ void DocumentWindow::Private::buildViews()
     layout->addWidget(splitter);
     q->setCentralWidget(central);
 
+    toolBar = q->addToolBar(tr("Document"));
+    toolBar->setObjectName(QStringLiteral("documentToolBar"));
     unitCount = new QLabel(q);
     q->statusBar()->addPermanentWidget(unitCount);
 
@@ -135,6 +167,7 @@ void DocumentWindow::Private::buildViews()
         variants.get(), QList<ListTableModel::Column>{{QStringLiteral("xml__lang"), tr("Language"), {}, {}},
                                                       {QStringLiteral("segValue"), tr("Text"), {}, tr("Edit Variant")}});
     variantsTable->setModel(variantsModel.get());
+    followTableSelection(variantsTable, variants.get());
 
     connect(sourceLanguage, &QComboBox::activated, q,
             [this] { document->setSourceLanguage(sourceLanguage->currentText()); });
@@ -144,7 +177,7 @@ void DocumentWindow::Private::buildViews()
 
 void DocumentWindow::Private::buildMenus()
 {
-    QMenu *file = q->menuBar()->addMenu(tr("&File"));
+    QMenu *file = fileMenu = q->menuBar()->addMenu(tr("&File"));
     connect(file->addAction(tr("&Open…"), QKeySequence::Open), &QAction::triggered, q, &DocumentWindow::openRequested);
     QMenu *recent = file->addMenu(tr("Open &Recent"));
     connect(recent, &QMenu::aboutToShow, q, [this, recent] { Q_EMIT q->recentMenuAboutToShow(recent); });
@@ -170,7 +203,7 @@ void DocumentWindow::Private::buildMenus()
     connect(exportText, &QAction::triggered, q, [this] { q->exportUnits(Export::DisplayedUnitsAsText); });
     changingActions = {save, saveAs, revert, append, exportAll, exportSelected, exportText};
 
-    QMenu *edit = q->menuBar()->addMenu(tr("&Edit"));
+    QMenu *edit = editMenu = q->menuBar()->addMenu(tr("&Edit"));
     undo = edit->addAction(tr("Undo"), QKeySequence::Undo);
     undo->setObjectName(QStringLiteral("undoAction"));
     connect(undo, &QAction::triggered, q, [this] { document->undoManager()->undo(); });
@@ -178,6 +211,9 @@ void DocumentWindow::Private::buildMenus()
     redo->setObjectName(QStringLiteral("redoAction"));
     connect(redo, &QAction::triggered, q, [this] { document->undoManager()->redo(); });
     changingActions << undo << redo;
+    edit->addSeparator();
+    textMenu = q->menuBar()->addMenu(tr("&Text"));
+    viewMenu = q->menuBar()->addMenu(tr("&View"));
 }
 
 void DocumentWindow::Private::connectDocument()
@@ -218,6 +254,8 @@ void DocumentWindow::Private::showStore(RecordStore *store)
 {
     unitsTable->setModel(nullptr);
     unitsModel.reset();
+    // Kept until the features have heard of its successor.
+    const std::unique_ptr<RecordListController> previous = std::move(units);
     units = std::make_unique<RecordListController>(store, TMXModel::shared().tu());
     units->setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
     unitsModel = std::make_unique<ListTableModel>(
@@ -228,13 +266,7 @@ void DocumentWindow::Private::showStore(RecordStore *store)
     unitsModel->setEditsEnabled(document->canChangeRecords());
     variantsModel->setUndoManager(document->undoManager());
     unitsTable->setModel(unitsModel.get());
-    connect(unitsTable->selectionModel(), &QItemSelectionModel::selectionChanged, units.get(), [this] {
-        QList<qsizetype> rows;
-        for (const QModelIndex &index : unitsTable->selectionModel()->selectedRows())
-            rows.append(index.row());
-        std::sort(rows.begin(), rows.end());
-        units->setSelectionIndexes(rows);
-    });
+    followTableSelection(unitsTable, units.get());
     connect(units.get(), &ListController::selectionChanged, q, [this] { showVariantsOfSelection(); });
     connect(units.get(), &ListController::arrangedObjectsChanged, q, [this] { showUnitCount(); });
     connect(units.get(), &ListController::objectChanged, q, [this](void *object) {
@@ -244,6 +276,7 @@ void DocumentWindow::Private::showStore(RecordStore *store)
     showVariantsOfSelection();
     showUnitCount();
     showHeader();
+    Q_EMIT q->unitsControllerChanged(units.get());
 }
 
 void DocumentWindow::Private::showVariantsOfSelection()
@@ -365,6 +398,7 @@ DocumentWindow::DocumentWindow(std::unique_ptr<TMXDocument> document, const QStr
     setWindowModified(d->document->isModified());
     d->importingChanged(d->document->isImporting());
     d->showLanguages();
+    installDocumentFeatures(this);
     d->unitsTable->setFocus(); // the keyboard moves through the units first
 }
 
@@ -393,6 +427,61 @@ TextWrappingTable *DocumentWindow::unitsTable() const
 TextWrappingTable *DocumentWindow::variantsTable() const
 {
     return d->variantsTable;
+}
+
+RecordListController *DocumentWindow::unitsController() const
+{
+    return d->units.get();
+}
+
+ListController *DocumentWindow::variantsController() const
+{
+    return d->variants.get();
+}
+
+QMenu *DocumentWindow::menu(Menu which) const
+{
+    switch (which) {
+    case Menu::File: return d->fileMenu;
+    case Menu::Edit: return d->editMenu;
+    case Menu::Text: return d->textMenu;
+    case Menu::View: return d->viewMenu;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
+QToolBar *DocumentWindow::toolBar() const
+{
+    return d->toolBar;
+}
+
+void DocumentWindow::addBarAboveUnits(QWidget *bar)
+{
+    d->barsAboveUnits->addWidget(bar);
+}
+
+void DocumentWindow::addChangingAction(QAction *action)
+{
+    d->changingActions.append(action);
+    action->setEnabled(!d->document->isImporting());
+}
+
+bool DocumentWindow::showVariant(TMXModelObject_TUV *variant)
+{
+    TMXModelObject_TU *unit = variant ? variant->tu() : nullptr;
+    if (!unit || unit->store() != d->document->store())
+        return false;
+    Q_EMIT filterClearRequested();
+    d->units->setFilterPredicate({});
+    const qsizetype row = d->units->indexOfArrangedObject(unit);
+    if (row < 0)
+        return false;
+    selectRow(d->unitsTable, int(row));
+    const qsizetype variantRow = d->variants->indexOfArrangedObject(variant);
+    if (variantRow >= 0)
+        selectRow(d->variantsTable, int(variantRow));
+    return true;
 }
 
 bool DocumentWindow::reviewUnsavedChanges()

@@ -6,8 +6,13 @@
 
 #include <memory>
 
+class ListController;
+class QMenu;
+class QToolBar;
+class RecordListController;
 class TextWrappingTable;
 class TMXDocument;
+class TMXModelObject_TUV;
 
 /*
  * The window of one document, which it owns: the units table (source and target, edited in
@@ -17,6 +22,10 @@ class TMXDocument;
  * cancel button. While the file is read, the commands that change records, save, export and
  * revert are off. Every failed write is told in an alert and the document keeps its state.
  * Closing a modified document asks whether to save it first; the window deletes itself when closed.
+ *
+ * The editor's features (search, counts, editing commands, text operations) attach to the window
+ * through its menus, tool bar, status bar and unit list (`DocumentFeatures.cpp` installs them), so
+ * that each lives in a class of its own rather than here.
  */
 class TARVEL_EDITOR_EXPORT DocumentWindow final : public QMainWindow
 {
@@ -33,6 +42,22 @@ public:
     TMXDocument *document() const;
     TextWrappingTable *unitsTable() const;
     TextWrappingTable *variantsTable() const;
+    // The units as the table shows them; made again for each store (`unitsControllerChanged`).
+    RecordListController *unitsController() const;
+    // The variants of the selected unit.
+    ListController *variantsController() const;
+
+    enum class Menu { File, Edit, Text, View };
+    QMenu *menu(Menu which) const;
+    QToolBar *toolBar() const;
+    // Above the units table, in the order added (a search row, for example).
+    void addBarAboveUnits(QWidget *bar);
+    // Off while the file is read, like saving and the edit commands.
+    void addChangingAction(QAction *action);
+
+    // Clears the unit list's filter (`filterClearRequested`), selects the variant's unit and the
+    // variant, and scrolls both into view. A variant of another store is refused.
+    bool showVariant(TMXModelObject_TUV *variant);
 
     // For a modified document, asks whether to save it (and saves it): whether it may close.
     bool reviewUnsavedChanges();
@@ -46,7 +71,11 @@ public:
 
 Q_SIGNALS:
     void openRequested();
-    void recentMenuAboutToShow(class QMenu *menu);
+    void recentMenuAboutToShow(QMenu *menu);
+    // After a revert, a new list for the new store; the old one goes on return.
+    void unitsControllerChanged(RecordListController *units);
+    // Whatever filters the units lets go of it (the search fields empty themselves).
+    void filterClearRequested();
     // The document's file, now that it is read or saved under a new name.
     void fileOpened(const QString &path);
     // The window closed; it is deleted on the next turn of the event loop.

@@ -4,7 +4,11 @@
 
 #include <editor/DocumentController.h>
 #include <editor/DocumentWindow.h>
+#include <foundation/Predicate.h>
 #include <foundation/UndoManager.h>
+#include <store/RecordListController.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
 #include <widgets/TextWrappingTable.h>
 
 #include <QAction>
@@ -202,6 +206,26 @@ private Q_SLOTS:
         model = window->unitsTable()->model();
         QCOMPARE(model->rowCount(), 2);
         QVERIFY(!window->isWindowModified());
+    }
+
+    // Showing a variant that the filter hides clears the filter and selects it with its unit.
+    void showVariantClearsTheFilter()
+    {
+        DocumentWindow *window = openWhole(writeFile(QDir(m_dir.path()), QStringLiteral("show.tmx"), tmx(5)));
+        QVERIFY(window);
+        RecordListController *units = window->unitsController();
+        auto *last = static_cast<TMXModelObject_TU *>(units->arrangedRecords().last());
+        TMXModelObject_TUV *target = last->tuvs().last();
+        units->setFilterPredicate(Predicate::compare(QStringLiteral("sourceLanguageText"), Predicate::StringOperator::Equals,
+                                                     QStringLiteral("no such text")));
+        QCOMPARE(units->arrangedObjects().size(), 0);
+        QSignalSpy cleared(window, &DocumentWindow::filterClearRequested);
+
+        QVERIFY(window->showVariant(target));
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(units->arrangedObjects().size(), 5);
+        QCOMPARE(units->selectedRecords(), QList<TMXModelObject *>{last});
+        QCOMPARE(window->variantsController()->selectedObjects(), ListController::Objects{target});
     }
 
     // The read's progress shows after its delay, and its cancel button stops the read.
