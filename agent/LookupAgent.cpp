@@ -99,6 +99,7 @@ struct LookupAgent::Private
     QElapsedTimer sinceProbe;
     QTimer probe;
     qint64 longestWait = 0;
+    qint64 longestWaitEnded = 0; // ms since the load started
 };
 
 LookupAgent::LookupAgent(QObject *parent)
@@ -317,18 +318,22 @@ void LookupAgent::timeLoad()
 // The load is told once the event loop turned after its end and its search is prepared.
 void LookupAgent::probeEventLoop()
 {
-    d->longestWait = std::max(d->longestWait, d->sinceProbe.restart() - d->probe.interval());
+    if (const qint64 wait = d->sinceProbe.restart() - d->probe.interval(); wait > d->longestWait) {
+        d->longestWait = wait;
+        d->longestWaitEnded = d->loadTime.elapsed();
+    }
     if (!d->loadEnded || d->controller.isPreparingSearch())
         return;
     d->probe.stop();
     d->loadEnded = false;
     qCDebug(lcAgent).noquote()
         << QStringLiteral("load of %1 units ended after %2 ms, its search prepared after %3 ms; the longest wait "
-                          "for the event loop was %4 ms")
+                          "for the event loop was %4 ms, ending at %5 ms")
                .arg(d->store.count(d->store.model().tu()))
                .arg(d->readTime)
                .arg(d->loadTime.elapsed())
-               .arg(d->longestWait);
+               .arg(d->longestWait)
+               .arg(d->longestWaitEnded);
 }
 
 void LookupAgent::applicationDidFinishLaunching()

@@ -13,12 +13,14 @@
 // need; records already in order cost one pass.
 inline void sortRecordsByIndex(QList<TMXModelObject *> &records)
 {
+    // Records come from the store mostly in order already: finding that out needs no table.
+    if (std::is_sorted(records.cbegin(), records.cend(),
+                       [](const TMXModelObject *a, const TMXModelObject *b) { return a->index() < b->index(); }))
+        return;
     std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i)
         order.emplace_back(records.at(i)->index(), i);
-    if (std::is_sorted(order.begin(), order.end()))
-        return;
     std::sort(order.begin(), order.end());
     QList<TMXModelObject *> sorted;
     sorted.reserve(records.size());

@@ -56,6 +56,23 @@ struct Pools
         props.swap(other.props);
     }
 
+    // Deleted records still counted: room for a list of them all.
+    size_t sizeOf(const EntityDescription &entity) const
+    {
+        const TMXModel &m = TMXModel::shared();
+        if (&entity == &m.header())
+            return headers.size();
+        if (&entity == &m.tu())
+            return tus.size();
+        if (&entity == &m.tuv())
+            return tuvs.size();
+        if (&entity == &m.note())
+            return notes.size();
+        if (&entity == &m.prop())
+            return props.size();
+        return 0;
+    }
+
     template<typename F>
     void forEachOf(const EntityDescription &entity, F f)
     {
@@ -280,8 +297,11 @@ RecordStore::RecordList RecordStore::fetch(const EntityDescription &entity, cons
 {
     const RecordAccess &access = *RecordAccess::shared();
     RecordList result;
+    const bool everything = filter.acceptsEverything();
+    if (everything)
+        result.reserve(qsizetype(d->records.sizeOf(entity)));
     d->records.forEachOf(entity, [&](TMXModelObject *r) {
-        if (!r->isDeleted() && !r->isFault() && filter.evaluate(r, access))
+        if (!r->isDeleted() && !r->isFault() && (everything || filter.evaluate(r, access)))
             result.append(r);
     });
     SortDescriptor::sort(result, ordering, access);
