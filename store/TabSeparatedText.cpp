@@ -88,6 +88,29 @@ QList<QStringList> rows(QStringView text)
     return rows;
 }
 
+QList<QStringList> pasteableRows(QStringView text)
+{
+    const auto endsLine = [](char16_t c) {
+        return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+    };
+    QList<QStringList> rows;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !endsLine(text.at(i).unicode()))
+            continue;
+        if (i < text.size() || start < text.size()) {
+            QStringList cells;
+            for (QStringView cell : text.sliced(start, i - start).split(u'\t'))
+                cells.append(cell.toString());
+            rows.append(cells);
+        }
+        if (i + 1 < text.size() && text.at(i) == u'\r' && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return rows;
+}
+
 QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, const UnitTextOptions &options)
 {
     if (options.allVariants)
