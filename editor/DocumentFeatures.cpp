@@ -23,7 +23,7 @@ void hideEmptyMenus(const DocumentWindow *window)
 void installDocumentFeatures(DocumentWindow *window)
 {
     CommandSupport::mirrorSelections(window);
+    new ClipboardCommands(window); // first in the Edit menu, after undo and redo
     new EditingCommands(window);
-    new ClipboardCommands(window);
     hideEmptyMenus(window);
 }

@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 using CommandSupport::runUndoable;
 using CommandSupport::selectedUnits;
 using RecordList = QList<TMXModelObject *>;
@@ -194,6 +196,11 @@ void EditingCommands::deleteVariants(VariantChoice choice)
     case VariantChoice::NotSourceAndTarget: name = tr("Delete variants of other languages"); break;
     }
     const bool deleteEmptied = m_deleteEmptiedUnits->isChecked();
+    const bool changes = std::any_of(units.begin(), units.end(), [&](const TMXModelObject_TU *tu) {
+        return !UnitOperations::chosenVariants(*tu, choice).isEmpty() || (deleteEmptied && tu->tuvs().isEmpty());
+    });
+    if (!changes)
+        return; // no undo step that undoes nothing
     runUndoable(*m_window, name, [&] {
         UnitOperations::removeChosenVariants(units, choice, deleteEmptied);
         return RecordList();

@@ -145,11 +145,16 @@ QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObjec
     }
     QCollator collator; // the user's locale
     std::sort(codes.begin(), codes.end(), collator);
+    // Looked up once per column, not once per cell: a copy may hold a hundred thousand units.
+    QStringList lookupCodes;
+    for (const QString &code : std::as_const(codes))
+        lookupCodes << codeForLookup(code);
     QStringList rows;
+    rows.reserve(units.size());
     for (const TMXModelObject_TU *tu : units) {
         QStringList cells;
-        for (const QString &code : std::as_const(codes))
-            cells << cell(tu->textForLanguage(codeForLookup(code)), trimWhitespace);
+        for (const QString &code : std::as_const(lookupCodes))
+            cells << cell(tu->textForLanguage(code), trimWhitespace);
         rows << cells.join(u'\t');
     }
     QStringList header;

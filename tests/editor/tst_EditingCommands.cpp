@@ -276,6 +276,16 @@ private Q_SLOTS:
         QVERIFY(!window->document()->undoManager()->canUndo());
     }
 
+    // Variants of other languages where the units have none: nothing to undo either.
+    void deletingNoVariantLeavesNoUndoStep()
+    {
+        DocumentWindow *window = open(QStringLiteral("nothing.tmx"));
+        QVERIFY(window);
+        selectRows(*window, {0, 1});
+        action(*window, QStringLiteral("deleteOtherVariantsAction"))->trigger();
+        QVERIFY(!window->document()->undoManager()->canUndo());
+    }
+
     // Units copied in one window are pasted after the selection in another, renumbered; undo
     // takes them out and gives the selection back.
     void copyAndPasteUnitsBetweenWindows()
