@@ -1,6 +1,9 @@
 #include "DocumentFeatures.h"
 
+#include "ClipboardCommands.h"
+#include "CommandSupport.h"
 #include "DocumentWindow.h"
+#include "EditingCommands.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -19,5 +22,8 @@ void hideEmptyMenus(const DocumentWindow *window)
 
 void installDocumentFeatures(DocumentWindow *window)
 {
+    CommandSupport::mirrorSelections(window);
+    new ClipboardCommands(window); // first in the Edit menu, after undo and redo
+    new EditingCommands(window);
     hideEmptyMenus(window);
 }

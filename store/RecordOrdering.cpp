@@ -268,13 +268,15 @@ RecordList pasteIndexedEntities(const EntityDescription &entity, const QMimeData
     return insertIndexedRecords(entity, dictionaries, intoContainer, forKey, startingAtIndex, *inStore);
 }
 
-void deleteIndexedEntities(const QList<qsizetype> &positions, RecordListController *inArrayController)
+void deleteIndexedEntities(const QList<qsizetype> &positions, RecordListController *inArrayController,
+                           const QString &actionName)
 {
     RecordStore *store = inArrayController ? inArrayController->store() : nullptr;
     const RecordList doomed = store ? recordsAt(positions, inArrayController->arrangedRecords()) : RecordList();
     if (doomed.isEmpty())
         return;
-    store->beginUndoGroup(QStringLiteral("Delete %1s").arg(inArrayController->entity().name()));
+    store->beginUndoGroup(actionName.isEmpty() ? QStringLiteral("Delete %1s").arg(inArrayController->entity().name())
+                                               : actionName);
     store->registerUndo(selectionStep(inArrayController, doomed, {}));
     deleteIndexedEntitiesInArray(doomed);
     store->endUndoGroup();
@@ -355,6 +357,13 @@ void incrementIndexesOfTUsInStore(RecordStore *store, qint64 withIndexesGreaterT
         }
     }
     store->renumber(following, indexes);
+}
+
+void registerSelectionUndo(RecordListController *arrayController, const RecordList &selectedOnUndo,
+                           const RecordList &selectedOnRedo)
+{
+    if (RecordStore *store = arrayController ? arrayController->store() : nullptr)
+        store->registerUndo(selectionStep(arrayController, selectedOnUndo, selectedOnRedo));
 }
 
 void undoActionWithArrayControllerSelectionModification(RecordListController *arrayController,

@@ -43,9 +43,11 @@ TARVEL_STORE_EXPORT RecordList pasteIndexedEntities(const EntityDescription &ent
                                                     const QString &withPasteboardType, TMXModelObject *intoContainer,
                                                     RecordStore *inStore, const QString &forKey,
                                                     qint64 startingAtIndex);
-// Positions are those of the arranged records of the list controller, or of the list.
+// Positions are those of the arranged records of the list controller, or of the list. The
+// list-controller form's group is named `actionName`, by default "Delete <entity>s".
 TARVEL_STORE_EXPORT void deleteIndexedEntities(const QList<qsizetype> &positions,
-                                               RecordListController *inArrayController);
+                                               RecordListController *inArrayController,
+                                               const QString &actionName = {});
 TARVEL_STORE_EXPORT void deleteIndexedEntities(const QList<qsizetype> &positions, const RecordList &inArray);
 TARVEL_STORE_EXPORT void deleteIndexedEntitiesInArray(const RecordList &entities, const RecordList &subsetOfArray = {});
 // Moves the records at `positions` of `inArray` (ordered by index) before the records with
@@ -54,6 +56,10 @@ TARVEL_STORE_EXPORT RecordList moveIndexedEntities(const QList<qsizetype> &posit
                                                    qint64 toIndex);
 // Adds `by` to the index of every unit of the store whose index is greater than the given one.
 TARVEL_STORE_EXPORT void incrementIndexesOfTUsInStore(RecordStore *store, qint64 withIndexesGreaterThan, qint64 by);
+// Registers an undo step that selects `selectedOnUndo` in the list, whose redo selects
+// `selectedOnRedo`: a command registers it first, so that undo selects once the records are back.
+TARVEL_STORE_EXPORT void registerSelectionUndo(RecordListController *arrayController, const RecordList &selectedOnUndo,
+                                               const RecordList &selectedOnRedo);
 // An undo step that re-selects `selectedObjects` in the list and registers the opposite step.
 TARVEL_STORE_EXPORT void undoActionWithArrayControllerSelectionModification(RecordListController *arrayController,
                                                                             const RecordList &selectedObjects,

@@ -88,6 +88,29 @@ QList<QStringList> rows(QStringView text)
     return rows;
 }
 
+QList<QStringList> pasteableRows(QStringView text)
+{
+    const auto endsLine = [](char16_t c) {
+        return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+    };
+    QList<QStringList> rows;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !endsLine(text.at(i).unicode()))
+            continue;
+        if (i < text.size() || start < text.size()) {
+            QStringList cells;
+            for (QStringView cell : text.sliced(start, i - start).split(u'\t'))
+                cells.append(cell.toString());
+            rows.append(cells);
+        }
+        if (i + 1 < text.size() && text.at(i) == u'\r' && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return rows;
+}
+
 QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units, const UnitTextOptions &options)
 {
     if (options.allVariants)
@@ -122,11 +145,16 @@ QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObjec
     }
     QCollator collator; // the user's locale
     std::sort(codes.begin(), codes.end(), collator);
+    // Looked up once per column, not once per cell: a copy may hold a hundred thousand units.
+    QStringList lookupCodes;
+    for (const QString &code : std::as_const(codes))
+        lookupCodes << codeForLookup(code);
     QStringList rows;
+    rows.reserve(units.size());
     for (const TMXModelObject_TU *tu : units) {
         QStringList cells;
-        for (const QString &code : std::as_const(codes))
-            cells << cell(tu->textForLanguage(codeForLookup(code)), trimWhitespace);
+        for (const QString &code : std::as_const(lookupCodes))
+            cells << cell(tu->textForLanguage(code), trimWhitespace);
         rows << cells.join(u'\t');
     }
     QStringList header;

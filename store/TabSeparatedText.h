@@ -25,6 +25,10 @@ TARVEL_STORE_EXPORT QString unescaped(QStringView cell);
 // line is no row.
 TARVEL_STORE_EXPORT QList<QStringList> rows(QStringView text);
 
+// Plain text from another program as rows of cells, taken as they are (not unescaped): a line
+// ends at LF, CR, CR LF (one break), VT, FF, NEL, LS or PS; an empty last line is no row.
+TARVEL_STORE_EXPORT QList<QStringList> pasteableRows(QStringView text);
+
 // Which texts of units their rows hold, and how.
 struct UnitTextOptions
 {

@@ -124,6 +124,35 @@ TMXModelObject_TUV *tuvOfCode(const TMXModelObject_TU &unit, const QString &code
     return nullptr;
 }
 
+// Variants of neither document language; a variant without a code is of neither.
+Variants variantsOfNeitherLanguage(const TMXModelObject_TU &unit)
+{
+    const QStringList codes = documentLanguageCodes(unit);
+    Variants chosen;
+    if (codes.isEmpty())
+        return chosen;
+    const TMXModelObject_TUV *source = unit.sourceLanguageTuv();
+    const TMXModelObject_TUV *target = unit.targetLanguageTuv();
+    for (TMXModelObject_TUV *tuv : unit.tuvs()) {
+        const bool ofDocumentLanguage = std::any_of(codes.begin(), codes.end(), [tuv](const QString &code) {
+            return tuv->xml__lang().compare(code, Qt::CaseInsensitive) == 0;
+        });
+        if (!ofDocumentLanguage && tuv != source && tuv != target)
+            chosen.append(tuv);
+    }
+    return chosen;
+}
+
+// Deleted one by one through the store, so that undo brings each back into its container.
+void deleteContained(TMXModelObject &record, QStringView key)
+{
+    RecordStore *s = record.store();
+    if (!s || record.isFault())
+        return;
+    for (TMXModelObject *contained : record.records(key))
+        s->deleteRecord(contained);
+}
+
 // The unit's sentences, per upper-cased language code in code order, with the variant they come from.
 struct SentenceSplit
 {
@@ -436,5 +465,66 @@ void initFromParsedTWB(TMXModelObject_TU &unit, const QVariantMap &row)
         variants.append(tuv);
     }
     unit.setValue(u"tuvs", QVariant::fromValue(variants));
+}
+
+QList<TMXModelObject_TUV *> chosenVariants(const TMXModelObject_TU &unit, VariantChoice choice)
+{
+    Variants chosen;
+    switch (choice) {
+    case VariantChoice::All: chosen = Variants(unit.tuvs().begin(), unit.tuvs().end()); break;
+    case VariantChoice::SourceAndTarget:
+        for (TMXModelObject_TUV *tuv : {unit.sourceLanguageTuv(), unit.targetLanguageTuv()}) {
+            if (tuv && !chosen.contains(tuv))
+                chosen.append(tuv);
+        }
+        break;
+    case VariantChoice::NotSourceAndTarget: chosen = variantsOfNeitherLanguage(unit); break;
+    }
+    return chosen;
+}
+
+void removeChosenVariants(const QList<TMXModelObject_TU *> &units, VariantChoice choice, bool deleteEmptiedUnits)
+{
+    RecordList emptied;
+    for (TMXModelObject_TU *tu : units) {
+        if (tu->isFault() || tu->isDeleted())
+            continue;
+        const Variants chosen = chosenVariants(*tu, choice);
+        if (deleteEmptiedUnits && chosen.size() == tu->tuvs().size())
+            emptied.append(tu);
+        else
+            removeVariants(*tu, chosen);
+    }
+    RecordOrdering::deleteIndexedEntitiesInArray(emptied);
+}
+
+void deleteNotes(TMXModelObject &record)
+{
+    deleteContained(record, u"notes");
+}
+
+void deleteProperties(TMXModelObject &record)
+{
+    deleteContained(record, u"props");
+}
+
+void addNotes(TMXModelObject_TU &unit, const QList<QVariantMap> &notes, bool replace)
+{
+    RecordStore *s = unit.store();
+    if (!s || unit.isFault())
+        return;
+    if (replace)
+        deleteNotes(unit);
+    qint64 next = qint64(unit.records(u"notes").size());
+    for (const QVariantMap &form : notes) {
+        TMXModelObject *note = s->insertNewRecord(s->model().note());
+        for (const QString &key : {QStringLiteral("xml__lang"), QStringLiteral("o_encoding"), QStringLiteral("nodeValue")}) {
+            const QString value = form.value(key).toString();
+            if (!value.isEmpty())
+                note->setValue(key, value);
+        }
+        note->setIndex(next++);
+        unit.addRecord(u"notes", note);
+    }
 }
 } // namespace UnitOperations

@@ -9,6 +9,7 @@
 
 class CharacterSet;
 class RecordStore;
+class TMXModelObject;
 class TMXModelObject_TU;
 class TMXModelObject_TUV;
 
@@ -50,5 +51,28 @@ TARVEL_STORE_EXPORT QList<TMXModelObject_TU *> splitTUsIntoSentences(const QList
 TARVEL_STORE_EXPORT QString generateUniqueID(const TMXModelObject_TU &unit);
 // From a parsed row: "creationid", "creationdate", "tuvs" (maps of "segValue" and "xml__lang").
 TARVEL_STORE_EXPORT void initFromParsedTWB(TMXModelObject_TU &unit, const QVariantMap &row);
+
+// Which variants of a unit a deletion takes.
+enum class VariantChoice {
+    All,
+    // The variants the units table shows as source and target; one variant when both are one.
+    SourceAndTarget,
+    // Those of neither document language (codes compare ignoring case); none while the document
+    // has neither language, since every variant would qualify.
+    NotSourceAndTarget
+};
+// Each chosen variant once, in the unit's order.
+TARVEL_STORE_EXPORT QList<TMXModelObject_TUV *> chosenVariants(const TMXModelObject_TU &unit, VariantChoice choice);
+// Deletes the chosen variants of the units; with `deleteEmptiedUnits`, a unit that keeps no
+// variant goes instead, and the units that stay are numbered on without gaps.
+TARVEL_STORE_EXPORT void removeChosenVariants(const QList<TMXModelObject_TU *> &units, VariantChoice choice,
+                                              bool deleteEmptiedUnits);
+
+// Deletes the note or prop records of a unit, variant or header from the store (undoably).
+TARVEL_STORE_EXPORT void deleteNotes(TMXModelObject &record);
+TARVEL_STORE_EXPORT void deleteProperties(TMXModelObject &record);
+// New notes from maps of "xml__lang", "o_encoding" and "nodeValue", after the notes the unit
+// keeps (none with `replace`), numbered on from them in the order given.
+TARVEL_STORE_EXPORT void addNotes(TMXModelObject_TU &unit, const QList<QVariantMap> &notes, bool replace);
 
 } // namespace UnitOperations
