@@ -21,11 +21,20 @@ struct Slice
     std::vector<TMXModelObject_TUV *> found;
 };
 
+// Language codes are compared without regard to case (display names give them upper-cased),
+// and a code holds its regional forms but not a longer code: "EN" holds "en-US", not "enm".
+bool isInLanguage(const QString &language, const QString &code)
+{
+    if (!language.startsWith(code, Qt::CaseInsensitive))
+        return false;
+    return language.size() == code.size() || language[code.size()] == u'-' || language[code.size()] == u'_';
+}
+
 void scan(Slice &slice, const RecordStore::RecordList &records, const TextCompare::Searcher &term, const QString &code)
 {
     for (qsizetype i = slice.begin; i < slice.end; ++i) {
         auto *tuv = static_cast<TMXModelObject_TUV *>(records[i]);
-        if (!code.isEmpty() && !tuv->xml__lang().startsWith(code))
+        if (!code.isEmpty() && !isInLanguage(tuv->xml__lang(), code))
             continue;
         if (term.find(tuv->segView()).isFound())
             slice.found.push_back(tuv);
