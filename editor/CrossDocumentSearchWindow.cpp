@@ -2,10 +2,13 @@
 
 #include "CrossDocumentHitsModel.h"
 #include "DocumentWindow.h"
+#include "EditorLogging.h"
 
 #include <document/CrossDocumentHits.h>
 #include <document/TMXDocument.h>
 #include <foundation/Alert.h>
+#include <foundation/ListController.h>
+#include <store/RecordListController.h>
 #include <lookup/HighlightSearchTermHelper.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
@@ -19,6 +22,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +95,22 @@ ShownVariants variantsToShow(const TMXModelObject_TU &unit, const TMXModelObject
         shown.second = other != unit.tuvs().cend() ? *other : shown.first;
     }
     return shown;
+}
+
+// What the window shows after a hit was opened, for the log: the unit and variant selected there.
+QByteArray shownHit(const DocumentWindow &window, const TMXModelObject_TUV &hit)
+{
+    const QList<TMXModelObject *> units = window.unitsController()->selectedRecords();
+    const QList<void *> variants = window.variantsController()->selectedObjects();
+    QJsonObject shown{{QStringLiteral("file"), window.document()->filePath()},
+                      {QStringLiteral("hitUnit"), hit.tu()->index()},
+                      {QStringLiteral("hitLanguage"), hit.xml__lang()},
+                      {QStringLiteral("hitText"), hit.segValue()}};
+    if (units.size() == 1)
+        shown.insert(QStringLiteral("selectedUnit"), units.first()->index());
+    if (variants.size() == 1)
+        shown.insert(QStringLiteral("selectedText"), static_cast<const TMXModelObject_TUV *>(variants.first())->segValue());
+    return QJsonDocument(shown).toJson(QJsonDocument::Compact);
 }
 
 QString codeOf(const QString &displayName)
@@ -254,7 +275,8 @@ void CrossDocumentSearchWindow::Private::showHitCount()
     const qsizetype found = hits.size();
     const int shown = model->rowCount();
     hitCount->setText(found > shown ? tr("%1 hits, of which the first %2 are shown").arg(found).arg(shown)
-                                    : tr("%n hit(s)", nullptr, int(found)));
+                     : found == 1  ? tr("1 hit")
+                                   : tr("%1 hits").arg(found));
 }
 
 int CrossDocumentSearchWindow::Private::selectedRow() const
@@ -386,7 +408,10 @@ void CrossDocumentSearchWindow::updateSpecs()
     d->fillLanguageChoices();
     const CrossDocumentSearchSpec spec = searchSpec();
     d->textCell->setHighlighter(highlighterFor(spec));
-    d->hits.search(d->openDocuments(), spec);
+    const QList<TMXDocument *> documents = d->openDocuments();
+    d->hits.search(documents, spec);
+    qCDebug(lcEditor).noquote() << "search of" << documents.size() << "documents for" << spec.searchTerm << "found"
+                                << d->hits.size() << "hits";
     d->showHitCount();
     d->updateCurrentTU();
 }
@@ -419,7 +444,10 @@ bool CrossDocumentSearchWindow::openHit(int row)
     window->show();
     window->raise();
     window->activateWindow();
-    return window->showVariant(variant);
+    if (!window->showVariant(variant))
+        return false;
+    qCDebug(lcEditor).noquote() << "search hit shown:" << shownHit(*window, *variant);
+    return true;
 }
 
 QString CrossDocumentSearchWindow::displayLanguage1Text() const
