@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTableView>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,20 +82,21 @@ int main(int argc, char *argv[])
     const QList<std::pair<const char *, CrossDocumentSearchSpec>> cases = {
         {"many hits, case and diacritics ignored", {QStringLiteral("the"), false, {}}},
         {"some hits, case and diacritics ignored", {QStringLiteral("Datei"), false, {}}},
-        {"diacritics ignored (\"ete\" finds \"été\")", {QStringLiteral("ete"), false, {}}},
+        {"diacritics ignored: ete finds its accented forms", {QStringLiteral("ete"), false, {}}},
         {"Japanese", {QStringLiteral("ファイル"), false, {}}},
         {"exact", {QStringLiteral("Datei"), true, {}}},
         {"one language", {QStringLiteral("the"), false, QStringLiteral("English (EN)")}},
         {"no hit", {QStringLiteral("zzyzx"), false, {}}},
     };
-    std::printf("%-44s %10s %9s %9s   (goal: all hits shown in at most 1.5 s)\n", "search", "hits", "median s",
+    std::printf("the scan runs on up to %d threads\n", QThreadPool::globalInstance()->maxThreadCount());
+    std::printf("%-50s %10s %9s %9s   (goal: all hits shown in at most 1.5 s)\n", "search", "hits", "median s",
                 "worst s");
     for (const auto &[name, spec] : cases) {
         std::vector<double> times;
         for (int run = 0; run < runs; ++run)
             times.push_back(secondsUntilShown(search, spec));
         std::sort(times.begin(), times.end());
-        std::printf("%-44s %10lld %9.3f %9.3f\n", name, qlonglong(search.hits()->size()), times[times.size() / 2],
+        std::printf("%-50s %10lld %9.3f %9.3f\n", name, qlonglong(search.hits()->size()), times[times.size() / 2],
                     times.back());
     }
     std::printf("resident %.0f MiB, peak %.0f MiB\n", Bench::statusBytes("VmRSS") / 1048576.0,

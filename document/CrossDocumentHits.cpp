@@ -40,22 +40,14 @@ CrossDocumentHits::CrossDocumentHits(QObject *parent)
 {
 }
 
-CrossDocumentHits::~CrossDocumentHits()
-{
-    for (const std::unique_ptr<Searched> &searched : d->searched) {
-        for (const QMetaObject::Connection &connection : std::as_const(searched->connections))
-            disconnect(connection);
-    }
-}
+// The connections go with the object, their context.
+CrossDocumentHits::~CrossDocumentHits() = default;
 
 void CrossDocumentHits::search(const QList<TMXDocument *> &documents, const CrossDocumentSearchSpec &spec)
 {
     Q_EMIT aboutToReset();
-    const auto before = std::move(d->searched);
-    for (const std::unique_ptr<Searched> &searched : before) {
-        for (const QMetaObject::Connection &connection : std::as_const(searched->connections))
-            disconnect(connection);
-    }
+    for (const std::unique_ptr<Searched> &searched : d->searched)
+        stopFollowing(*searched);
     d->searched.clear();
     d->spec = spec;
     d->size = 0;
@@ -114,11 +106,16 @@ void CrossDocumentHits::follow(Searched &searched)
     };
 }
 
-void CrossDocumentHits::keepTexts(Searched &searched)
+void CrossDocumentHits::stopFollowing(Searched &searched)
 {
     for (const QMetaObject::Connection &connection : std::as_const(searched.connections))
         disconnect(connection);
     searched.connections.clear();
+}
+
+void CrossDocumentHits::keepTexts(Searched &searched)
+{
+    stopFollowing(searched);
     searched.texts.reserve(qsizetype(searched.tuvs.size()));
     searched.languages.reserve(qsizetype(searched.tuvs.size()));
     for (const TMXModelObject_TUV *tuv : searched.tuvs) {

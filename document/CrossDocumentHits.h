@@ -58,6 +58,7 @@ private:
     struct Searched;
     const Searched &searchedOf(qsizetype hit, qsizetype &offset) const;
     void follow(Searched &searched);
+    void stopFollowing(Searched &searched);
     void keepTexts(Searched &searched);
     void announceLater(const Searched &searched);
 

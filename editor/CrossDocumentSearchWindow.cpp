@@ -274,9 +274,10 @@ void CrossDocumentSearchWindow::Private::showHitCount()
 {
     const qsizetype found = hits.size();
     const int shown = model->rowCount();
-    hitCount->setText(found > shown ? tr("%1 hits, of which the first %2 are shown").arg(found).arg(shown)
-                     : found == 1  ? tr("1 hit")
-                                   : tr("%1 hits").arg(found));
+    if (found > shown)
+        hitCount->setText(tr("%1 hits, of which the first %2 are shown").arg(found).arg(shown));
+    else
+        hitCount->setText(found == 1 ? tr("1 hit") : tr("%1 hits").arg(found));
 }
 
 int CrossDocumentSearchWindow::Private::selectedRow() const
