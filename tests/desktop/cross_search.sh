@@ -68,7 +68,7 @@ for other in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
 done
 # The hits fill the table, which takes the upper part of the window: any row there is a hit.
 # A click selects it and shows its unit below; the screenshot shows both.
-xdotool windowmove --sync "$search" 0 0
+xdotool windowmove "$search" 0 0 # the frame takes it a little lower: no --sync, which would wait for 0 0
 activate "$search"
 sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$search")"
@@ -78,7 +78,7 @@ xdotool mousemove --sync "$row_x" "$row_y" click 1
 sleep 0.5
 import -window "$search" "$shot"
 [ -s "$shot" ] || fail "no screenshot was written"
-xdotool mousemove --sync "$row_x" "$row_y" click --repeat 2 --delay 80 1
+xdotool click --repeat 2 --delay 80 1 # where the pointer is: on the row
 wait_for grep -q 'search hit shown:' "$home/agent.log" || fail "a double-click on a hit showed no unit"
 
 python3 - "$home/agent.log" "$term" <<'PY' || fail "the document window does not show the unit of the hit"
