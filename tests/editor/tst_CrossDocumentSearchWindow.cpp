@@ -8,6 +8,7 @@
 #include <editor/EditorSettings.h>
 #include <foundation/Settings.h>
 #include <store/RecordListController.h>
+#include <widgets/HighlightingDelegate.h>
 
 #include <QAction>
 #include <QHeaderView>
@@ -173,6 +174,33 @@ private Q_SLOTS:
         select(2);
         QCOMPARE(search->displayLanguage1Text(), QStringLiteral("Cible seule"));
         QCOMPARE(search->displayLanguage2Text(), QStringLiteral("Cible seule"));
+    }
+
+    // Marked with the options that found them: a hit found by ignoring accents shows its match.
+    void hitsAreHighlightedAsTheyWereFound_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QList<TextRange>>("marked");
+        QTest::newRow("accents and case ignored") << "cafe" << false << QList<TextRange>{{3, 4}, {9, 4}};
+        QTest::newRow("exact") << "Café" << true << QList<TextRange>{{3, 4}};
+    }
+    void hitsAreHighlightedAsTheyWereFound()
+    {
+        QFETCH(QString, term);
+        QFETCH(bool, matchCase);
+        QFETCH(QList<TextRange>, marked);
+        DocumentController controller;
+        const QByteArray file = tmx(1).replace("Source 1", "Un Café, CAFE noir");
+        openWhole(controller, writeFile(QDir(m_dir.path()), "marks.tmx", file));
+        CrossDocumentSearchWindow *search = controller.showSearchAcrossDocuments();
+        search->setSearchSpec({term, matchCase, {}});
+        search->updateSpecs();
+        QCOMPARE(search->hits()->size(), 1);
+        search->setSearchSpec({QStringLiteral("another term"), !matchCase, {}}); // typed, not searched yet
+        const auto *cell = qobject_cast<HighlightingDelegate *>(search->resultsTable()->itemDelegateForColumn(0));
+        QVERIFY(cell);
+        QCOMPARE(cell->highlighter().matchRanges(search->hits()->text(0), SearchTermHighlighter::Side::Source), marked);
     }
 
     void eachColumnEntryTogglesItsOwnColumn()
