@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
 
     const QList<std::pair<const char *, CrossDocumentSearchSpec>> cases = {
+        {"nearly every variant", {QStringLiteral("e"), false, {}}},
         {"many hits, case and diacritics ignored", {QStringLiteral("the"), false, {}}},
         {"some hits, case and diacritics ignored", {QStringLiteral("Datei"), false, {}}},
         {"diacritics ignored: ete finds its accented forms", {QStringLiteral("ete"), false, {}}},
