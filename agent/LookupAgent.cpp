@@ -263,6 +263,8 @@ void LookupAgent::connectPanel()
     connect(item, &StatusItem::openDocumentRequested, this, [this] { d->documents.openDocumentsWithDialog(); });
     connect(item, &StatusItem::recentDocumentsMenuAboutToShow, &d->documents,
             &DocumentController::fillRecentDocumentsMenu);
+    connect(item, &StatusItem::searchOpenDocumentsRequested, &d->documents,
+            &DocumentController::showSearchAcrossDocuments);
     TMXHudWindow *panel = &d->panel;
     connect(panel, &TMXHudWindow::aboutRequested, this, &LookupAgent::showAboutWindow);
     connect(panel, &TMXHudWindow::preferencesRequested, this, &LookupAgent::showPreferences);
@@ -270,6 +272,8 @@ void LookupAgent::connectPanel()
     connect(panel, &TMXHudWindow::openDocumentRequested, this, [this] { d->documents.openDocumentsWithDialog(); });
     connect(panel, &TMXHudWindow::recentDocumentsMenuAboutToShow, &d->documents,
             &DocumentController::fillRecentDocumentsMenu);
+    connect(panel, &TMXHudWindow::searchOpenDocumentsRequested, &d->documents,
+            &DocumentController::showSearchAcrossDocuments);
     connect(panel, &TMXHudWindow::dismissRequested, this, &LookupAgent::hidePanel);
     connect(panel, &TMXHudWindow::tmxFilesDropped, d->loader.get(), &TMXFileGroupLoader::loadDroppedTMXFiles);
     connect(panel, &TMXHudWindow::sourceLanguageChosen, &d->controller, &LookupController::sourceLanguageChanged);

@@ -32,6 +32,8 @@ StatusItem::StatusItem(QObject *parent)
     connect(d->menu.addAction(tr("Open…")), &QAction::triggered, this, &StatusItem::openDocumentRequested);
     QMenu *recent = d->menu.addMenu(tr("Open Recent"));
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { Q_EMIT recentDocumentsMenuAboutToShow(recent); });
+    connect(d->menu.addAction(tr("Search Open Documents…")), &QAction::triggered, this,
+            &StatusItem::searchOpenDocumentsRequested);
     d->menu.addSeparator();
     d->quit = d->menu.addAction(tr("Quit"));
     d->quit->setMenuRole(QAction::QuitRole);

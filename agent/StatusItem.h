@@ -13,7 +13,7 @@ class QSystemTrayIcon;
 
 /*
  * The agent's status item: a tray icon with the status menu (show panel, about, preferences,
- * open a document, the recent documents, quit). The menu's commands are signals; the
+ * open a document, the recent documents, search the open documents, quit). The menu's commands are signals; the
  * application object decides what they do. A click on the icon shows the panel.
  */
 class TARVEL_AGENT_EXPORT StatusItem final : public QObject
@@ -37,6 +37,7 @@ Q_SIGNALS:
     void openDocumentRequested();
     // The "Open Recent" menu is about to show: time to fill it.
     void recentDocumentsMenuAboutToShow(QMenu *menu);
+    void searchOpenDocumentsRequested();
     void aboutRequested();
     void preferencesRequested();
     void quitRequested();

@@ -410,6 +410,8 @@ void TMXHudWindow::Private::buildPanelMenu()
     connect(panelMenu->addAction(tr("Open…")), &QAction::triggered, q, &TMXHudWindow::openDocumentRequested);
     QMenu *recent = panelMenu->addMenu(tr("Open Recent"));
     connect(recent, &QMenu::aboutToShow, q, [this, recent] { Q_EMIT q->recentDocumentsMenuAboutToShow(recent); });
+    connect(panelMenu->addAction(tr("Search Open Documents…")), &QAction::triggered, q,
+            &TMXHudWindow::searchOpenDocumentsRequested);
     panelMenu->addSeparator();
     connect(panelMenu->addAction(tr("Preferences…")), &QAction::triggered, q, &TMXHudWindow::preferencesRequested);
     connect(panelMenu->addAction(tr("About %1").arg(QGuiApplication::applicationDisplayName())),

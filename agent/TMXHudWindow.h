@@ -162,6 +162,7 @@ Q_SIGNALS:
     void aboutRequested();
     void quitRequested();
     void openDocumentRequested();
+    void searchOpenDocumentsRequested();
     // The panel menu's "Open Recent" is about to show: time to fill it.
     void recentDocumentsMenuAboutToShow(QMenu *menu);
 

@@ -92,6 +92,7 @@ struct TMXDocument::Private
     QString targetLanguage;
     QStringList uniqueLanguages;
     int tuDisplayMode = 0;
+    quint64 generation = 0;
 
     // Of the running read.
     ReadKind readKind = ReadKind::Open;
@@ -156,6 +157,11 @@ TMXDocument::~TMXDocument()
 RecordStore *TMXDocument::store()
 {
     return d->store.get();
+}
+
+quint64 TMXDocument::generation() const
+{
+    return d->generation;
 }
 
 UndoManager *TMXDocument::undoManager() const
@@ -364,6 +370,7 @@ void TMXDocument::replaceStore(std::unique_ptr<RecordStore> store)
     d->store->setUndoManager(d->undo.get());
     d->undo->removeAllActions();
     d->undo->setClean();
+    Q_EMIT generationChanged(++d->generation);
     Q_EMIT storeChanged(d->store.get());
     before->setParent(this);
     before.release()->deleteLater();

@@ -63,6 +63,9 @@ public:
 
     // Replaced by a revert (`storeChanged`).
     RecordStore *store() override;
+    // Counts the stores a revert put in: what was found in the store before belongs to no
+    // store of the document any more.
+    quint64 generation() const;
     UndoManager *undoManager() const;
     // Empty while the document is untitled.
     QString filePath() const;
@@ -136,6 +139,8 @@ Q_SIGNALS:
     void filePathChanged(const QString &path);
     // After a revert: views let go of the records of the store before, which goes on the next turn.
     void storeChanged(RecordStore *store);
+    // Right before `storeChanged`, while the records of the store before are all still there.
+    void generationChanged(quint64 generation);
     void uniqueLanguagesChanged(const QStringList &languages);
     void sourceLanguageChanged(const QString &displayName);
     void targetLanguageChanged(const QString &displayName);

@@ -1,5 +1,6 @@
 #include "DocumentController.h"
 
+#include "CrossDocumentSearchWindow.h"
 #include "DocumentWindow.h"
 #include "EditorSettings.h"
 
@@ -45,6 +46,7 @@ QString reasonNotToOpen(const QString &path)
 struct DocumentController::Private
 {
     QList<QPointer<DocumentWindow>> windows;
+    std::unique_ptr<CrossDocumentSearchWindow> searchWindow;
 };
 
 DocumentController::DocumentController(QObject *parent)
@@ -56,6 +58,17 @@ DocumentController::DocumentController(QObject *parent)
 DocumentController::~DocumentController()
 {
     closeAllDocuments();
+}
+
+CrossDocumentSearchWindow *DocumentController::showSearchAcrossDocuments()
+{
+    if (!d->searchWindow) {
+        d->searchWindow = std::make_unique<CrossDocumentSearchWindow>([this] { return windows(); });
+        connect(d->searchWindow.get(), &CrossDocumentSearchWindow::openFileRequested, this,
+                &DocumentController::openDocument);
+    }
+    d->searchWindow->showWindow();
+    return d->searchWindow.get();
 }
 
 void DocumentController::openDocuments(const QStringList &paths)
@@ -110,6 +123,11 @@ void DocumentController::adopt(DocumentWindow *window)
     connect(window, &DocumentWindow::openRequested, this, [this, window] { openDocumentsWithDialog(window); });
     connect(window, &DocumentWindow::recentMenuAboutToShow, this, &DocumentController::fillRecentDocumentsMenu);
     connect(window, &DocumentWindow::fileOpened, this, &DocumentController::noteRecentDocument);
+    QMenu *edit = window->menu(DocumentWindow::Menu::Edit);
+    edit->addSeparator();
+    QAction *search = edit->addAction(tr("Search Open Documents…"));
+    search->setObjectName(QStringLiteral("searchOpenDocumentsAction"));
+    connect(search, &QAction::triggered, this, &DocumentController::showSearchAcrossDocuments);
 }
 
 void DocumentController::openDocumentsWithDialog(QWidget *parent)

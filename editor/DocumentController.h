@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CrossDocumentSearchWindow;
 class DocumentWindow;
 class QMenu;
 class QWidget;
@@ -39,6 +40,10 @@ public:
     void noteRecentDocument(const QString &path);
     // Fills `menu` with the recent documents, each opening its file, and "Clear Menu".
     void fillRecentDocumentsMenu(QMenu *menu);
+
+    // The window that searches every open document, made on first use; each document window's
+    // Edit menu opens it too.
+    CrossDocumentSearchWindow *showSearchAcrossDocuments();
 
     // Asks about each modified document in turn: false when the user cancelled one.
     bool reviewUnsavedDocuments();

@@ -9,6 +9,8 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include <algorithm>
+
 class tst_StatusItem : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,22 @@ private Q_SLOTS:
         QSignalSpy quit(&item, &StatusItem::quitRequested);
         item.quitAction()->trigger();
         QCOMPARE(quit.count(), 1);
+    }
+
+    // Beside the other ways to documents, after "Open…" and "Open Recent".
+    void searchOpenDocumentsFollowsOpenRecent()
+    {
+        StatusItem item;
+        const QList<QAction *> entries = item.menu()->actions();
+        const auto search = std::find_if(entries.cbegin(), entries.cend(), [](const QAction *entry) {
+            return entry->text() == QStringLiteral("Search Open Documents…");
+        });
+        QVERIFY(search != entries.cend() && search != entries.cbegin());
+        QVERIFY((*std::prev(search))->menu());
+        QCOMPARE((*std::prev(search))->text(), QStringLiteral("Open Recent"));
+        QSignalSpy requested(&item, &StatusItem::searchOpenDocumentsRequested);
+        (*search)->trigger();
+        QCOMPARE(requested.count(), 1);
     }
 
     void iconHasTheTraySizes()

@@ -593,8 +593,11 @@ private Q_SLOTS:
         QSignalSpy preferences(&panel, &TMXHudWindow::preferencesRequested);
         QSignalSpy about(&panel, &TMXHudWindow::aboutRequested);
         QSignalSpy quit(&panel, &TMXHudWindow::quitRequested);
+        QSignalSpy search(&panel, &TMXHudWindow::searchOpenDocumentsRequested);
         panelMenuAction(panel, QStringLiteral("Preferences…"))->trigger();
         QCOMPARE(preferences.count(), 1);
+        panelMenuAction(panel, QStringLiteral("Search Open Documents…"))->trigger();
+        QCOMPARE(search.count(), 1);
         panelMenuAction(panel, QStringLiteral("About %1").arg(QGuiApplication::applicationDisplayName()))->trigger();
         QCOMPARE(about.count(), 1);
 
