@@ -1,0 +1,79 @@
+#pragma once
+
+#include <document/DocumentSearch.h>
+#include <document/document_export.h>
+
+#include <foundation/FoldedTexts.h>
+#include <foundation/Predicate.h>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class RecordStore;
+class TMXModelObject;
+class TMXModelObject_TU;
+
+/*
+ * The texts of a document's variants folded once per compare options, so that the search field
+ * filters a million units with one scan over one buffer instead of folding every text again.
+ * The texts are prepared by the first search under the options. An edit does not drop them:
+ * the units changed, inserted or deleted since are noted, and those that changed or came are
+ * tested directly; once they grow to a good part of all, the next search prepares anew. A change
+ * of the source or target language only reads again which texts are sources and targets. The
+ * answers are exactly those of `DocumentSearch::searchFieldPredicate`. Main thread only.
+ */
+class TARVEL_DOCUMENT_EXPORT PreparedUnitTexts final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PreparedUnitTexts)
+public:
+    explicit PreparedUnitTexts(RecordStore *store, QObject *parent = nullptr);
+    ~PreparedUnitTexts() override;
+
+    // The search field's filter: a list controller gets its answer whole from the prepared
+    // texts; asked unit by unit, or once this is gone, it answers as the plain filter.
+    Predicate searchFieldPredicate(DocumentSearch::Scope scope, const QString &term, TextCompare::Options options);
+    // The units of `among` (units of the store) that pass, in its order; none when `among`
+    // holds other records.
+    std::optional<QList<void *>> unitsPassing(const QList<void *> &among, DocumentSearch::Scope scope,
+                                              const QString &term, TextCompare::Options options);
+
+    // Units tested directly because they changed since the texts were prepared.
+    qsizetype changedUnitCount() const { return m_changed.size(); }
+    bool isPrepared(TextCompare::Options options) const { return m_folds.count(options) != 0; }
+    qsizetype memoryBytes() const;
+    void drop();
+
+private:
+    enum Role : uint8_t { SourceRole = 1, TargetRole = 2 };
+
+    bool adopt(const QList<void *> &among);
+    void ensureFolds(TextCompare::Options options);
+    void ensureRoles();
+    void markFound(DocumentSearch::Scope scope, const QString &term, TextCompare::Options options);
+    bool isFound(uint32_t position) const { return m_found[position >> 6] >> (position & 63) & 1; }
+    std::optional<uint32_t> positionOf(const void *unit);
+    void noteChanged(const TMXModelObject_TU *unit);
+    void recordChanged(TMXModelObject *record, const QString &key);
+    void storeChanged(const QList<TMXModelObject *> &inserted, const QList<TMXModelObject *> &updated,
+                      const QList<TMXModelObject *> &deleted);
+
+    QPointer<RecordStore> m_store;
+    std::vector<const TMXModelObject_TU *> m_units; // as prepared, in the list's order
+    std::vector<uint32_t> m_firstText;               // per unit, then the end: its texts
+    std::vector<uint32_t> m_unitOfText;
+    std::vector<uint8_t> m_roles; // per text, while m_haveRoles
+    bool m_haveRoles = false;
+    std::map<TextCompare::Options, FoldedTexts> m_folds;
+    QSet<const void *> m_changed; // changed or inserted since: tested directly
+    QSet<const void *> m_gone;    // deleted since
+    QHash<const void *, uint32_t> m_positions; // made when the list's order is not the prepared one
+    std::vector<uint64_t> m_found;
+};
