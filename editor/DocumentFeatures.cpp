@@ -1,5 +1,6 @@
 #include "DocumentFeatures.h"
 
+#include "DocumentSearchFeature.h"
 #include "DocumentWindow.h"
 
 #include <QMenu>
@@ -19,5 +20,6 @@ void hideEmptyMenus(const DocumentWindow *window)
 
 void installDocumentFeatures(DocumentWindow *window)
 {
+    new DocumentSearchFeature(window);
     hideEmptyMenus(window);
 }
