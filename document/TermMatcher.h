@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 /*
  * One search term and one way of comparing a text with it, under compare options: the text
  * contains the term, begins or ends with it, equals it, or matches it as a pattern in which
@@ -27,10 +29,14 @@ public:
 
 private:
     bool matchesPattern(QStringView text) const;
+    bool matchesPieces(QStringView text) const;
 
     QString m_term;
     Way m_way;
     TextCompare::Options m_options;
     TextCompare::Searcher m_searcher;
-    QString m_foldedPattern; // for Matches
+    // A pattern with `?` is matched on the folded text; one with stars alone, by finding the
+    // pieces between its stars in order, without folding the text.
+    QString m_foldedPattern;
+    std::vector<TextCompare::Searcher> m_pieces;
 };

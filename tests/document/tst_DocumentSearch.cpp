@@ -193,6 +193,10 @@ void tst_DocumentSearch::advancedSearch_data()
     add("source matches with ?", textRows({row(1, 0, false, QStringLiteral("hou?e"))}), "1");
     add("source matches with ?, case", textRows({row(1, 0, true, QStringLiteral("hou?e"))}), "");
     add("source matches with *", textRows({row(1, 0, false, QStringLiteral("House*"))}), "1 2");
+    add("pattern pieces in order", textRows({row(0, 0, false, QStringLiteral("D*N*ST*p"))}), "3");
+    add("pattern pieces out of order", textRows({row(0, 0, false, QStringLiteral("*stop*don*"))}), "");
+    add("pattern's last piece ends the text", textRows({row(0, 0, false, QStringLiteral("*hau"))}), "");
+    add("pattern with both wildcards", textRows({row(0, 0, false, QStringLiteral("h?u*t"))}), "2");
     add("source matches a star alone", textRows({row(1, 0, false, QStringLiteral("*"))}), "1 2 3");
     add("what absent is the source", textRows({row(-1, 2, false, QStringLiteral("house b"))}), "2");
     add("how absent is contains", textRows({row(1, -1, false, QStringLiteral("OAT"))}), "2");
