@@ -2,6 +2,7 @@
 
 #include "AdvancedSearchPanel.h"
 #include "DocumentWindow.h"
+#include "EditorLogging.h"
 #include "UnitSearchHighlightDelegate.h"
 
 #include <document/PreparedUnitTexts.h>
@@ -263,7 +264,10 @@ void DocumentSearchFeature::applyFilter()
     m_highlight = highlight;
     m_sourceCells->setHighlight(highlight);
     m_targetCells->setHighlight(highlight);
-    if (m_units)
-        m_units->setFilterPredicate(filter);
+    if (!m_units)
+        return;
+    m_units->setFilterPredicate(filter);
     m_window->unitsTable()->viewport()->update();
+    qCDebug(lcEditor).noquote() << "search" << QStringLiteral("\"%1\"").arg(term) << "shows" << m_units->arrangedObjects().size() << "of"
+                                << m_units->content().size() << "units";
 }
