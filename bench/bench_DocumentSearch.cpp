@@ -6,15 +6,21 @@
 //   advanced  advanced searches of three rows (AND and OR) and the language filter;
 //   clear     removing the filter.
 //
-// Each figure is the list controller's whole arrangement: filter, selection and signals.
+// Each figure is the list controller's whole arrangement: filter, selection and signals. With
+// --window, the same file in a document window instead (offscreen unless a platform is set): the
+// search field typed into, the figure being the time until the window has shown the result
+// (filter, table model, repaint), as the user sees it.
 //
-//     bench_DocumentSearch FILE [--runs N]
+//     bench_DocumentSearch FILE [--runs N] [--window]
 //
 // With several runs the best time of each is reported.
 
 #include "BenchSupport.h"
 
 #include <document/DocumentSearch.h>
+#include <editor/DocumentController.h>
+#include <editor/DocumentSearchFeature.h>
+#include <editor/DocumentWindow.h>
 #include <document/PreparedUnitTexts.h>
 #include <document/TMXDocument.h>
 #include <foundation/SortDescriptor.h>
@@ -23,7 +29,8 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QStringList>
 
@@ -105,16 +112,61 @@ void editUnits(RecordListController &units, int count, int round)
     }
     units.store()->processPendingChanges();
 }
+// The search field of a window typed into: until the window has shown the units found.
+int benchWindow(const QString &path)
+{
+    DocumentController controller;
+    const auto loadStart = Clock::now();
+    DocumentWindow *window = controller.openDocument(path);
+    if (!window)
+        fail(QStringLiteral("cannot open %1").arg(path));
+    TMXDocument &document = *window->document();
+    if (document.isImporting()) {
+        QEventLoop loop;
+        QObject::connect(&document, &TMXDocument::importFinished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    std::printf("window opened %lld units in %.2f s\n", static_cast<long long>(document.allTUs().size()), secondsSince(loadStart));
+    document.setSourceLanguage(languageNamed(document, "English"));
+    document.setTargetLanguage(languageNamed(document, "German"));
+    auto *search = window->findChild<DocumentSearchFeature *>();
+    RecordListController &units = *window->unitsController();
+    const auto type = [&](const QString &text) {
+        search->searchField()->setText(text);
+        QCoreApplication::processEvents();
+    };
+    QCoreApplication::processEvents();
+    const auto firstStart = Clock::now();
+    type(QStringLiteral("password"));
+    report("window, first search (prepares), 'password'", secondsSince(firstStart), units);
+    for (const QString &term : {QStringLiteral("pa"), QStringLiteral("pas"), QStringLiteral("server"), QStringLiteral("e")}) {
+        const double seconds = best([&] { type(term); }, [&] { type(QString()); });
+        report(qPrintable(QStringLiteral("window, field '%1'").arg(term)), seconds, units);
+    }
+    const double clearing = best([&] { type(QString()); }, [&] { type(QStringLiteral("password")); });
+    report("window, field emptied", clearing, units);
+    const double edited = best([&] {
+        editUnits(units, 1, 7);
+        type(QStringLiteral("rechnung bearbeitet 7"));
+    }, [&] { type(QString()); });
+    report("window, edit one unit and search again", edited, units);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const bool inWindow = std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "--window") == 0; });
+    if (inWindow && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        fail(QStringLiteral("usage: bench_DocumentSearch FILE [--runs N]"));
+        fail(QStringLiteral("usage: bench_DocumentSearch FILE [--runs N] [--window]"));
     if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0)
         g_runs = std::max(1, args.value(at + 1).toInt());
+    if (inWindow)
+        return benchWindow(args.first());
 
     TMXDocument document;
     const auto loadStart = Clock::now();
@@ -186,6 +238,12 @@ int main(int argc, char *argv[])
     const TMXModelObject_Header *header = document.existingTMXheader();
     const double languageSeconds = best([&] { units.setFilterPredicate(languageFilterPredicate(header)); }, clear);
     report("language filter (source and target)", languageSeconds, units);
+    const Predicate languages = languageFilterPredicate(header);
+    const double fieldWithin = best([&] {
+        units.setFilterPredicate(prepared.searchFieldPredicate(Scope::SourceOrTarget, QStringLiteral("pa"),
+                                                               TextCompare::CaseInsensitive, languages));
+    }, clear);
+    report("field 'pa' within the language filter", fieldWithin, units);
     const double clearAdvanced = best(clear, [&] { units.setFilterPredicate(advancedSearchPredicate(orRows)); });
     report("clear the advanced filter", clearAdvanced, units);
     std::printf("prepared texts: %.0f MB\n", double(prepared.memoryBytes()) / 1e6);

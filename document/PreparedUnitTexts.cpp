@@ -23,27 +23,33 @@ uint8_t roleMaskOf(DocumentSearch::Scope scope)
     return 0;
 }
 
-// Gives a list controller the prepared answer whole; asked object by object, the plain filter.
+// Gives a list controller the prepared answer whole, narrowed by `within`; asked object by
+// object, the plain filter and `within`.
 class PreparedFilter final : public CustomPredicate
 {
 public:
-    PreparedFilter(PreparedUnitTexts *texts, DocumentSearch::Scope scope, QString term, TextCompare::Options options)
+    PreparedFilter(PreparedUnitTexts *texts, DocumentSearch::Scope scope, QString term, TextCompare::Options options,
+                   Predicate within)
         : m_texts(texts)
         , m_scope(scope)
         , m_term(std::move(term))
         , m_options(options)
         , m_plain(DocumentSearch::searchFieldPredicate(scope, m_term, options))
+        , m_within(std::move(within))
     {
     }
     bool evaluate(const void *object, const KeyValueAccess &access) const override
     {
-        return m_plain.evaluate(object, access);
+        return m_plain.evaluate(object, access) && m_within.evaluate(object, access);
     }
-    std::optional<QList<void *>> filtered(const QList<void *> &objects, const KeyValueAccess &) const override
+    std::optional<QList<void *>> filtered(const QList<void *> &objects, const KeyValueAccess &access) const override
     {
         if (!m_texts)
             return std::nullopt;
-        return m_texts->unitsPassing(objects, m_scope, m_term, m_options);
+        std::optional<QList<void *>> found = m_texts->unitsPassing(objects, m_scope, m_term, m_options);
+        if (found && !m_within.acceptsEverything())
+            return m_within.filtered(*found, access);
+        return found;
     }
 
 private:
@@ -52,6 +58,7 @@ private:
     QString m_term;
     TextCompare::Options m_options;
     Predicate m_plain;
+    Predicate m_within;
 };
 
 const TMXModelObject_TU *unitOfRecord(const TMXModelObject *record)
@@ -80,11 +87,11 @@ PreparedUnitTexts::PreparedUnitTexts(RecordStore *store, QObject *parent)
 PreparedUnitTexts::~PreparedUnitTexts() = default;
 
 Predicate PreparedUnitTexts::searchFieldPredicate(DocumentSearch::Scope scope, const QString &term,
-                                                  TextCompare::Options options)
+                                                  TextCompare::Options options, const Predicate &within)
 {
     if (term.isEmpty())
-        return {};
-    return Predicate::custom(std::make_shared<PreparedFilter>(this, scope, term, options));
+        return within;
+    return Predicate::custom(std::make_shared<PreparedFilter>(this, scope, term, options, within));
 }
 
 void PreparedUnitTexts::drop()
@@ -215,10 +222,11 @@ std::optional<QList<void *>> PreparedUnitTexts::unitsPassing(const QList<void *>
         while (next < count && m_units[next] != object && m_gone.contains(m_units[next]))
             ++next;
         std::optional<uint32_t> position;
-        if (next < count && m_units[next] == object)
+        if (next < count && m_units[next] == object) {
             position = uint32_t(next++);
-        else
-            position = positionOf(object);
+        } else if ((position = positionOf(object)) && *position >= next) {
+            next = *position + 1; // in step again past units not heard of as gone yet
+        }
         if (position ? isFound(*position) : plain.evaluate(object, access))
             passing.append(object);
     }

@@ -37,9 +37,11 @@ public:
     explicit PreparedUnitTexts(RecordStore *store, QObject *parent = nullptr);
     ~PreparedUnitTexts() override;
 
-    // The search field's filter: a list controller gets its answer whole from the prepared
-    // texts; asked unit by unit, or once this is gone, it answers as the plain filter.
-    Predicate searchFieldPredicate(DocumentSearch::Scope scope, const QString &term, TextCompare::Options options);
+    // The search field's filter, of the units that `within` accepts too: a list controller gets
+    // its answer whole from the prepared texts (`within` asked of their hits alone); asked unit
+    // by unit, or once this is gone, it answers as the plain filter.
+    Predicate searchFieldPredicate(DocumentSearch::Scope scope, const QString &term, TextCompare::Options options,
+                                   const Predicate &within = {});
     // The units of `among` (units of the store) that pass, in its order; none when `among`
     // holds other records.
     std::optional<QList<void *>> unitsPassing(const QList<void *> &among, DocumentSearch::Scope scope,

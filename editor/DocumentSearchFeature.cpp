@@ -246,20 +246,18 @@ void DocumentSearchFeature::reselect()
 
 void DocumentSearchFeature::applyFilter()
 {
-    Predicate filter;
+    const Predicate languages =
+        languageFilterIsOn() ? languageFilterPredicate(m_window->document()->existingTMXheader()) : Predicate();
+    Predicate filter = languages;
     Highlight highlight;
     const QString term = m_field->text();
     if (!term.isEmpty() && m_prepared) {
-        filter = m_prepared->searchFieldPredicate(m_scope, term, m_options);
+        filter = m_prepared->searchFieldPredicate(m_scope, term, m_options, languages);
         highlight = Highlight::ofSearchField(m_scope, term, m_options);
     } else if (m_advancedSearchApplies) {
         const QVariantMap settings = m_panel->settings();
-        filter = advancedSearchPredicate(settings);
+        filter = Predicate::allOf({advancedSearchPredicate(settings), languages});
         highlight = Highlight::ofAdvancedSearch(settings);
-    }
-    if (languageFilterIsOn()) {
-        const Predicate languages = languageFilterPredicate(m_window->document()->existingTMXheader());
-        filter = filter.acceptsEverything() ? languages : Predicate::allOf({filter, languages});
     }
     m_highlight = highlight;
     m_sourceCells->setHighlight(highlight);

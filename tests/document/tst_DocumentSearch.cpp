@@ -364,6 +364,13 @@ void tst_DocumentSearch::searchField()
             oneByOne << tu->value(u"tuid").toString();
     }
     QCOMPARE(oneByOne, expected);
+    // Narrowed by another filter, asked of the hits alone.
+    const Predicate french = languageFilterPredicate(QStringLiteral("fr"), QString());
+    const Predicate narrowed = prepared.searchFieldPredicate(Scope(scope), term, TextCompare::Options(options), french);
+    const QStringList inFrench = fixture.passing(
+        Predicate::allOf({searchFieldPredicate(Scope(scope), term, TextCompare::Options(options)), french}));
+    QCOMPARE(fixture.passing(narrowed), inFrench);
+    QCOMPARE(inFrench.isEmpty(), !expected.contains(QStringLiteral("4")));
 }
 
 // Edits, insertions, deletions and a new source language after the texts were prepared: the
