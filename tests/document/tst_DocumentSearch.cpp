@@ -409,6 +409,12 @@ void tst_DocumentSearch::preparedTextsFollowEdits()
     fixture.units.removeAt(1);
     QCOMPARE(search(QStringLiteral("haus")), ids("5"));
 
+    QCOMPARE(search(QStringLiteral("aufhören")), ids("3"));
+    fixture.store.deleteRecord(fixture.units[1]->tuvs().last());
+    QCOMPARE(search(QStringLiteral("aufhören")), ids(""));
+    fixture.store.processPendingChanges();
+    QCOMPARE(search(QStringLiteral("aufhören")), ids(""));
+
     fixture.header->setSourceLanguage(QStringLiteral("fr"));
     QCOMPARE(search(QStringLiteral("crème"), Scope::Source), ids("4"));
     QCOMPARE(search(QStringLiteral("house"), Scope::Source), ids(""));
