@@ -7,7 +7,7 @@
 //   clear     removing the filter.
 //
 // Each figure is the list controller's whole arrangement: filter, selection and signals. With
-// --window, the same file in a document window instead (offscreen unless a platform is set): the
+// --window, the same file in a document window instead (either offscreen unless a platform is set): the
 // search field typed into, the figure being the time until the window has shown the result
 // (filter, table model, repaint), as the user sees it.
 //
@@ -157,7 +157,7 @@ int benchWindow(const QString &path)
 int main(int argc, char *argv[])
 {
     const bool inWindow = std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "--window") == 0; });
-    if (inWindow && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
