@@ -7,6 +7,7 @@
 #include <store/TMXModelObject_TUV.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 // A good part of all units changed: preparing anew is cheaper than testing them one by one.
@@ -98,14 +99,18 @@ void PreparedUnitTexts::drop()
 {
     m_units = {};
     m_firstText = {};
-    m_unitOfText = {};
-    m_roles = {};
+    m_groupOfText = {};
+    m_groups.clear();
     m_haveRoles = false;
-    m_folds.clear();
     m_changed.clear();
     m_gone.clear();
     m_positions.clear();
     m_found = {};
+}
+
+bool PreparedUnitTexts::isPrepared(TextCompare::Options options) const
+{
+    return std::any_of(m_groups.begin(), m_groups.end(), [options](const Group &g) { return g.folds.count(options); });
 }
 
 // Takes the list's units as the ones to prepare, when nothing is prepared or too much changed.
@@ -127,62 +132,111 @@ bool PreparedUnitTexts::adopt(const QList<void *> &among)
     drop();
     m_units = std::move(units);
     m_firstText.reserve(m_units.size() + 1);
+    QHash<QString, uint16_t> groupOfCode;
     for (size_t i = 0; i < m_units.size(); ++i) {
-        m_firstText.push_back(uint32_t(m_unitOfText.size()));
-        for (qsizetype k = 0; k < m_units[i]->tuvs().size(); ++k)
-            m_unitOfText.push_back(uint32_t(i));
+        m_firstText.push_back(uint32_t(m_groupOfText.size()));
+        for (const TMXModelObject_TUV *tuv : m_units[i]->tuvs()) {
+            auto it = groupOfCode.constFind(tuv->xml__lang());
+            if (it == groupOfCode.cend()) {
+                if (m_groups.size() > UINT16_MAX)
+                    return false;
+                it = groupOfCode.insert(tuv->xml__lang(), uint16_t(m_groups.size()));
+                m_groups.emplace_back();
+            }
+            m_groupOfText.push_back(*it);
+            m_groups[*it].unitOfText.push_back(uint32_t(i));
+        }
     }
-    m_firstText.push_back(uint32_t(m_unitOfText.size()));
+    m_firstText.push_back(uint32_t(m_groupOfText.size()));
     return true;
 }
 
-void PreparedUnitTexts::ensureFolds(TextCompare::Options options)
+// The groups a search in texts of these roles reads; all for none.
+std::vector<size_t> PreparedUnitTexts::groupsFor(uint8_t roles) const
 {
-    if (isPrepared(options))
-        return;
-    FoldedTexts texts(options);
+    std::vector<size_t> groups;
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        if (!roles || (m_groups[g].rolesHeld & roles))
+            groups.push_back(g);
+    }
+    return groups;
+}
+
+// One text per place taken at adoption; a unit changed since keeps its places, now never read.
+void PreparedUnitTexts::foldGroup(size_t group, FoldedTexts &texts) const
+{
     for (size_t i = 0; i < m_units.size(); ++i) {
-        // A unit changed since its place was taken keeps its count of texts, now never read.
         const auto &tuvs = m_units[i]->tuvs();
-        const uint32_t count = m_firstText[i + 1] - m_firstText[i];
-        for (uint32_t k = 0; k < count; ++k)
-            texts.append(k < uint32_t(tuvs.size()) ? tuvs[k]->segView() : QStringView());
+        for (uint32_t t = m_firstText[i], k = 0; t < m_firstText[i + 1]; ++t, ++k) {
+            if (m_groupOfText[t] == group)
+                texts.append(k < uint32_t(tuvs.size()) && !m_changed.contains(m_units[i]) ? tuvs[k]->segView() : QStringView());
+        }
     }
     texts.squeeze();
-    m_folds.emplace(options, std::move(texts));
+}
+
+// The groups fold on threads of their own; the records do not change while this thread waits.
+void PreparedUnitTexts::ensureFolds(const std::vector<size_t> &groups, TextCompare::Options options)
+{
+    std::vector<std::pair<size_t, FoldedTexts>> made;
+    for (const size_t g : groups) {
+        if (!m_groups[g].folds.count(options))
+            made.emplace_back(g, FoldedTexts(options));
+    }
+    std::vector<std::thread> workers;
+    for (auto &[group, texts] : made)
+        workers.emplace_back([this, group = group, &texts = texts] { foldGroup(group, texts); });
+    for (std::thread &worker : workers)
+        worker.join();
+    for (auto &[group, texts] : made)
+        m_groups[group].folds.emplace(options, std::move(texts));
 }
 
 void PreparedUnitTexts::ensureRoles()
 {
     if (m_haveRoles)
         return;
-    m_roles.assign(m_unitOfText.size(), 0);
+    for (Group &group : m_groups) {
+        group.roles.assign(group.unitOfText.size(), 0);
+        group.rolesHeld = 0;
+    }
+    std::vector<uint32_t> next(m_groups.size(), 0); // the place in its group of each text in turn
     for (size_t i = 0; i < m_units.size(); ++i) {
         const TMXModelObject_TU *tu = m_units[i];
-        if (tu->isFault() || m_changed.contains(tu))
-            continue;
-        const TMXModelObject_TUV *source = tu->sourceLanguageTuv();
-        const TMXModelObject_TUV *target = tu->targetLanguageTuv();
-        const auto &tuvs = tu->tuvs();
-        for (uint32_t t = m_firstText[i], k = 0; t < m_firstText[i + 1] && k < uint32_t(tuvs.size()); ++t, ++k)
-            m_roles[t] = uint8_t((tuvs[k] == source ? SourceRole : 0) | (tuvs[k] == target ? TargetRole : 0));
+        const bool unchanged = !tu->isFault() && !m_changed.contains(tu);
+        const TMXModelObject_TUV *source = unchanged ? tu->sourceLanguageTuv() : nullptr;
+        const TMXModelObject_TUV *target = unchanged ? tu->targetLanguageTuv() : nullptr;
+        for (uint32_t t = m_firstText[i], k = 0; t < m_firstText[i + 1]; ++t, ++k) {
+            Group &group = m_groups[m_groupOfText[t]];
+            const uint32_t place = next[m_groupOfText[t]]++;
+            if (!unchanged || k >= uint32_t(tu->tuvs().size()))
+                continue;
+            const TMXModelObject_TUV *tuv = tu->tuvs()[k];
+            const uint8_t role = uint8_t((tuv == source ? SourceRole : 0) | (tuv == target ? TargetRole : 0));
+            group.roles[place] = role;
+            group.rolesHeld |= role;
+        }
     }
     m_haveRoles = true;
 }
 
 void PreparedUnitTexts::markFound(DocumentSearch::Scope scope, const QString &term, TextCompare::Options options)
 {
-    ensureFolds(options);
     const uint8_t roles = roleMaskOf(scope);
     if (roles)
         ensureRoles();
+    const std::vector<size_t> groups = groupsFor(roles);
+    ensureFolds(groups, options);
     m_found.assign((m_units.size() + 63) / 64, 0);
-    m_folds.at(options).forEachContaining(term, [&](qsizetype text, qsizetype) {
-        if (!roles || (m_roles[size_t(text)] & roles)) {
-            const uint32_t unit = m_unitOfText[size_t(text)];
-            m_found[unit >> 6] |= uint64_t(1) << (unit & 63);
-        }
-    });
+    for (const size_t g : groups) {
+        const Group &group = m_groups[g];
+        group.folds.at(options).forEachContaining(term, [&](qsizetype text, qsizetype) {
+            if (!roles || (group.roles[size_t(text)] & roles)) {
+                const uint32_t unit = group.unitOfText[size_t(text)];
+                m_found[unit >> 6] |= uint64_t(1) << (unit & 63);
+            }
+        });
+    }
 }
 
 std::optional<uint32_t> PreparedUnitTexts::positionOf(const void *unit)
@@ -278,9 +332,12 @@ void PreparedUnitTexts::storeChanged(const QList<TMXModelObject *> &inserted, co
 
 qsizetype PreparedUnitTexts::memoryBytes() const
 {
-    size_t bytes = m_units.capacity() * sizeof(void *) + (m_firstText.capacity() + m_unitOfText.capacity()) * sizeof(uint32_t)
-        + m_roles.capacity() + m_found.capacity() * sizeof(uint64_t);
-    for (const auto &[options, texts] : m_folds)
-        bytes += size_t(texts.memoryBytes());
+    size_t bytes = m_units.capacity() * sizeof(void *) + m_firstText.capacity() * sizeof(uint32_t)
+        + m_groupOfText.capacity() * sizeof(uint16_t) + m_found.capacity() * sizeof(uint64_t);
+    for (const Group &group : m_groups) {
+        bytes += group.unitOfText.capacity() * sizeof(uint32_t) + group.roles.capacity();
+        for (const auto &[options, texts] : group.folds)
+            bytes += size_t(texts.memoryBytes());
+    }
     return qsizetype(bytes);
 }
