@@ -2,6 +2,7 @@
 
 #include "ClipboardCommands.h"
 #include "CommandSupport.h"
+#include "DocumentSearchFeature.h"
 #include "DocumentWindow.h"
 #include "EditingCommands.h"
 
@@ -25,5 +26,6 @@ void installDocumentFeatures(DocumentWindow *window)
     CommandSupport::mirrorSelections(window);
     new ClipboardCommands(window); // first in the Edit menu, after undo and redo
     new EditingCommands(window);
+    new DocumentSearchFeature(window);
     hideEmptyMenus(window);
 }
