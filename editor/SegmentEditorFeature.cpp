@@ -1,0 +1,73 @@
+#include "SegmentEditorFeature.h"
+
+#include "DocumentWindow.h"
+
+#include <document/TMXDocument.h>
+#include <store/TMXModelObject_TUV.h>
+#include <widgets/SegmentTextView.h>
+
+#include <foundation/ListController.h>
+#include <foundation/UndoManager.h>
+
+SegmentEditorFeature::SegmentEditorFeature(DocumentWindow *window)
+    : QObject(window)
+    , m_window(window)
+    , m_view(new SegmentTextView(window))
+{
+    m_view->setObjectName(QStringLiteral("segmentTextView"));
+    m_view->setPlaceholderText(tr("Select one variant to edit its text."));
+    window->addPaneBelowVariants(m_view);
+    ListController *variants = window->variantsController();
+    connect(variants, &ListController::selectionChanged, this, &SegmentEditorFeature::showSelectedVariant);
+    connect(variants, &ListController::objectChanged, this, &SegmentEditorFeature::variantChanged);
+    TMXDocument *document = window->document();
+    connect(document, &TMXDocument::storeChanged, this, [this] {
+        m_variant = nullptr; // the store's records are gone
+        showSelectedVariant();
+    });
+    connect(document, &TMXDocument::isImportingChanged, this, &SegmentEditorFeature::updateEditable);
+    connect(m_view, &SegmentTextView::segmentEdited, this, &SegmentEditorFeature::writeEdit);
+    showSelectedVariant();
+}
+
+SegmentEditorFeature::~SegmentEditorFeature() = default;
+
+void SegmentEditorFeature::showSelectedVariant()
+{
+    const ListController::Objects selected = m_window->variantsController()->selectedObjects();
+    auto *variant = selected.size() == 1 ? static_cast<TMXModelObject_TUV *>(selected.first()) : nullptr;
+    if (variant == m_variant && variant)
+        return; // the same variant shown again: its changes come as changes of it
+    m_variant = variant;
+    showVariant();
+}
+
+void SegmentEditorFeature::showVariant()
+{
+    m_view->setSegment(m_variant ? m_variant->segText() : TMXSegmentText());
+    updateEditable();
+}
+
+void SegmentEditorFeature::variantChanged(void *object)
+{
+    if (object == m_variant && !m_writing)
+        showVariant();
+}
+
+void SegmentEditorFeature::updateEditable()
+{
+    m_view->setReadOnly(!m_variant || !m_window->document()->canChangeRecords());
+}
+
+void SegmentEditorFeature::writeEdit(const QString &actionName)
+{
+    if (!m_variant || !m_window->document()->canChangeRecords())
+        return;
+    UndoManager *undo = m_window->document()->undoManager();
+    m_writing = true;
+    undo->beginUndoGrouping();
+    m_variant->setSegText(m_view->segment());
+    undo->setActionName(actionName);
+    undo->endUndoGrouping();
+    m_writing = false;
+}

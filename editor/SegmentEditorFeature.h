@@ -1,0 +1,40 @@
+#pragma once
+
+#include <editor/editor_export.h>
+
+#include <QObject>
+
+class DocumentWindow;
+class SegmentTextView;
+class TMXModelObject_TUV;
+
+/*
+ * The editor of the selected variant's segment below the document's tables: its text with tag
+ * tokens (SegmentTextView). Each edit there is written to the variant on the observed path as
+ * one named undo step (typing, paste, tag edit); a change of the variant from anywhere else
+ * (undo, the tables, other commands) shows in the editor. Nothing can be edited while the file
+ * is read, nor without one variant selected.
+ */
+class TARVEL_EDITOR_EXPORT SegmentEditorFeature final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SegmentEditorFeature)
+public:
+    explicit SegmentEditorFeature(DocumentWindow *window);
+    ~SegmentEditorFeature() override;
+
+    SegmentTextView *view() const { return m_view; }
+    TMXModelObject_TUV *variant() const { return m_variant; }
+
+private:
+    void showSelectedVariant();
+    void showVariant();
+    void variantChanged(void *object);
+    void writeEdit(const QString &actionName);
+    void updateEditable();
+
+    DocumentWindow *m_window;
+    SegmentTextView *m_view;
+    TMXModelObject_TUV *m_variant = nullptr;
+    bool m_writing = false;
+};
