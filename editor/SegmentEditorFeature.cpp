@@ -5,6 +5,8 @@
 #include <document/TMXDocument.h>
 #include <store/TMXModelObject_TUV.h>
 #include <widgets/SegmentTextView.h>
+#include <widgets/SegmentTokenDelegate.h>
+#include <widgets/TextWrappingTable.h>
 
 #include <foundation/ListController.h>
 #include <foundation/UndoManager.h>
@@ -17,6 +19,9 @@ SegmentEditorFeature::SegmentEditorFeature(DocumentWindow *window)
     m_view->setObjectName(QStringLiteral("segmentTextView"));
     m_view->setPlaceholderText(tr("Select one variant to edit its text."));
     window->addPaneBelowVariants(m_view);
+    // Column delegates set by other features take precedence over these.
+    window->unitsTable()->setItemDelegate(new SegmentTokenDelegate(window->unitsTable()));
+    window->variantsTable()->setItemDelegate(new SegmentTokenDelegate(window->variantsTable()));
     ListController *variants = window->variantsController();
     connect(variants, &ListController::selectionChanged, this, &SegmentEditorFeature::showSelectedVariant);
     connect(variants, &ListController::objectChanged, this, &SegmentEditorFeature::variantChanged);

@@ -10,7 +10,7 @@ class TMXModelObject_TUV;
 
 /*
  * The editor of the selected variant's segment below the document's tables: its text with tag
- * tokens (SegmentTextView). Each edit there is written to the variant on the observed path as
+ * tokens (SegmentTextView); the tables show tokens too (SegmentTokenDelegate). Each edit there is written to the variant on the observed path as
  * one named undo step (typing, paste, tag edit); a change of the variant from anywhere else
  * (undo, the tables, other commands) shows in the editor. Nothing can be edited while the file
  * is read, nor without one variant selected.

@@ -1,5 +1,7 @@
 #include "HighlightedSearchTermTransformer.h"
 
+#include "SegmentTokens.h"
+
 #include <lookup/HighlightSearchTermHelper.h>
 #include <lookup/SearchTermHighlightStyle.h>
 
@@ -35,9 +37,15 @@ StyledString HighlightedSearchTermTransformer::highlightedString(const QString &
     QTextCharFormat base;
     base.setFont(font);
     base.setForeground(white);
+    const auto inShownText = [&](QList<TextRange> ranges) {
+        for (TextRange &range : ranges)
+            range = SegmentTokens::cellRange(text, range);
+        return ranges;
+    };
     // The null rectangle: nothing is cut.
-    return HighlightSearchTermHelper::string(StyledString(text, base), white, m_highlighter.matchRanges(text, m_side),
-                                             m_highlighter.wholeTermRanges(text, m_side),
+    return HighlightSearchTermHelper::string(SegmentTokens::cellString(text, base), white,
+                                             inShownText(m_highlighter.matchRanges(text, m_side)),
+                                             inShownText(m_highlighter.wholeTermRanges(text, m_side)),
                                              SearchTermHighlightStyle::searchTermColor(),
                                              SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
                                              SearchTermHighlightStyle::boldSearchTerms(), true, QRectF());

@@ -190,6 +190,7 @@ StyledString HighlightingDelegate::highlighted(const QString &line, const QStrin
     format.setForeground(QColor::fromRgba(kTextColor));
     StyledString plain = SegmentTokens::cellString(line, format);
     QTextCharFormat label;
+    label.setFont(SegmentTokenPainter::labelFont(font));
     label.setForeground(SegmentTokenPainter::labelColor(QApplication::palette(), false));
     for (const TextRange &token : SegmentTokens::tokenRanges(plain))
         plain.mergeFormat(token, label);

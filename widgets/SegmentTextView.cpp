@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -26,6 +27,7 @@ SegmentTextView::SegmentTextView(QWidget *parent)
         applyEditorFont();
         setSegment(segment());
     });
+    connect(document(), &QTextDocument::contentsChange, this, &SegmentTextView::keepTokensApart);
     connect(document(), &QTextDocument::contentsChanged, this, &SegmentTextView::contentsChanged);
     connect(this, &QTextEdit::currentCharFormatChanged, this, &SegmentTextView::keepTextFormat);
 }
@@ -72,11 +74,31 @@ void SegmentTextView::contentsChanged()
     Q_EMIT segmentEdited(name);
 }
 
-// Text typed next to a token would take the token's format and become tokens itself.
+// Text typed next to a token would take the token's format and become tokens itself. With a
+// selection the format would go onto the selected tokens instead: then `keepTokensApart` mends it.
 void SegmentTextView::keepTextFormat(const QTextCharFormat &format)
 {
-    if (SegmentTokens::markupOf(format))
+    if (SegmentTokens::markupOf(format) && !textCursor().hasSelection())
         setCurrentCharFormat(m_textFormat);
+}
+
+// Characters that came in with a token's format but are not a token's own are text.
+void SegmentTextView::keepTokensApart(int position, int, int added)
+{
+    if (m_settingSegment || added == 0)
+        return;
+    QTextCursor cursor(document());
+    const int end = std::min(position + added, document()->characterCount() - 1);
+    for (int at = position; at < end; ++at) {
+        if (document()->characterAt(at) == QChar(0xFFFC))
+            continue;
+        cursor.setPosition(at + 1);
+        if (!SegmentTokens::markupOf(cursor.charFormat()))
+            continue;
+        cursor.setPosition(at, QTextCursor::KeepAnchor);
+        const QScopedValueRollback<bool> mending(m_settingSegment, true);
+        cursor.setCharFormat(m_textFormat);
+    }
 }
 
 int SegmentTextView::tokenPositionAt(const QPoint &viewportPoint) const

@@ -58,6 +58,7 @@ protected:
 private:
     void contentsChanged();
     void keepTextFormat(const QTextCharFormat &format);
+    void keepTokensApart(int position, int removed, int added);
     void applyEditorFont();
 
     TagEditor m_tagEditor;

@@ -161,8 +161,6 @@ TMXSegmentText SegmentTokens::segment(const QTextDocument *document, int from, i
 {
     TMXSegmentText out;
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        if (block.position() > from)
-            out.appendText(lineBreakOf(block));
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int start = std::max(fragment.position(), from);
@@ -177,6 +175,9 @@ TMXSegmentText SegmentTokens::segment(const QTextDocument *document, int from, i
             for (int i = start; i < end; ++i)
                 out.append(*markup); // one token per character of the fragment
         }
+        const int separator = block.position() + block.length() - 1; // the break after the block
+        if (separator >= from && separator < to && block.next().isValid())
+            out.appendText(lineBreakOf(block.next()));
     }
     return out;
 }
@@ -242,7 +243,6 @@ StyledString SegmentTokens::cellString(const QString &text, const QTextCharForma
     StyledString shown(cellText(text), base);
     if (shown.length() == text.size() && !text.contains(u'<'))
         return shown;
-    const QFont labelFont = SegmentTokenPainter::labelFont(base.font());
     int number = 0;
     for (const CellPiece &piece : cellPieces(text, segment)) {
         if (!piece.isToken)
@@ -250,7 +250,6 @@ StyledString SegmentTokens::cellString(const QString &text, const QTextCharForma
         QTextCharFormat token;
         token.setProperty(MarkupProperty, piece.text.toString());
         token.setProperty(TokenNumberProperty, number++); // neighbouring tokens stay apart
-        token.setFont(labelFont);
         shown.mergeFormat({piece.shownAt, piece.shownLength}, token);
     }
     return shown;
