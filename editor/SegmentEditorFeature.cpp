@@ -3,6 +3,7 @@
 #include "DocumentWindow.h"
 
 #include <document/TMXDocument.h>
+#include <store/RecordStore.h>
 #include <store/TMXModelObject_TUV.h>
 #include <widgets/SegmentTextView.h>
 #include <widgets/SegmentTokenDelegate.h>
@@ -24,10 +25,11 @@ SegmentEditorFeature::SegmentEditorFeature(DocumentWindow *window)
     window->variantsTable()->setItemDelegate(new SegmentTokenDelegate(window->variantsTable()));
     ListController *variants = window->variantsController();
     connect(variants, &ListController::selectionChanged, this, &SegmentEditorFeature::showSelectedVariant);
-    connect(variants, &ListController::objectChanged, this, &SegmentEditorFeature::variantChanged);
     TMXDocument *document = window->document();
-    connect(document, &TMXDocument::storeChanged, this, [this] {
-        m_variant = nullptr; // the store's records are gone
+    followStore(document->store());
+    connect(document, &TMXDocument::storeChanged, this, [this](RecordStore *store) {
+        m_variant = nullptr; // the old store's records are gone
+        followStore(store);
         showSelectedVariant();
     });
     connect(document, &TMXDocument::isImportingChanged, this, &SegmentEditorFeature::updateEditable);
@@ -53,10 +55,24 @@ void SegmentEditorFeature::showVariant()
     updateEditable();
 }
 
-void SegmentEditorFeature::variantChanged(void *object)
+void SegmentEditorFeature::followStore(RecordStore *store)
 {
-    if (object == m_variant && !m_writing)
-        showVariant();
+    disconnect(m_storeConnection);
+    disconnect(m_deletionConnection);
+    if (!store)
+        return;
+    m_storeConnection = connect(store, &RecordStore::recordDidChange, this,
+                                [this](TMXModelObject *record, const QString &key) {
+                                    if (record == m_variant && key == u"segValue" && !m_writing)
+                                        showVariant();
+                                });
+    m_deletionConnection = connect(store, &RecordStore::objectsDidChange, this,
+                                   [this](const auto &, const auto &, const QList<TMXModelObject *> &deleted) {
+                                       if (m_variant && deleted.contains(m_variant)) {
+                                           m_variant = nullptr;
+                                           showVariant();
+                                       }
+                                   });
 }
 
 void SegmentEditorFeature::updateEditable()

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class DocumentWindow;
+class RecordStore;
 class SegmentTextView;
 class TMXModelObject_TUV;
 
@@ -29,7 +30,7 @@ public:
 private:
     void showSelectedVariant();
     void showVariant();
-    void variantChanged(void *object);
+    void followStore(RecordStore *store);
     void writeEdit(const QString &actionName);
     void updateEditable();
 
@@ -37,4 +38,6 @@ private:
     SegmentTextView *m_view;
     TMXModelObject_TUV *m_variant = nullptr;
     bool m_writing = false;
+    QMetaObject::Connection m_storeConnection;
+    QMetaObject::Connection m_deletionConnection;
 };
