@@ -3,13 +3,18 @@
 #include "DocumentWindow.h"
 
 #include <document/TMXDocument.h>
+#include <store/RecordListController.h>
 #include <store/RecordStore.h>
+#include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <widgets/SegmentTextView.h>
 #include <widgets/SegmentTokenDelegate.h>
 #include <widgets/TextWrappingTable.h>
 
 #include <foundation/ListController.h>
+
+#include <QAction>
+#include <QMenu>
 #include <foundation/UndoManager.h>
 
 SegmentEditorFeature::SegmentEditorFeature(DocumentWindow *window)
@@ -25,6 +30,12 @@ SegmentEditorFeature::SegmentEditorFeature(DocumentWindow *window)
     window->variantsTable()->setItemDelegate(new SegmentTokenDelegate(window->variantsTable()));
     ListController *variants = window->variantsController();
     connect(variants, &ListController::selectionChanged, this, &SegmentEditorFeature::showSelectedVariant);
+    followUnits(window->unitsController());
+    connect(window, &DocumentWindow::unitsControllerChanged, this, &SegmentEditorFeature::followUnits);
+    QAction *focus = window->menu(DocumentWindow::Menu::Edit)->addAction(tr("Edit Segment Text"));
+    focus->setObjectName(QStringLiteral("editSegmentTextAction"));
+    focus->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(focus, &QAction::triggered, m_view, [this] { m_view->setFocus(Qt::ShortcutFocusReason); });
     TMXDocument *document = window->document();
     followStore(document->store());
     connect(document, &TMXDocument::storeChanged, this, [this](RecordStore *store) {
@@ -39,10 +50,32 @@ SegmentEditorFeature::SegmentEditorFeature(DocumentWindow *window)
 
 SegmentEditorFeature::~SegmentEditorFeature() = default;
 
+void SegmentEditorFeature::followUnits(RecordListController *units)
+{
+    disconnect(m_unitsConnection);
+    if (units)
+        m_unitsConnection = connect(units, &ListController::selectionChanged, this, &SegmentEditorFeature::showSelectedVariant);
+}
+
+// The selected variant; with none selected, the source variant of the one selected unit.
+TMXModelObject_TUV *SegmentEditorFeature::variantToShow() const
+{
+    const ListController::Objects variants = m_window->variantsController()->selectedObjects();
+    if (variants.size() == 1)
+        return static_cast<TMXModelObject_TUV *>(variants.first());
+    const RecordListController *units = m_window->unitsController();
+    const QList<TMXModelObject *> selected = units ? units->selectedRecords() : QList<TMXModelObject *>();
+    if (!variants.isEmpty() || selected.size() != 1)
+        return nullptr;
+    const auto *unit = static_cast<const TMXModelObject_TU *>(selected.first());
+    if (TMXModelObject_TUV *source = unit->sourceLanguageTuv())
+        return source;
+    return unit->tuvs().empty() ? nullptr : *unit->tuvs().begin();
+}
+
 void SegmentEditorFeature::showSelectedVariant()
 {
-    const ListController::Objects selected = m_window->variantsController()->selectedObjects();
-    auto *variant = selected.size() == 1 ? static_cast<TMXModelObject_TUV *>(selected.first()) : nullptr;
+    TMXModelObject_TUV *variant = variantToShow();
     if (variant == m_variant && variant)
         return; // the same variant shown again: its changes come as changes of it
     m_variant = variant;

@@ -5,13 +5,15 @@
 #include <QObject>
 
 class DocumentWindow;
+class RecordListController;
 class RecordStore;
 class SegmentTextView;
 class TMXModelObject_TUV;
 
 /*
- * The editor of the selected variant's segment below the document's tables: its text with tag
- * tokens (SegmentTextView); the tables show tokens too (SegmentTokenDelegate). Each edit there is written to the variant on the observed path as
+ * The editor of the selected variant's segment below the document's tables (the selected unit's
+ * source variant while no variant is selected): its text with tag tokens (SegmentTextView),
+ * focused by Edit Segment Text; the tables show tokens too (SegmentTokenDelegate). Each edit there is written to the variant on the observed path as
  * one named undo step (typing, paste, tag edit); a change of the variant from anywhere else
  * (undo, the tables, other commands) shows in the editor. Nothing can be edited while the file
  * is read, nor without one variant selected.
@@ -31,6 +33,8 @@ private:
     void showSelectedVariant();
     void showVariant();
     void followStore(RecordStore *store);
+    void followUnits(RecordListController *units);
+    TMXModelObject_TUV *variantToShow() const;
     void writeEdit(const QString &actionName);
     void updateEditable();
 
@@ -40,4 +44,5 @@ private:
     bool m_writing = false;
     QMetaObject::Connection m_storeConnection;
     QMetaObject::Connection m_deletionConnection;
+    QMetaObject::Connection m_unitsConnection;
 };
