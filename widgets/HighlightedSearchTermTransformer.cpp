@@ -42,13 +42,13 @@ StyledString HighlightedSearchTermTransformer::highlightedString(const QString &
             range = SegmentTokens::cellRange(text, range);
         return ranges;
     };
-    // The null rectangle: nothing is cut.
-    return HighlightSearchTermHelper::string(SegmentTokens::cellString(text, base), white,
-                                             inShownText(m_highlighter.matchRanges(text, m_side)),
-                                             inShownText(m_highlighter.wholeTermRanges(text, m_side)),
-                                             SearchTermHighlightStyle::searchTermColor(),
-                                             SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
-                                             SearchTermHighlightStyle::boldSearchTerms(), true, QRectF());
+    const StyledString cell = SegmentTokens::cellString(text, base);
+    const StyledString marked = HighlightSearchTermHelper::string(
+        cell, white, inShownText(m_highlighter.matchRanges(text, m_side)),
+        inShownText(m_highlighter.wholeTermRanges(text, m_side)), SearchTermHighlightStyle::searchTermColor(),
+        SearchTermHighlightStyle::exactSearchTermColor(), QColor(), SearchTermHighlightStyle::boldSearchTerms(), true,
+        QRectF()); // the null rectangle: nothing is cut
+    return SegmentTokens::withTokensOf(cell, marked);
 }
 
 QVariant HighlightedSearchTermTransformer::transformedValue(const QVariant &value) const

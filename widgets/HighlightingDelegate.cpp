@@ -198,10 +198,11 @@ StyledString HighlightingDelegate::highlighted(const QString &line, const QStrin
     if (matches.isEmpty())
         return plain;
     const QRectF cell(0, 0, width, QFontMetricsF(font).height());
-    return HighlightSearchTermHelper::string(plain, QColor(), matches, inCell(line, m_highlighter.wholeTermRanges(text, m_side)),
-                                             SearchTermHighlightStyle::searchTermColor(),
-                                             SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
-                                             SearchTermHighlightStyle::boldSearchTerms(), true, cell, &lineWidth);
+    const StyledString marked = HighlightSearchTermHelper::string(
+        plain, QColor(), matches, inCell(line, m_highlighter.wholeTermRanges(text, m_side)),
+        SearchTermHighlightStyle::searchTermColor(), SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
+        SearchTermHighlightStyle::boldSearchTerms(), true, cell, &lineWidth);
+    return SegmentTokens::withTokensOf(plain, marked);
 }
 
 void HighlightingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -296,3 +296,19 @@ QList<TextRange> SegmentTokens::tokenRanges(const StyledString &s)
     }
     return ranges;
 }
+
+StyledString SegmentTokens::withTokensOf(const StyledString &cell, StyledString marked)
+{
+    const qsizetype cut = cell.length() - marked.length(); // the front that gave way to one character
+    const qsizetype kept = cut > 0 ? 1 : 0;
+    for (const TextRange &token : tokenRanges(cell)) {
+        const qsizetype location = token.location - cut;
+        if (location < kept)
+            continue;
+        for (const QTextLayout::FormatRange &run : cell.formats()) {
+            if (run.start >= token.location && run.start < token.end())
+                marked.mergeFormat({run.start - cut, run.length}, run.format);
+        }
+    }
+    return marked;
+}

@@ -72,4 +72,7 @@ public:
     static bool isTokenFormat(const QTextCharFormat &format);
     // The runs of `s` that are tokens, in order.
     static QList<TextRange> tokenRanges(const StyledString &s);
+    // `marked` (made from `cell` by marks that keep one format under the text, and perhaps a
+    // front cut to one character) with the token formats of `cell` again.
+    static StyledString withTokensOf(const StyledString &cell, StyledString marked);
 };

@@ -9,6 +9,7 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <widgets/SegmentTextView.h>
+#include <widgets/TextWrappingTable.h>
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +82,22 @@ private Q_SLOTS:
         QCOMPARE(m_view->document()->characterCount() - 1, 12); // «Click », token, «Save», token
         m_window->variantsController()->setSelectionIndexes({1});
         QCOMPARE(m_view->segment().text(), QStringLiteral("Klicken"));
+        m_window->variantsController()->setSelectionIndexes({});
+        QCOMPARE(m_view->segment().text(), kClickSave); // the unit's source variant
+        m_window->unitsController()->setSelectionIndexes({});
+        QVERIFY(m_view->isReadOnly());
+        QCOMPARE(m_view->segment().text(), QString());
+    }
+
+    void followsAClickedUnit()
+    {
+        m_window->unitsController()->setSelectionIndexes({});
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QAbstractItemView *units = m_window->unitsTable();
+        QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, units->visualRect(units->model()->index(0, 0)).center());
+        QCOMPARE(m_window->unitsController()->selectedRecords().size(), 1);
+        QCOMPARE(m_view->segment().text(), kClickSave);
     }
 
     void pasteIsOneUndoStep()
