@@ -131,7 +131,7 @@ QString SegmentTextView::toolTipAt(int position) const
 bool SegmentTextView::editTagAt(int position)
 {
     const std::optional<TMXSegmentText> markup = SegmentTokens::tokenAt(document(), position);
-    if (!markup || !m_tagEditor)
+    if (!markup || !m_tagEditor || isReadOnly())
         return false;
     const std::optional<QString> edited = m_tagEditor(this, markup->text());
     if (!edited || *edited == markup->text())

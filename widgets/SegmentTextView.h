@@ -36,7 +36,8 @@ public:
     TMXSegmentText selectedSegment() const;
 
     void setTagEditor(TagEditor editor);
-    // Edits the markup of the token at `position`; false when there is none or nothing changed.
+    // Edits the markup of the token at `position`; false when there is none, the view is read-only
+    // or nothing changed.
     bool editTagAt(int position);
     // The token under a point of the viewport, or -1.
     int tokenPositionAt(const QPoint &viewportPoint) const;
