@@ -157,6 +157,8 @@ private Q_SLOTS:
     void corpusSegmentsComeBackWhole_data()
     {
         QTest::addColumn<QString>("path");
+        // Nested hi, sub in bpt, empty ph and escaped text that reads like elements.
+        QTest::newRow("inline-markup.tmx") << QStringLiteral(TEST_DATA_DIR "/inline-markup.tmx");
         const QStringList files = wellFormedCorpusFiles();
         if (files.isEmpty())
             QSKIP("no shared TMX corpus in " TARVEL_CORPUS_DIR);
