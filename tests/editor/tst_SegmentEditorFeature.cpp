@@ -123,8 +123,10 @@ private Q_SLOTS:
     {
         m_view->setFocus();
         m_view->moveCursor(QTextCursor::End);
-        QTest::keyClicks(m_view, QStringLiteral("!"));
-        QCOMPARE(firstVariant()->segValue(), kClickSave + u'!');
+        QTest::keyClicks(m_view, QStringLiteral("!?"));
+        QCOMPARE(firstVariant()->segValue(), kClickSave + QStringLiteral("!?"));
+        QCOMPARE(m_view->segment().text(), kClickSave + QStringLiteral("!?"));
+        QCOMPARE(m_view->textCursor().position(), 14); // where typing left it
         QCOMPARE(firstVariant()->segText().tags().size(), 4);
         QCOMPARE(undoTitle(), QStringLiteral("Undo Typing"));
     }
