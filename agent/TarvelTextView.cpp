@@ -1,9 +1,12 @@
 #include "TarvelTextView.h"
 
 #include <lookup/StyledString.h>
+#include <widgets/SegmentTokenPainter.h>
+#include <widgets/SegmentTokens.h>
 
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
 
 TarvelTextView::TarvelTextView(QWidget *parent)
     : QTextEdit(parent)
@@ -21,19 +24,33 @@ TarvelTextView::~TarvelTextView() = default;
 void TarvelTextView::setStyledString(const StyledString &text)
 {
     setPlainText(text.text());
+    SegmentTokenPainter::installOn(document());
     QTextCursor cursor(document());
     for (const QTextLayout::FormatRange &run : text.formats()) {
         cursor.setPosition(run.start);
         cursor.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(run.format);
     }
+    // Token labels become tokens from the end, so that the runs before keep their places.
+    const QList<TextRange> tokens = SegmentTokens::tokenRanges(text);
+    cursor.beginEditBlock();
+    for (auto token = tokens.crbegin(); token != tokens.crend(); ++token) {
+        QTextCharFormat format = text.formatAt(token->location);
+        const QString markup = format.stringProperty(SegmentTokens::MarkupProperty);
+        cursor.setPosition(int(token->location));
+        cursor.setPosition(int(token->end()), QTextCursor::KeepAnchor);
+        cursor.insertText(QString(QChar(0xFFFC)),
+                          SegmentTokens::tokenFormat(TMXSegmentText::withUnknownTags(markup), format));
+    }
+    cursor.endEditBlock();
 }
 
 QString TarvelTextView::selectedPlainText() const
 {
-    // The selected characters as they are (no-break spaces stay); only the document's own
-    // paragraph and line separators become line breaks.
-    QString text = textCursor().selectedText();
+    // The selected characters as they are (no-break spaces stay), tokens as their markup; only
+    // the document's own paragraph and line separators become line breaks.
+    const QTextCursor cursor = textCursor();
+    QString text = SegmentTokens::segment(document(), cursor.selectionStart(), cursor.selectionEnd()).text();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;

@@ -7,9 +7,10 @@
 class StyledString;
 
 /*
- * A read-only view of one text of the selected unit, shown with its highlight formats. Copying
- * puts the selected characters on the clipboard as plain text only: the highlights stay
- * behind, and with nothing selected the clipboard is left as it was.
+ * A read-only view of one text of the selected unit, shown with its highlight formats and its
+ * markup as tag tokens (the token runs of the styled text, SegmentTokens). Copying puts the
+ * selected characters on the clipboard as plain text only, tokens as the markup they stand for:
+ * the highlights stay behind, and with nothing selected the clipboard is left as it was.
  */
 class TARVEL_AGENT_EXPORT TarvelTextView final : public QTextEdit
 {
@@ -20,7 +21,7 @@ public:
     ~TarvelTextView() override;
 
     void setStyledString(const StyledString &text);
-    // The selection exactly as shown, line breaks as "\n".
+    // The selection exactly as shown, line breaks as "\n", tokens as their markup.
     QString selectedPlainText() const;
 
 protected:

@@ -5,6 +5,7 @@
 #include "DocumentSearchFeature.h"
 #include "DocumentWindow.h"
 #include "EditingCommands.h"
+#include "SegmentEditorFeature.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -27,5 +28,6 @@ void installDocumentFeatures(DocumentWindow *window)
     new ClipboardCommands(window); // first in the Edit menu, after undo and redo
     new EditingCommands(window);
     new DocumentSearchFeature(window);
+    new SegmentEditorFeature(window);
     hideEmptyMenus(window);
 }

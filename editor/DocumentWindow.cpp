@@ -96,6 +96,7 @@ struct DocumentWindow::Private
     QComboBox *targetLanguage = nullptr;
     QLabel *unitCount = nullptr;
     QVBoxLayout *barsAboveUnits = nullptr;
+    QSplitter *tables = nullptr;
     QToolBar *toolBar = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *editMenu = nullptr;
@@ -137,7 +138,7 @@ void DocumentWindow::Private::buildViews()
     barsAboveUnits = new QVBoxLayout;
     layout->addLayout(barsAboveUnits);
 
-    auto *splitter = new QSplitter(Qt::Vertical, central);
+    auto *splitter = tables = new QSplitter(Qt::Vertical, central);
     unitsTable = new TextWrappingTable(splitter);
     unitsTable->setObjectName(QStringLiteral("unitsTable"));
     unitsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -459,6 +460,13 @@ QToolBar *DocumentWindow::toolBar() const
 void DocumentWindow::addBarAboveUnits(QWidget *bar)
 {
     d->barsAboveUnits->addWidget(bar);
+}
+
+void DocumentWindow::addPaneBelowVariants(QWidget *pane)
+{
+    const int at = d->tables->indexOf(d->variantsTable) + 1;
+    d->tables->insertWidget(at, pane);
+    d->tables->setStretchFactor(at, 1);
 }
 
 void DocumentWindow::addChangingAction(QAction *action)

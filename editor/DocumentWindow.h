@@ -54,6 +54,8 @@ public:
     void addBarAboveUnits(QWidget *bar);
     // Off while the file is read, like saving and the edit commands.
     void addChangingAction(QAction *action);
+    // Below the variants table, above the header (an editor of the selected variant).
+    void addPaneBelowVariants(QWidget *pane);
 
     // Clears the unit list's filter (`filterClearRequested`), selects the variant's unit and the
     // variant, and scrolls both into view. A variant of another store is refused.

@@ -3,6 +3,7 @@
 #include "LookupSettings.h"
 #include "LookupView.h"
 #include "TMXPreparedSearch.h"
+#include "TMXShownTextPredicate.h"
 #include "TMXTuvWordMatching.h"
 #include "TMXWordScorePredicate.h"
 #include "TMXWordScoreSortDescriptor.h"
@@ -14,6 +15,7 @@
 #include <store/TMXModel.h>
 #include <store/TMXModelObject.h>
 #include <store/TMXModelObject_TU.h>
+#include <store/TMXSegmentMarkup.h>
 
 #include <text/TMXStringExtensions.h>
 
@@ -67,10 +69,25 @@ std::optional<SearchModeRow> rowOfMode(SearchMode mode)
     return table[number];
 }
 
+// Ranges found in a segment as it is shown (without its markup), given as ranges of the segment.
+template<typename Find>
+QList<TextRange> rangesInShownText(const QString &segment, const Find &find)
+{
+    if (!segment.contains(u'<'))
+        return find(segment);
+    const TMXSegmentMarkup::MarkupFreeText shown(segment);
+    QList<TextRange> ranges = find(shown.text());
+    for (TextRange &range : ranges)
+        range = shown.segmentRange(range);
+    return ranges;
+}
+
 QList<TextRange> firstOccurrence(const QString &string, const QString &term, TextCompare::Options options)
 {
-    const TextRange found = TextCompare::find(string, term, options);
-    return found.isFound() ? QList<TextRange>{found} : QList<TextRange>{};
+    return rangesInShownText(string, [&](const QString &shown) {
+        const TextRange found = TextCompare::find(shown, term, options);
+        return found.isFound() ? QList<TextRange>{found} : QList<TextRange>{};
+    });
 }
 
 bool searchWhileTyping()
@@ -240,16 +257,14 @@ Predicate LookupController::filterForSearchMode(SearchMode mode, const QString &
     const std::optional<SearchModeRow> row = rowOfMode(mode);
     if (!row || term.isEmpty())
         return Predicate();
+    using Field = TMXShownTextPredicate::Field;
     switch (row->where) {
     case Where::Source:
-        return Predicate::compare(QStringLiteral("sourceLanguageText"), Predicate::StringOperator::Contains, term,
-                                  row->options);
+        return TMXShownTextPredicate::predicate(Field::SourceText, term, row->options);
     case Where::Target:
-        return Predicate::compare(QStringLiteral("targetLanguageText"), Predicate::StringOperator::Contains, term,
-                                  row->options);
+        return TMXShownTextPredicate::predicate(Field::TargetText, term, row->options);
     case Where::AnyVariant:
-        return Predicate::compare(QStringLiteral("tuvs.segValue"), Predicate::StringOperator::Contains, term,
-                                  row->options);
+        return TMXShownTextPredicate::predicate(Field::AnyVariantText, term, row->options);
     case Where::Relevance:
         return TMXWordScorePredicate::predicate(term, row->options, row->allWords);
     }
@@ -385,9 +400,11 @@ QList<TextRange> LookupController::highlightedSearchTermRangesInSourceString(con
     case Where::AnyVariant:
         return firstOccurrence(string, m_termToLookup, row->options);
     case Where::Relevance:
-        return TMXStringExtensions::rangesForWords(
-            TMXStringExtensions::uniqueWordsOfString(m_termToLookup, row->options), string, row->options,
-            TMXTuvWordMatching::minimumRelevanceWordSize());
+        return rangesInShownText(string, [&](const QString &shown) {
+            return TMXStringExtensions::rangesForWords(
+                TMXStringExtensions::uniqueWordsOfString(m_termToLookup, row->options), shown, row->options,
+                TMXTuvWordMatching::minimumRelevanceWordSize());
+        });
     case Where::Target:
         break;
     }
@@ -407,7 +424,8 @@ QList<TextRange> LookupController::highlightedEntireSearchTermRangesInSourceStri
     const std::optional<SearchModeRow> row = rowOfMode(m_searchMode);
     if (m_termToLookup.isEmpty() || string.isEmpty() || !row || row->where != Where::Relevance)
         return {};
-    return TextCompare::findAll(string, m_termToLookup, row->options);
+    return rangesInShownText(string,
+                             [&](const QString &shown) { return TextCompare::findAll(shown, m_termToLookup, row->options); });
 }
 
 QList<TextRange> LookupController::highlightedEntireSearchTermRangesInTargetString(const QString &) const

@@ -47,6 +47,13 @@ private:
 
 const std::atomic<bool> kNeverStopped{false}; // for the work done on the calling thread
 
+// Where the term stands in the unit's source text as shown, as the relevance ordering reads it.
+TextRange shownOccurrence(const TextCompare::Searcher &searcher, const TMXModelObject_TU &unit)
+{
+    QString scratch;
+    return searcher.find(unit.sourceLanguageTuv()->segViewWithoutMarkup(scratch));
+}
+
 bool hasBit(const std::vector<uint64_t> &bits, uint32_t at)
 {
     return bits[at >> 6] >> (at & 63) & 1;
@@ -385,9 +392,10 @@ void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups
     }
     if (std::find_if(folding.begin(), folding.end(), [](const FoldedTexts *texts) { return texts; }) == folding.end())
         return;
+    QString scratch;
     forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
         if (folding[group])
-            folding[group]->append(tuv.segView());
+            folding[group]->append(tuv.segViewWithoutMarkup(scratch)); // searched as shown
     });
     for (FoldedTexts *texts : folding) {
         if (texts)
@@ -598,12 +606,12 @@ std::vector<TMXPreparedSearch::Score> TMXPreparedSearch::scoresOfAccepted(const 
                 return;
             const auto *tu = static_cast<const TMXModelObject_TU *>(m_units[accepted[place - 1]]);
             scores[place - 1].occurrence = texts.keepsPlaces(text) ? TextRange{offset, foldedLength}
-                                                                   : searcher.find(tu->sourceLanguageTuv()->segView());
+                                                                   : shownOccurrence(searcher, *tu);
         });
     }
     for (size_t k = 0; k < accepted.size(); ++k) {
         if (foldedLength == 0) // a term of dropped marks only: the folded texts hold no match for it
-            scores[k].occurrence = searcher.find(static_cast<const TMXModelObject_TU *>(m_units[accepted[k]])->sourceLanguageTuv()->segView());
+            scores[k].occurrence = shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[accepted[k]]));
         if (!scores[k].occurrence.isFound())
             scores[k].count = m_pairs[accepted[k]];
     }

@@ -65,7 +65,8 @@ TMXWordScoreSortDescriptor::Score TMXWordScoreSortDescriptor::scoreOf(const TMXM
     const TMXModelObject_TUV *tuv = unit.sourceLanguageTuv();
     if (!tuv)
         return score;
-    score.occurrence = m_searcher.find(tuv->segView());
+    QString scratch;
+    score.occurrence = m_searcher.find(tuv->segViewWithoutMarkup(scratch)); // where it stands as shown
     if (!score.occurrence.isFound())
         score.count = m_uniqueWords.match(TMXTuvWordMatching::uniqueWordsForOptions(*tuv, m_options), minimumWordLength)
                           .pairs;

@@ -586,26 +586,103 @@ void writeGuessedSegmentContent(TMXXmlOutput &writer, QStringView text)
     writeSegmentContent(writer, text, tags);
 }
 
+namespace {
+// Whether a tag opens (+1) or closes (-1) an element of native code, or neither (0).
+int nativeCodeStep(QStringView tagText)
+{
+    const bool isEnd = tagText.startsWith(u"</");
+    const qsizetype nameStart = isEnd ? 2 : 1;
+    const int8_t name = inlineName(tagText.sliced(nameStart, nameEnd(tagText, nameStart, tagText.size()) - nameStart));
+    if (name < 0 || name >= nativeNameCount || tagText.endsWith(u"/>"))
+        return 0;
+    return isEnd ? -1 : 1;
+}
+} // namespace
+
+QList<Tag> markupRuns(QStringView text, std::span<const Tag> tags)
+{
+    QList<Tag> runs;
+    int nativeDepth = 0; // open elements of native code
+    qsizetype runStart = 0;
+    for (const Tag &tag : tags) {
+        if (nativeDepth == 0)
+            runStart = tag.start;
+        nativeDepth = std::max(0, nativeDepth + nativeCodeStep(text.sliced(tag.start, tag.length)));
+        if (nativeDepth == 0)
+            runs.append({uint32_t(runStart), uint32_t(tag.end() - runStart)});
+    }
+    if (nativeDepth > 0)
+        runs.append({uint32_t(runStart), uint32_t(text.size() - runStart)});
+    return runs;
+}
+
 QString textWithoutMarkup(QStringView text, std::span<const Tag> tags)
 {
     QString kept;
     kept.reserve(text.size());
-    int nativeDepth = 0; // open elements of native code
     qsizetype at = 0;
-    for (const Tag &tag : tags) {
-        if (nativeDepth == 0)
-            kept += text.sliced(at, tag.start - at);
-        const QStringView tagText = text.sliced(tag.start, tag.length);
-        const bool isEnd = tagText.startsWith(u"</");
-        const qsizetype nameStart = isEnd ? 2 : 1;
-        const int8_t name = inlineName(tagText.sliced(nameStart, nameEnd(tagText, nameStart, tagText.size()) - nameStart));
-        if (name >= 0 && name < nativeNameCount && !tagText.endsWith(u"/>"))
-            nativeDepth = isEnd ? std::max(0, nativeDepth - 1) : nativeDepth + 1;
-        at = tag.end();
+    for (const Tag &run : markupRuns(text, tags)) {
+        kept += text.sliced(at, run.start - at);
+        at = run.end();
     }
-    if (nativeDepth == 0)
-        kept += text.sliced(at);
+    kept += text.sliced(at);
     return kept;
+}
+
+QList<Tag> bracketedSpans(QStringView text)
+{
+    QList<Tag> spans;
+    for (qsizetype open = text.indexOf(u'<'); open >= 0;) {
+        const qsizetype close = text.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        spans.append({uint32_t(open), uint32_t(close - open + 1)});
+        open = text.indexOf(u'<', close + 1);
+    }
+    return spans;
+}
+
+MarkupFreeText::MarkupFreeText(QStringView text)
+    : MarkupFreeText(text, text.contains(u'<') ? guessedTags(text) : QList<Tag>())
+{
+}
+
+MarkupFreeText::MarkupFreeText(QStringView text, std::span<const Tag> tags)
+    : m_segmentLength(text.size())
+{
+    m_text.reserve(text.size());
+    qsizetype at = 0;
+    const auto keep = [&](qsizetype to) {
+        if (to > at || m_pieces.isEmpty())
+            m_pieces.append({m_text.size(), at});
+        m_text += text.sliced(at, to - at);
+    };
+    for (const Tag &run : markupRuns(text, tags)) {
+        keep(run.start);
+        at = run.end();
+    }
+    keep(text.size());
+}
+
+// A start maps to where its character stands; an end to just after the character before it.
+qsizetype MarkupFreeText::segmentPosition(qsizetype position, bool isEnd) const
+{
+    const auto after = std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), position - (isEnd ? 1 : 0),
+                                        [](qsizetype p, const Piece &piece) { return p < piece.at; });
+    if (after == m_pieces.cbegin())
+        return 0;
+    const Piece &piece = *std::prev(after);
+    return std::min(piece.inSegment + (position - piece.at), m_segmentLength);
+}
+
+TextRange MarkupFreeText::segmentRange(TextRange range) const
+{
+    if (!range.isFound())
+        return range;
+    const qsizetype start = segmentPosition(range.location, false);
+    if (range.length <= 0)
+        return {start, 0};
+    return {start, segmentPosition(range.end(), true) - start};
 }
 
 } // namespace TMXSegmentMarkup

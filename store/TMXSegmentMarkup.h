@@ -2,7 +2,10 @@
 
 #include <store/store_export.h>
 
+#include <foundation/TextRange.h>
+
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -61,6 +64,42 @@ TARVEL_STORE_EXPORT QList<Tag> keptTags(QStringView oldText, std::span<const Tag
 // place of what goes, so a phrase reads on across a tag as it is shown. Words and searching
 // look at this text.
 TARVEL_STORE_EXPORT QString textWithoutMarkup(QStringView text, std::span<const Tag> tags);
+
+// The runs of a segment's markup, in order, each of which shows as one token: a tag, or a start
+// tag of bpt, ept, it, ph or ut with the native code it holds up to the end tag that closes it.
+// The rest of the text is what `textWithoutMarkup` keeps. Native code left open runs to the end.
+TARVEL_STORE_EXPORT QList<Tag> markupRuns(QStringView text, std::span<const Tag> tags);
+
+// Every span of `text` from a "<" to the first ">" after it; a "<" without one is text. How
+// markup is told in text from outside (the clipboard), where nothing says what is a tag.
+TARVEL_STORE_EXPORT QList<Tag> bracketedSpans(QStringView text);
+
+// A segment's text without its markup (`textWithoutMarkup`), with where its characters stand in
+// the segment, so that what is found in it can be shown in the segment.
+class TARVEL_STORE_EXPORT MarkupFreeText
+{
+public:
+    MarkupFreeText(QStringView text, std::span<const Tag> tags);
+    // The tags guessed from the text (`guessedTags`): for a text alone, such as a table's cell.
+    explicit MarkupFreeText(QStringView text);
+
+    const QString &text() const { return m_text; }
+    // The part of the segment from the first character of `range` to its last, with the markup
+    // between them; an empty range stands before the character it precedes. Not found stays so.
+    TextRange segmentRange(TextRange range) const;
+
+private:
+    qsizetype segmentPosition(qsizetype position, bool isEnd) const;
+
+    struct Piece
+    {
+        qsizetype at; // in the text without markup
+        qsizetype inSegment;
+    };
+    QString m_text;
+    QList<Piece> m_pieces; // the kept runs, in order
+    qsizetype m_segmentLength = 0;
+};
 
 // Writes a segment as the content of a `seg` element: each tag of `tags` as an element when
 // it is a well-formed tag in the reader's form and pairs with one of the same name in order

@@ -16,6 +16,30 @@ TMXSegmentText TMXSegmentText::withUnknownTags(QString text)
     return segment;
 }
 
+TMXSegmentText TMXSegmentText::fromMarkup(QString text)
+{
+    if (!text.contains(u'<'))
+        return TMXSegmentText(std::move(text), {});
+    const QList<Tag> elements = TMXSegmentMarkup::guessedTags(text);
+    const QList<Tag> runs = TMXSegmentMarkup::markupRuns(text, elements);
+    QList<Tag> tags;
+    qsizetype element = 0;
+    qsizetype at = 0;
+    const auto addSpansBefore = [&](qsizetype end) {
+        const QStringView between = QStringView(text).sliced(at, end - at);
+        for (const Tag &span : TMXSegmentMarkup::bracketedSpans(between))
+            tags.append({uint32_t(span.start + at), span.length});
+    };
+    for (const Tag &run : runs) {
+        addSpansBefore(run.start);
+        while (element < elements.size() && elements[element].start < run.end())
+            tags.append(elements[element++]);
+        at = run.end();
+    }
+    addSpansBefore(text.size());
+    return TMXSegmentText(std::move(text), tags);
+}
+
 QList<TMXSegmentText::Tag> TMXSegmentText::tags() const
 {
     return m_tagsKnown ? m_tags : TMXSegmentMarkup::guessedTags(m_text);
@@ -31,6 +55,23 @@ QList<TMXSegmentText::Piece> TMXSegmentText::pieces() const
             pieces.append({text.sliced(at, tag.start - at), false});
         pieces.append({text.sliced(tag.start, tag.length), true});
         at = tag.end();
+    }
+    if (at < text.size())
+        pieces.append({text.sliced(at), false});
+    return pieces;
+}
+
+QList<TMXSegmentText::Piece> TMXSegmentText::tokenPieces() const
+{
+    QList<Piece> pieces;
+    const QStringView text(m_text);
+    const QList<Tag> known = tags();
+    qsizetype at = 0;
+    for (const Tag &run : TMXSegmentMarkup::markupRuns(text, known)) {
+        if (run.start > at)
+            pieces.append({text.sliced(at, run.start - at), false});
+        pieces.append({text.sliced(run.start, run.length), true});
+        at = run.end();
     }
     if (at < text.size())
         pieces.append({text.sliced(at), false});

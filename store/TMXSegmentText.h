@@ -41,6 +41,11 @@ public:
     TMXSegmentText(QString text, const QList<Tag> &tags);
     // Text whose tags are not known.
     static TMXSegmentText withUnknownTags(QString text);
+    // Text from outside, such as the clipboard or a tag being edited: the inline elements in it
+    // (TMXSegmentMarkup::guessedTags) are tags, and so is, in the text outside their markup,
+    // every span from a "<" to the first ">" after it, which a writer writes as escaped text
+    // when it is no element. Nothing that reads as markup is left as text.
+    static TMXSegmentText fromMarkup(QString text);
 
     const QString &text() const { return m_text; }
     bool tagsKnown() const { return m_tagsKnown; }
@@ -48,6 +53,9 @@ public:
     QList<Tag> tags() const;
     // The text in runs of text and of single tags, in order.
     QList<Piece> pieces() const;
+    // The text in runs of text and of markup (TMXSegmentMarkup::markupRuns), in order: how an
+    // editor shows it, one token per run of markup.
+    QList<Piece> tokenPieces() const;
 
     // Building a segment piece by piece. The tags of a segment whose tags are not known are
     // fixed (as guessed) by the first of these, and are known from then on.

@@ -1,5 +1,7 @@
 #include "HighlightedSearchTermTransformer.h"
 
+#include "SegmentTokens.h"
+
 #include <lookup/HighlightSearchTermHelper.h>
 #include <lookup/SearchTermHighlightStyle.h>
 
@@ -35,12 +37,18 @@ StyledString HighlightedSearchTermTransformer::highlightedString(const QString &
     QTextCharFormat base;
     base.setFont(font);
     base.setForeground(white);
-    // The null rectangle: nothing is cut.
-    return HighlightSearchTermHelper::string(StyledString(text, base), white, m_highlighter.matchRanges(text, m_side),
-                                             m_highlighter.wholeTermRanges(text, m_side),
-                                             SearchTermHighlightStyle::searchTermColor(),
-                                             SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
-                                             SearchTermHighlightStyle::boldSearchTerms(), true, QRectF());
+    const auto inShownText = [&](QList<TextRange> ranges) {
+        for (TextRange &range : ranges)
+            range = SegmentTokens::cellRange(text, range);
+        return ranges;
+    };
+    const StyledString cell = SegmentTokens::cellString(text, base);
+    const StyledString marked = HighlightSearchTermHelper::string(
+        cell, white, inShownText(m_highlighter.matchRanges(text, m_side)),
+        inShownText(m_highlighter.wholeTermRanges(text, m_side)), SearchTermHighlightStyle::searchTermColor(),
+        SearchTermHighlightStyle::exactSearchTermColor(), QColor(), SearchTermHighlightStyle::boldSearchTerms(), true,
+        QRectF()); // the null rectangle: nothing is cut
+    return SegmentTokens::withTokensOf(cell, marked);
 }
 
 QVariant HighlightedSearchTermTransformer::transformedValue(const QVariant &value) const

@@ -10,8 +10,8 @@
 /*
  * A text as the lookup panel's lower section shows it: a StyledString in the system font at
  * the "tmxFontSize" setting (never below 6), white, with the matches and the whole-term
- * occurrences the highlighter reports marked in the colours and weight of the settings. It
- * is never cut. One-way; registered under its class name. It reads the settings and the
+ * occurrences the highlighter reports marked in the colours and weight of the settings, its
+ * markup as token labels (SegmentTokens::cellString) for a view to show as tokens. It is never cut. One-way; registered under its class name. It reads the settings and the
  * lookup controller, so it serves the main thread only.
  */
 class TARVEL_WIDGETS_EXPORT HighlightedSearchTermTransformer final : public ValueTransformer

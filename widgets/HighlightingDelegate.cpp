@@ -1,5 +1,8 @@
 #include "HighlightingDelegate.h"
 
+#include "SegmentTokenPainter.h"
+#include "SegmentTokens.h"
+
 #include <lookup/HighlightSearchTermHelper.h>
 #include <lookup/SearchTermHighlightStyle.h>
 
@@ -86,7 +89,20 @@ QRectF textRectangle(const QStyleOptionViewItem &option)
     return QRectF(style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget)).adjusted(margin, 0, -margin, 0);
 }
 
-void drawLine(QPainter *painter, const StyledString &s, const QRectF &rect, Qt::Alignment alignment)
+// Token labels are text of the line; their boxes go under them.
+void drawTokenBoxes(QPainter *painter, const StyledString &s, const QTextLine &line, QPointF origin,
+                    const QPalette &palette)
+{
+    for (const TextRange &token : SegmentTokens::tokenRanges(s)) {
+        const qreal left = line.cursorToX(int(token.location));
+        const qreal right = line.cursorToX(int(token.end()));
+        SegmentTokenPainter::drawBox(painter, QRectF(origin.x() + left, origin.y(), right - left, line.height()),
+                                     palette, false);
+    }
+}
+
+void drawLine(QPainter *painter, const StyledString &s, const QRectF &rect, Qt::Alignment alignment,
+              const QPalette &palette)
 {
     QTextLayout layout;
     const QTextLine line = layOutLine(layout, s);
@@ -99,8 +115,17 @@ void drawLine(QPainter *painter, const StyledString &s, const QRectF &rect, Qt::
         top = rect.bottom() - line.height();
     painter->save();
     painter->setClipRect(rect, Qt::IntersectClip);
+    drawTokenBoxes(painter, s, line, QPointF(rect.left(), top), palette);
     layout.draw(painter, QPointF(rect.left(), top));
     painter->restore();
+}
+
+// Ranges of a cell's text as the cell shows it, tokens in place of markup.
+QList<TextRange> inCell(const QString &line, QList<TextRange> ranges)
+{
+    for (TextRange &range : ranges)
+        range = SegmentTokens::cellRange(line, range);
+    return ranges;
 }
 
 // The whole text as the tool tip shows it: wrapped, with its own line breaks.
@@ -142,7 +167,7 @@ bool HighlightingDelegate::isTruncated(const QString &text, const QFont &font, q
     if (text.isEmpty())
         return false;
     const QString line = oneLine(text);
-    return line != text || displayedString(text, font, width).text() != line;
+    return line != text || displayedString(text, font, width).text() != SegmentTokens::cellText(line);
 }
 
 // The placeholder is not the unit's text, so nothing in it is marked.
@@ -163,15 +188,21 @@ StyledString HighlightingDelegate::highlighted(const QString &line, const QStrin
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(QColor::fromRgba(kTextColor));
-    const StyledString plain(line, format);
-    const QList<TextRange> matches = m_highlighter.matchRanges(text, m_side);
+    StyledString plain = SegmentTokens::cellString(line, format);
+    QTextCharFormat label;
+    label.setFont(SegmentTokenPainter::labelFont(font));
+    label.setForeground(SegmentTokenPainter::labelColor(QApplication::palette(), false));
+    for (const TextRange &token : SegmentTokens::tokenRanges(plain))
+        plain.mergeFormat(token, label);
+    const QList<TextRange> matches = inCell(line, m_highlighter.matchRanges(text, m_side));
     if (matches.isEmpty())
         return plain;
     const QRectF cell(0, 0, width, QFontMetricsF(font).height());
-    return HighlightSearchTermHelper::string(plain, QColor(), matches, m_highlighter.wholeTermRanges(text, m_side),
-                                             SearchTermHighlightStyle::searchTermColor(),
-                                             SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
-                                             SearchTermHighlightStyle::boldSearchTerms(), true, cell, &lineWidth);
+    const StyledString marked = HighlightSearchTermHelper::string(
+        plain, QColor(), matches, inCell(line, m_highlighter.wholeTermRanges(text, m_side)),
+        SearchTermHighlightStyle::searchTermColor(), SearchTermHighlightStyle::exactSearchTermColor(), QColor(),
+        SearchTermHighlightStyle::boldSearchTerms(), true, cell, &lineWidth);
+    return SegmentTokens::withTokensOf(plain, marked);
 }
 
 void HighlightingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -184,7 +215,7 @@ void HighlightingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     cell.text.clear();
     const QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
-    drawLine(painter, displayedString(text, cell.font, rect.width()), rect, cell.displayAlignment);
+    drawLine(painter, displayedString(text, cell.font, rect.width()), rect, cell.displayAlignment, cell.palette);
 }
 
 bool HighlightingDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,

@@ -1,5 +1,6 @@
 #include "TextWrappingTableRowHeightCalculator.h"
 
+#include <widgets/SegmentTokens.h>
 #include <widgets/TextWrappingTable.h>
 
 #include <QFontMetricsF>
@@ -18,8 +19,8 @@ constexpr int kSweepScanFactor = 8;
 
 qreal wrappedTextHeight(const QString &text, const QFont &font, qreal width)
 {
-    // The item delegate shows a line break as a line separator; measure what it shows.
-    QString shown = text;
+    // The item delegate shows a line break as a line separator and markup as tokens; measure what it shows.
+    QString shown = SegmentTokens::cellText(text);
     shown.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(shown, font);
     QTextOption option;

@@ -3,6 +3,7 @@
 #include <agent/TarvelTextView.h>
 
 #include <lookup/StyledString.h>
+#include <widgets/HighlightedSearchTermTransformer.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +30,8 @@ StyledString highlightedText()
     text.mergeFormat(TextRange{3, 4}, match);
     return text;
 }
+
+const QString kClickSave = QStringLiteral("Click <bpt i=\"1\"><b></bpt>Save<ept i=\"1\"></b></ept> now");
 
 void select(TarvelTextView &view, int from, int to)
 {
@@ -81,6 +84,32 @@ private Q_SLOTS:
         QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
         QCOMPARE(data->text(), copied);
         QCOMPARE(QString::fromUtf8(data->data(QStringLiteral("text/plain"))), copied);
+    }
+
+    // The lower section shows markup as tokens, one character each, and copies it as markup.
+    void showsTokensAndCopiesTheirMarkup_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("copied");
+        // «Click », token, «Save», token, « now»: 16 characters.
+        QTest::newRow("all") << 0 << 16 << kClickSave;
+        QTest::newRow("a token alone") << 6 << 7 << QStringLiteral("<bpt i=\"1\"><b></bpt>");
+        QTest::newRow("words across a token") << 0 << 11 << QStringLiteral("Click <bpt i=\"1\"><b></bpt>Save");
+    }
+
+    void showsTokensAndCopiesTheirMarkup()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, copied);
+        const SearchTermHighlighter highlighter{[](const QString &) { return QList<TextRange>{{0, 30}}; }, {}, {}, {}};
+        TarvelTextView view;
+        view.setStyledString(HighlightedSearchTermTransformer(highlighter).highlightedString(kClickSave));
+        QCOMPARE(view.document()->characterCount() - 1, 16);
+        select(view, from, to);
+        view.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
 
     void copyWithNothingSelectedLeavesTheClipboard()

@@ -70,6 +70,10 @@ private Q_SLOTS:
             << "one\ntwo\r\ncat" << "9+3" << "" << true << "one two  cat" << ".........MMM";
         QTest::newRow("tabs show as spaces") << "\t\tcat\tdog" << "2+3" << "" << true << "  cat dog" << "..MMM....";
         QTest::newRow("ranges clipped to the text") << "a cat" << "2+10" << "" << true << "a cat" << "..MMM";
+        // Ranges of the text itself; the tag shows as a token label, which the marks leave as it is.
+        QTest::newRow("markup as a token")
+            << "Click <ph x=\"1\"/>Save now" << "0+21" << "" << true
+            << QString::fromUtf16(u"Click \u00a0<ph x=\"\u2026\u00a0Save now") << "MMMMMM??????????MMMM....";
         QTest::newRow("surrogate pairs keep their places")
             << QString::fromUtf16(u"\U0001F600 cat") << "3+3" << "" << true << QString::fromUtf16(u"\U0001F600 cat")
             << "...MMM";

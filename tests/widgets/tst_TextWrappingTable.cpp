@@ -92,6 +92,10 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QVariant(QString()) << false << false;
         QTest::newRow("no text") << QVariant(42) << false << false;
         QTest::newRow("truncating column") << QVariant(kLongText) << true << false;
+        // Markup shows as one small token: measured so, not as its long text.
+        QTest::newRow("markup as a token")
+            << QVariant(QStringLiteral("a<ph x=\"1\" ctype=\"a-long-attribute-value-that-would-wrap-twice\"/>b")) << false
+            << false;
     }
 
     void rowHeights()

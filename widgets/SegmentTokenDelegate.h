@@ -1,0 +1,21 @@
+#pragma once
+
+#include <widgets/widgets_export.h>
+
+#include <QStyledItemDelegate>
+
+/*
+ * Shows a table cell's text wrapped, as the editor's tables do, with its markup as tag tokens
+ * (SegmentTokens, tags guessed from the text). Editing in place works on the text itself.
+ */
+class TARVEL_WIDGETS_EXPORT SegmentTokenDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SegmentTokenDelegate)
+public:
+    explicit SegmentTokenDelegate(QObject *parent = nullptr);
+    ~SegmentTokenDelegate() override;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
