@@ -1,4 +1,6 @@
 #include "TMXDocument.h"
+
+#include "DocumentLogging.h"
 #include "DocumentSettings.h"
 
 #include <foundation/Alert.h>
@@ -353,7 +355,9 @@ void TMXDocument::alertForReadError(const TMXParseError &error) const
         details << tr("The document keeps its content.");
         break;
     }
-    Alert::run(message, details.join(u'\n'));
+    const QString detail = details.join(u'\n');
+    qCDebug(lcDocument).noquote() << "read error alert:" << message << detail;
+    Alert::run(message, detail);
 }
 
 // The records of the store before stay valid until the next turn, for views that still
