@@ -106,6 +106,7 @@ DocumentWindow *DocumentController::makeWindow(const QString &path)
             });
     noteRecentDocument(path);
     window->show();
+    Q_EMIT windowOpened(window);
     return window;
 }
 

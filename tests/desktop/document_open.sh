@@ -4,6 +4,7 @@
 #   the read, and the window stays with the units read so far, untitled, and takes commands;
 # - an unreadable file and a malformed one: each gives an alert that names the file (the
 #   malformed one with the line).
+# Meanwhile the always-on-top look-up panel stays below the document window.
 # Arguments: the program and make_tmx.py. Run inside xvfb-session.sh; it starts a session bus
 # of its own.
 set -euo pipefail
@@ -82,6 +83,17 @@ find_window() {
   return 1
 }
 gone() { [ -z "$(titled "$1")" ]; }
+# Whether the window manager stacks window $1 above window $2 (its list runs bottom to top).
+stacked_above() {
+  local i=0 upper= lower=
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+    [ $((w)) -eq "$1" ] && upper=$i
+    [ $((w)) -eq "$2" ] && lower=$i
+    i=$((i + 1))
+  done
+  [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
+}
+floats() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 activate() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
 }
@@ -119,6 +131,13 @@ read_units=$(sed -n 's/.*Open of .*large.tmx ended: .*Cancelled with \([0-9]*\) 
 wait_for gone '^Tarvel$' || fail "the progress stayed after Cancel"
 untitled=$(find_window '^Untitled') || fail "the cancelled document is not untitled"
 [ "$untitled" = "$window" ] || fail "the cancelled document's window was replaced"
+# The look-up panel, open since the start, does not cover the document window.
+panel=$(titled '^Tarvel \|' | head -n 1)
+if [ -n "$panel" ]; then
+  activate "$window"
+  wait_for eval '! floats "$panel"' || fail "the panel stayed always on top beside a document window"
+  wait_for stacked_above "$window" "$panel" || fail "the panel covers the document window"
+fi
 # Usable: it answers the bus at once, moves through its units and asks where to save them.
 timeout 2 dbus-send --session --print-reply --dest=org.tarvel.Tarvel / org.freedesktop.DBus.Peer.Ping >/dev/null \
   || fail "the agent did not answer within 2 s after the cancel"
