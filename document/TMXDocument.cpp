@@ -128,7 +128,10 @@ TMXDocument::TMXDocument(QObject *parent)
         Q_EMIT importSheetDue();
     });
     d->progressTimer.setInterval(ImportProgressInterval);
-    connect(&d->progressTimer, &QTimer::timeout, this, &TMXDocument::importProgressChanged);
+    connect(&d->progressTimer, &QTimer::timeout, this, [this] {
+        chooseLanguagesOfFirstUnits();
+        Q_EMIT importProgressChanged();
+    });
     // Several changes within the delay cause one recomputation.
     d->languageTimer.setSingleShot(true);
     d->languageTimer.setInterval(LanguageListDelay);
@@ -544,6 +547,16 @@ void TMXDocument::resetUniqueLanguages()
         return;
     d->uniqueLanguages = names;
     Q_EMIT uniqueLanguagesChanged(names);
+}
+
+// A document read from scratch shows the texts of its first units while the rest is read,
+// rather than empty rows until the end.
+void TMXDocument::chooseLanguagesOfFirstUnits()
+{
+    if (d->readKind == ReadKind::Revert || !d->sourceLanguage.isEmpty())
+        return;
+    resetUniqueLanguages();
+    setDefaultLanguages();
 }
 
 void TMXDocument::setDefaultLanguages()

@@ -162,6 +162,7 @@ private:
     void setLanguage(QString &held, const QString &displayName, bool source);
     void applyLanguages(TMXModelObject_Header *header) const;
     void tuLanguagesDidChange(const void *sender);
+    void chooseLanguagesOfFirstUnits();
 
     std::unique_ptr<Private> d;
 };

@@ -249,6 +249,36 @@ private Q_SLOTS:
         QVERIFY(window->document()->filePath().isEmpty()); // part of a file is never saved over the whole
     }
 
+    // Choosing the languages shows their texts in the table at once.
+    void chosenLanguagesShow()
+    {
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("languages.tmx"), tmx(3));
+        DocumentWindow *window = openWhole(path);
+        QVERIFY(window);
+        TMXDocument *document = window->document();
+        QCOMPARE(cellText(*window, 0, 0), QStringLiteral("Source 1"));
+        QSignalSpy changed(window->unitsTable()->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(window->unitsTable()->model(), &QAbstractItemModel::modelReset);
+        document->setSourceLanguage(document->targetLanguage());
+        QCOMPARE(cellText(*window, 0, 0), QStringLiteral("Ziel 1"));
+        QVERIFY(!changed.isEmpty() || !reset.isEmpty());
+    }
+
+    // The first rows show their texts while the rest of the file is read.
+    void firstRowsShowWhileReading()
+    {
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("first.tmx"), tmx(400000));
+        DocumentWindow *window = m_controller->openDocument(path);
+        QVERIFY(window);
+        QTRY_VERIFY(!cellText(*window, 0, 0).isEmpty() || !window->document()->isImporting());
+        if (!window->document()->isImporting())
+            QSKIP("the file was read before its first rows could be seen");
+        QCOMPARE(cellText(*window, 0, 0), QStringLiteral("Source 1"));
+        QCOMPARE(cellText(*window, 0, 1), QStringLiteral("Ziel 1"));
+        waitForRead(*window->document());
+        QCOMPARE(window->document()->sourceLanguage(), window->document()->uniqueLanguages().value(0));
+    }
+
     // While the file is read, its records do not change from the window.
     void readingTurnsChangesOff()
     {
