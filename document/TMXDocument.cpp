@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 // Who owns which store: the look-up agent and every document alive.
@@ -102,6 +103,7 @@ struct TMXDocument::Private
     qint64 bytesToRead = 0;
     bool headerRead = false;
     bool importSheetDue = false;
+    std::pair<QString, QString> languagesOfFirstUnits; // source and target chosen while reading
 
     QTimer importSheetTimer;
     QTimer progressTimer;
@@ -323,6 +325,7 @@ void TMXDocument::finishReading(ReadOutcome outcome)
     }
     d->pendingPath.clear();
     resetUniqueLanguages();
+    forgetLanguagesOfFirstUnits();
     setDefaultLanguages();
     Q_EMIT isImportingChanged(false);
     Q_EMIT importFinished(kind, outcome);
@@ -557,6 +560,18 @@ void TMXDocument::chooseLanguagesOfFirstUnits()
         return;
     resetUniqueLanguages();
     setDefaultLanguages();
+    d->languagesOfFirstUnits = {d->sourceLanguage, d->targetLanguage};
+}
+
+// Once the whole file is read, the languages come from all its units, unless the user chose
+// others meanwhile.
+void TMXDocument::forgetLanguagesOfFirstUnits()
+{
+    const std::pair<QString, QString> chosen = std::exchange(d->languagesOfFirstUnits, {});
+    if (!chosen.first.isEmpty() && chosen == std::pair{d->sourceLanguage, d->targetLanguage}) {
+        d->sourceLanguage.clear();
+        d->targetLanguage.clear();
+    }
 }
 
 void TMXDocument::setDefaultLanguages()

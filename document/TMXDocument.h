@@ -163,6 +163,7 @@ private:
     void applyLanguages(TMXModelObject_Header *header) const;
     void tuLanguagesDidChange(const void *sender);
     void chooseLanguagesOfFirstUnits();
+    void forgetLanguagesOfFirstUnits();
 
     std::unique_ptr<Private> d;
 };

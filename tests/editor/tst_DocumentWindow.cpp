@@ -276,7 +276,20 @@ private Q_SLOTS:
         QCOMPARE(cellText(*window, 0, 0), QStringLiteral("Source 1"));
         QCOMPARE(cellText(*window, 0, 1), QStringLiteral("Ziel 1"));
         waitForRead(*window->document());
-        QCOMPARE(window->document()->sourceLanguage(), window->document()->uniqueLanguages().value(0));
+    }
+
+    // Languages chosen from the first units give way to those of the whole file at its end.
+    void languagesOfTheWholeFile()
+    {
+        QByteArray text = tmx(300000);
+        text.replace("</body>", "<tu tuid=\"last\"><tuv xml:lang=\"ar\"><seg>Arabic</seg></tuv></tu>\n</body>");
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("whole.tmx"), text);
+        DocumentWindow *window = openWhole(path);
+        QVERIFY(window);
+        const QStringList languages = window->document()->uniqueLanguages();
+        QCOMPARE(languages.size(), 3);
+        QCOMPARE(window->document()->sourceLanguage(), languages.at(0));
+        QCOMPARE(window->document()->targetLanguage(), languages.at(1));
     }
 
     // While the file is read, its records do not change from the window.
