@@ -22,7 +22,6 @@
 #include <widgets/TextWrappingTable.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QScrollBar>
@@ -161,11 +160,12 @@ Shown showWhileReading(const QString &path, Heartbeat &heartbeat)
     auto document = std::make_unique<TMXDocument>();
     TMXDocument *doc = document.get();
     QEventLoop loop;
-    QObject::connect(doc, &TMXDocument::importFinished, &loop, [&](TMXDocument::ReadKind, TMXDocument::ReadOutcome outcome) {
-        if (outcome != TMXDocument::ReadOutcome::Read)
-            fail(QStringLiteral("the document did not read %1 whole").arg(path));
-        loop.quit();
-    });
+    QObject::connect(doc, &TMXDocument::importFinished, &loop,
+                     [&](TMXDocument::ReadKind, TMXDocument::ReadOutcome outcome) {
+                         if (outcome != TMXDocument::ReadOutcome::Read)
+                             fail(QStringLiteral("the document did not read %1 whole").arg(path));
+                         loop.quit();
+                     });
     const auto start = Clock::now();
     heartbeat.restart();
     if (!doc->openTMXFromURL(path))
@@ -257,19 +257,18 @@ int main(int argc, char **argv)
     const int rows = table.model()->rowCount();
     std::printf("file %s, %d units, platform %s, window %dx%d\n", qPrintable(path), rows,
                 qPrintable(QGuiApplication::platformName()), shown.window->width(), shown.window->height());
-    std::printf("show    first paint %.0f ms, first rows painted %.0f ms, read %.0f ms, longest main-thread gap %.0f ms\n",
+    std::printf("show    first paint %.0f ms, first rows painted %.0f ms, read %.0f ms,"
+                " longest main-thread gap %.0f ms\n",
                 shown.firstPaintMs, shown.firstRowsMs, shown.readMs, shown.longestGapMs);
     std::printf("        rows measured at the end of the read: %lld\n", qlonglong(measuredRows(table)));
 
     const Scrolled scrolled = scroll(table, pages, heartbeat);
-    std::printf("scroll  %d pages: median step %.1f ms, longest %.1f ms; jump to the end %.1f ms, its rows measured after %.0f ms;"
-                " longest main-thread gap %.0f ms\n",
+    std::printf("scroll  %d pages: median step %.1f ms, longest %.1f ms; jump to the end %.1f ms,"
+                " its rows measured after %.0f ms; longest main-thread gap %.0f ms\n",
                 pages, scrolled.medianStepMs, scrolled.longestStepMs, scrolled.jumpMs, scrolled.endMeasuredMs,
                 scrolled.longestGapMs);
 
     heartbeat.restart();
-    QElapsedTimer settling;
-    settling.start();
     runFor(settleSeconds * 1000);
     const double settleGap = heartbeat.stopMs();
     std::printf("settle  %d s: rows measured %lld of %d, longest main-thread gap %.0f ms\n", settleSeconds,

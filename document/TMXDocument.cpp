@@ -103,6 +103,7 @@ struct TMXDocument::Private
     qint64 bytesToRead = 0;
     bool headerRead = false;
     bool importSheetDue = false;
+    bool firstUnitsLooked = false; // for their languages
     std::pair<QString, QString> languagesOfFirstUnits; // source and target chosen while reading
 
     QTimer importSheetTimer;
@@ -232,6 +233,7 @@ void TMXDocument::startReading(ReadKind kind, const QString &path, RecordStore *
     d->cancelImport = false;
     d->headerRead = false;
     d->importSheetDue = false;
+    d->firstUnitsLooked = false;
     d->unitsBefore = into->count(into->model().tu());
     d->bytesToRead = QFileInfo(path).size();
     d->undo->disableUndoRegistration(); // until the read ends, however it ends
@@ -556,8 +558,11 @@ void TMXDocument::resetUniqueLanguages()
 // rather than empty rows until the end.
 void TMXDocument::chooseLanguagesOfFirstUnits()
 {
-    if (d->readKind == ReadKind::Revert || !d->sourceLanguage.isEmpty())
+    if (d->firstUnitsLooked || d->readKind == ReadKind::Revert || !d->sourceLanguage.isEmpty())
         return;
+    if (d->store->count(d->store->model().tu()) == d->unitsBefore)
+        return; // nothing read yet
+    d->firstUnitsLooked = true; // once: the whole store is looked through
     resetUniqueLanguages();
     setDefaultLanguages();
     d->languagesOfFirstUnits = {d->sourceLanguage, d->targetLanguage};

@@ -41,9 +41,11 @@ QString reasonNotToOpen(const QString &path)
         return DocumentController::tr("It is not a TMX file: TMX files are XML.");
     return {};
 }
+
 void alertCannotOpen(const QString &path, const QString &reason)
 {
-    const QString message = DocumentController::tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName());
+    const QString message
+        = DocumentController::tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName());
     qCDebug(lcEditor).noquote() << "open refused:" << message << reason;
     Alert::run(message, reason);
 }

@@ -30,7 +30,8 @@ private Q_SLOTS:
     {
         DocumentController controller;
         QList<DocumentWindow *> opened;
-        connect(&controller, &DocumentController::windowOpened, this, [&](DocumentWindow *window) { opened << window; });
+        connect(&controller, &DocumentController::windowOpened, this,
+                [&](DocumentWindow *window) { opened << window; });
         const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("once.tmx"), tmx(2));
         DocumentWindow *first = controller.openDocument(path);
         QVERIFY(first);
