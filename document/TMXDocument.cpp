@@ -573,21 +573,29 @@ void TMXDocument::chooseLanguagesOfFirstUnits()
 void TMXDocument::forgetLanguagesOfFirstUnits()
 {
     const std::pair<QString, QString> chosen = std::exchange(d->languagesOfFirstUnits, {});
-    if (!chosen.first.isEmpty() && chosen == std::pair{d->sourceLanguage, d->targetLanguage}) {
+    const std::pair<QString, QString> held{d->sourceLanguage, d->targetLanguage};
+    // Choosing the same again would only tell every unit that its header changed.
+    if (!chosen.first.isEmpty() && chosen == held && held != defaultLanguages()) {
         d->sourceLanguage.clear();
         d->targetLanguage.clear();
     }
 }
 
-void TMXDocument::setDefaultLanguages()
+std::pair<QString, QString> TMXDocument::defaultLanguages() const
 {
     const QStringList &names = d->uniqueLanguages;
-    if (names.isEmpty())
+    return {names.value(0), names.value(1, names.value(0))};
+}
+
+void TMXDocument::setDefaultLanguages()
+{
+    if (d->uniqueLanguages.isEmpty())
         return;
+    const auto [source, target] = defaultLanguages();
     if (d->sourceLanguage.isEmpty())
-        setSourceLanguage(names.first());
+        setSourceLanguage(source);
     if (d->targetLanguage.isEmpty())
-        setTargetLanguage(names.value(1, names.first()));
+        setTargetLanguage(target);
 }
 
 QString TMXDocument::sourceLanguage() const

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class TMXModelObject_Header;
 class UndoManager;
@@ -164,6 +165,8 @@ private:
     void tuLanguagesDidChange(const void *sender);
     void chooseLanguagesOfFirstUnits();
     void forgetLanguagesOfFirstUnits();
+    // The first language of the list as source, the second (or else the first) as target.
+    std::pair<QString, QString> defaultLanguages() const;
 
     std::unique_ptr<Private> d;
 };
