@@ -64,7 +64,7 @@ public:
     void restart()
     {
         m_longest = {};
-        m_last = Clock::now();
+        m_start = m_last = m_longestEnded = Clock::now();
         m_timer.start();
     }
     double stopMs()
@@ -73,6 +73,8 @@ public:
         m_timer.stop();
         return milliseconds(m_longest);
     }
+    // When the longest gap ended, after `restart`.
+    double longestEndedMs() const { return milliseconds(m_longestEnded - m_start); }
     // Called at every beat as well.
     std::function<void()> onBeat;
 
@@ -80,13 +82,18 @@ private:
     void beat()
     {
         const Clock::time_point now = Clock::now();
-        m_longest = std::max(m_longest, now - m_last);
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_longestEnded = now;
+        }
         m_last = now;
         if (onBeat)
             onBeat();
     }
     QTimer m_timer;
+    Clock::time_point m_start;
     Clock::time_point m_last;
+    Clock::time_point m_longestEnded;
     Clock::duration m_longest{};
 };
 
@@ -152,6 +159,7 @@ struct Shown
     double firstRowsMs = -1;
     double readMs = 0;
     double longestGapMs = 0;
+    double longestGapEndedMs = 0;
 };
 
 Shown showWhileReading(const QString &path, Heartbeat &heartbeat)
@@ -183,6 +191,7 @@ Shown showWhileReading(const QString &path, Heartbeat &heartbeat)
     loop.exec();
     shown.readMs = secondsSince(start) * 1000;
     shown.longestGapMs = heartbeat.stopMs();
+    shown.longestGapEndedMs = heartbeat.longestEndedMs();
     return shown;
 }
 
@@ -258,8 +267,8 @@ int main(int argc, char **argv)
     std::printf("file %s, %d units, platform %s, window %dx%d\n", qPrintable(path), rows,
                 qPrintable(QGuiApplication::platformName()), shown.window->width(), shown.window->height());
     std::printf("show    first paint %.0f ms, first rows painted %.0f ms, read %.0f ms,"
-                " longest main-thread gap %.0f ms\n",
-                shown.firstPaintMs, shown.firstRowsMs, shown.readMs, shown.longestGapMs);
+                " longest main-thread gap %.0f ms (ending at %.0f ms)\n",
+                shown.firstPaintMs, shown.firstRowsMs, shown.readMs, shown.longestGapMs, shown.longestGapEndedMs);
     std::printf("        rows measured at the end of the read: %lld\n", qlonglong(measuredRows(table)));
 
     const Scrolled scrolled = scroll(table, pages, heartbeat);
