@@ -168,7 +168,8 @@ grep -q 'malformed\.tmx' <<<"$text" || fail "the alert for a malformed file does
 grep -q 'malformed\.tmx:8:' <<<"$text" || fail "the alert for a malformed file does not give line 8: $text"
 wait_for grep -q 'Open of .*malformed.tmx ended: .*Failed with 1 units' "$home/agent.log" \
   || fail "the malformed file's read did not fail after its first unit"
-[ "$(titled '^Untitled' | wc -l)" -eq 2 ] || fail "the malformed file's unit is not shown untitled"
+two_untitled() { [ "$(titled '^Untitled' | wc -l)" -eq 2 ]; }
+wait_for two_untitled || fail "the malformed file's unit is not shown untitled"
 
 kill -TERM "$pid"
 wait "$pid" || true
