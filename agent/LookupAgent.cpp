@@ -17,6 +17,7 @@
 
 #include <document/TMXDocument.h>
 #include <editor/DocumentController.h>
+#include <editor/DocumentWindow.h>
 #include <widgets/FileActions.h>
 #include <widgets/HighlightedSearchTermTransformer.h>
 #include <widgets/SearchTermHighlighter.h>
@@ -112,6 +113,9 @@ LookupAgent::LookupAgent(QObject *parent)
         TarvelPreferencesHost::setSharedHost(&d->hotKeys);
     connect(&d->preferences, &TarvelPreferencesController::preferencesWindowWillClose, this,
             &LookupAgent::preferencesWindowWillClose);
+    // Like the preferences, a document window is not covered by the panel while it shows.
+    connect(&d->documents, &DocumentController::windowOpened, this,
+            [this](DocumentWindow *window) { d->panelLevel.watch(window); });
     d->store.setUndoManager(nullptr); // a read-only memory: nothing to undo
     TMXDocument::setGlobalStoreOwner(this, &d->store);
     QFile::remove(QDir(applicationSupportFolder()).filePath(kScratchStoreFile));

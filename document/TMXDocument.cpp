@@ -1,4 +1,6 @@
 #include "TMXDocument.h"
+
+#include "DocumentLogging.h"
 #include "DocumentSettings.h"
 
 #include <foundation/Alert.h>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 // Who owns which store: the look-up agent and every document alive.
@@ -101,6 +104,8 @@ struct TMXDocument::Private
     qint64 bytesToRead = 0;
     bool headerRead = false;
     bool importSheetDue = false;
+    bool firstUnitsLooked = false; // for their languages
+    std::pair<QString, QString> languagesOfFirstUnits; // source and target chosen while reading
 
     QTimer importSheetTimer;
     QTimer progressTimer;
@@ -127,7 +132,10 @@ TMXDocument::TMXDocument(QObject *parent)
         Q_EMIT importSheetDue();
     });
     d->progressTimer.setInterval(ImportProgressInterval);
-    connect(&d->progressTimer, &QTimer::timeout, this, &TMXDocument::importProgressChanged);
+    connect(&d->progressTimer, &QTimer::timeout, this, [this] {
+        chooseLanguagesOfFirstUnits();
+        Q_EMIT importProgressChanged();
+    });
     // Several changes within the delay cause one recomputation.
     d->languageTimer.setSingleShot(true);
     d->languageTimer.setInterval(LanguageListDelay);
@@ -231,6 +239,7 @@ void TMXDocument::startReading(ReadKind kind, const QString &path, RecordStore *
     d->cancelImport = false;
     d->headerRead = false;
     d->importSheetDue = false;
+    d->firstUnitsLooked = false;
     d->unitsBefore = into->count(into->model().tu());
     d->bytesToRead = QFileInfo(path).size();
     d->undo->disableUndoRegistration(); // until the read ends, however it ends
@@ -324,6 +333,7 @@ void TMXDocument::finishReading(ReadOutcome outcome)
     }
     d->pendingPath.clear();
     resetUniqueLanguages();
+    forgetLanguagesOfFirstUnits();
     setDefaultLanguages();
     Q_EMIT isImportingChanged(false);
     Q_EMIT importFinished(kind, outcome);
@@ -359,7 +369,9 @@ void TMXDocument::alertForReadError(const TMXParseError &error) const
         details << tr("The document keeps its content.");
         break;
     }
-    Alert::run(message, details.join(u'\n'));
+    const QString detail = details.join(u'\n');
+    qCDebug(lcDocument).noquote() << "read error alert:" << message << detail;
+    Alert::run(message, detail);
 }
 
 // The records of the store before stay valid until the next turn, for views that still
@@ -549,15 +561,48 @@ void TMXDocument::resetUniqueLanguages()
     Q_EMIT uniqueLanguagesChanged(names);
 }
 
-void TMXDocument::setDefaultLanguages()
+// A document read from scratch shows the texts of its first units while the rest is read,
+// rather than empty rows until the end.
+void TMXDocument::chooseLanguagesOfFirstUnits()
+{
+    if (d->firstUnitsLooked || d->readKind == ReadKind::Revert || !d->sourceLanguage.isEmpty())
+        return;
+    if (d->store->count(d->store->model().tu()) == d->unitsBefore)
+        return; // nothing read yet
+    d->firstUnitsLooked = true; // once: the whole store is looked through
+    resetUniqueLanguages();
+    setDefaultLanguages();
+    d->languagesOfFirstUnits = {d->sourceLanguage, d->targetLanguage};
+}
+
+// Once the whole file is read, the languages come from all its units, unless the user chose
+// others meanwhile.
+void TMXDocument::forgetLanguagesOfFirstUnits()
+{
+    const std::pair<QString, QString> chosen = std::exchange(d->languagesOfFirstUnits, {});
+    const std::pair<QString, QString> held{d->sourceLanguage, d->targetLanguage};
+    // Choosing the same again would only tell every unit that its header changed.
+    if (!chosen.first.isEmpty() && chosen == held && held != defaultLanguages()) {
+        d->sourceLanguage.clear();
+        d->targetLanguage.clear();
+    }
+}
+
+std::pair<QString, QString> TMXDocument::defaultLanguages() const
 {
     const QStringList &names = d->uniqueLanguages;
-    if (names.isEmpty())
+    return {names.value(0), names.value(1, names.value(0))};
+}
+
+void TMXDocument::setDefaultLanguages()
+{
+    if (d->uniqueLanguages.isEmpty())
         return;
+    const auto [source, target] = defaultLanguages();
     if (d->sourceLanguage.isEmpty())
-        setSourceLanguage(names.first());
+        setSourceLanguage(source);
     if (d->targetLanguage.isEmpty())
-        setTargetLanguage(names.value(1, names.first()));
+        setTargetLanguage(target);
 }
 
 QString TMXDocument::sourceLanguage() const

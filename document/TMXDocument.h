@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class TMXModelObject_Header;
 class UndoManager;
@@ -167,6 +168,10 @@ private:
     void setLanguage(QString &held, const QString &displayName, bool source);
     void applyLanguages(TMXModelObject_Header *header) const;
     void tuLanguagesDidChange(const void *sender);
+    void chooseLanguagesOfFirstUnits();
+    void forgetLanguagesOfFirstUnits();
+    // The first language of the list as source, the second (or else the first) as target.
+    std::pair<QString, QString> defaultLanguages() const;
 
     std::unique_ptr<Private> d;
 };

@@ -2,6 +2,7 @@
 
 #include "CrossDocumentSearchWindow.h"
 #include "DocumentWindow.h"
+#include "EditorLogging.h"
 #include "EditorSettings.h"
 
 #include <document/TMXDocument.h>
@@ -40,6 +41,14 @@ QString reasonNotToOpen(const QString &path)
     if (!start.startsWith('<') && !start.startsWith("\xFF\xFE") && !start.startsWith("\xFE\xFF"))
         return DocumentController::tr("It is not a TMX file: TMX files are XML.");
     return {};
+}
+
+void alertCannotOpen(const QString &path, const QString &reason)
+{
+    const QString message
+        = DocumentController::tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName());
+    qCDebug(lcEditor).noquote() << "open refused:" << message << reason;
+    Alert::run(message, reason);
 }
 } // namespace
 
@@ -87,7 +96,7 @@ DocumentWindow *DocumentController::openDocument(const QString &path)
     }
     const QString reason = reasonNotToOpen(path);
     if (!reason.isEmpty()) {
-        Alert::run(tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), reason);
+        alertCannotOpen(path, reason);
         return nullptr;
     }
     return makeWindow(canonical(path));
@@ -98,7 +107,7 @@ DocumentWindow *DocumentController::makeWindow(const QString &path)
     auto document = std::make_unique<TMXDocument>();
     QString error;
     if (!document->openTMXFromURL(path, &error)) {
-        Alert::run(tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), error);
+        alertCannotOpen(path, error);
         return nullptr;
     }
     auto *window = new DocumentWindow(std::move(document), path);
@@ -112,6 +121,7 @@ DocumentWindow *DocumentController::makeWindow(const QString &path)
             });
     noteRecentDocument(path);
     window->show();
+    Q_EMIT windowOpened(window);
     return window;
 }
 

@@ -50,6 +50,10 @@ public:
     // Closes every window without asking, once its document is reviewed.
     void closeAllDocuments();
 
+Q_SIGNALS:
+    // A new document's window, shown.
+    void windowOpened(DocumentWindow *window);
+
 private:
     DocumentWindow *makeWindow(const QString &path);
     void adopt(DocumentWindow *window);

@@ -2,9 +2,9 @@
 # A real memory opened as a document: `tarvel FILE` hands the file to the running agent (and
 # ends), the document's window opens, a target cell is edited with the keyboard and saved
 # (Ctrl+S), and the saved file is read back with Python's XML reader. A screenshot of the window
-# goes to the path given second. Then a save into a read-only folder: an alert, and the old file
-# stays byte for byte. Skipped (77) without the corpus folder given third. Run inside
-# xvfb-session.sh; it starts a session bus of its own.
+# goes to the path given second. Then a save into a read-only folder: an alert, the old file
+# stays byte for byte, and the document stays modified. Skipped (77) without the corpus folder
+# given third. Run inside xvfb-session.sh; it starts a session bus of its own.
 set -euo pipefail
 tarvel=$1
 shot=$2
@@ -98,12 +98,15 @@ if [ ${#run_agent[@]} -gt 0 ]; then
   xdotool type --delay 20 "nicht zu speichern"
   xdotool key --delay 80 Return ctrl+s
   wait_for grep -q 'could not be saved' "$home/agent.log" || fail "a save into a read-only folder did not fail"
-  for _ in $(seq 100); do
-    alert=$(xdotool search --onlyvisible --name 'Tarvel' 2>/dev/null | grep -v -e "^$window\$" -e "^$lockedWindow\$" | head -n 1 || true)
-    [ -n "$alert" ] && break
-    sleep 0.1
-  done
-  [ -n "$alert" ] || fail "a save into a read-only folder showed no alert"
+  # By class: a search by name misses the program's dialogs (and would find its panel).
+  alert_shows() {
+    for w in $(xdotool search --onlyvisible --classname tarvel 2>/dev/null); do
+      xdotool getwindowname "$w" 2>/dev/null | grep -q '^Tarvel message' && return 0
+    done
+    return 1
+  }
+  wait_for alert_shows || fail "a save into a read-only folder showed no alert"
+  xdotool getwindowname "$lockedWindow" | grep -q '^locked\.tmx\*' || fail "after the failed save the document is not marked modified"
   [ "$(sha256sum <"$locked/locked.tmx")" = "$before" ] || fail "the failed save changed the old file"
   [ "$(ls "$locked")" = "locked.tmx" ] || fail "the failed save left a file behind"
 else

@@ -14,8 +14,8 @@ using namespace DocumentFixtures;
 using namespace EditorFixtures;
 
 /*
- * The open documents: a window per file, the window of a file already open brought forward
- * instead of a second, a clear alert for a file that cannot be a document, and the recent files.
+ * The open documents: a window per file, announced once, the window of a file already open
+ * brought forward instead of a second, a clear alert for a file that cannot be a document, and the recent files.
  */
 class tst_DocumentController : public QObject
 {
@@ -29,13 +29,18 @@ private Q_SLOTS:
     void aFileOpensOnce()
     {
         DocumentController controller;
+        QList<DocumentWindow *> opened;
+        connect(&controller, &DocumentController::windowOpened, this,
+                [&](DocumentWindow *window) { opened << window; });
         const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("once.tmx"), tmx(2));
         DocumentWindow *first = controller.openDocument(path);
         QVERIFY(first);
+        QCOMPARE(opened, QList<DocumentWindow *>{first});
         const QString roundabout = QDir(m_dir.path()).filePath(QStringLiteral("sub/../once.tmx"));
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
         QCOMPARE(controller.openDocument(roundabout), first);
         QCOMPARE(controller.windows().size(), 1);
+        QCOMPARE(opened.size(), 1); // brought forward, not opened again
         QCOMPARE(controller.windowForFile(path), first);
         QCOMPARE(controller.recentDocuments().value(0), QFileInfo(path).canonicalFilePath());
     }

@@ -249,6 +249,49 @@ private Q_SLOTS:
         QVERIFY(window->document()->filePath().isEmpty()); // part of a file is never saved over the whole
     }
 
+    // Choosing the languages shows their texts in the table at once.
+    void chosenLanguagesShow()
+    {
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("languages.tmx"), tmx(3));
+        DocumentWindow *window = openWhole(path);
+        QVERIFY(window);
+        TMXDocument *document = window->document();
+        QCOMPARE(cellText(*window, 0, 0), QStringLiteral("Source 1"));
+        QSignalSpy changed(window->unitsTable()->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(window->unitsTable()->model(), &QAbstractItemModel::modelReset);
+        document->setSourceLanguage(document->targetLanguage());
+        QCOMPARE(cellText(*window, 0, 0), QStringLiteral("Ziel 1"));
+        QVERIFY(!changed.isEmpty() || !reset.isEmpty());
+    }
+
+    // The first rows show their texts while the rest of the file is read.
+    void firstRowsShowWhileReading()
+    {
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("first.tmx"), tmx(400000));
+        DocumentWindow *window = m_controller->openDocument(path);
+        QVERIFY(window);
+        QTRY_VERIFY(!cellText(*window, 0, 0).isEmpty() || !window->document()->isImporting());
+        if (!window->document()->isImporting())
+            QSKIP("the file was read before its first rows could be seen");
+        QCOMPARE(cellText(*window, 0, 0), QStringLiteral("Source 1"));
+        QCOMPARE(cellText(*window, 0, 1), QStringLiteral("Ziel 1"));
+        waitForRead(*window->document());
+    }
+
+    // Languages chosen from the first units give way to those of the whole file at its end.
+    void languagesOfTheWholeFile()
+    {
+        QByteArray text = tmx(300000);
+        text.replace("</body>", "<tu tuid=\"last\"><tuv xml:lang=\"ar\"><seg>Arabic</seg></tuv></tu>\n</body>");
+        const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("whole.tmx"), text);
+        DocumentWindow *window = openWhole(path);
+        QVERIFY(window);
+        const QStringList languages = window->document()->uniqueLanguages();
+        QCOMPARE(languages.size(), 3);
+        QCOMPARE(window->document()->sourceLanguage(), languages.at(0));
+        QCOMPARE(window->document()->targetLanguage(), languages.at(1));
+    }
+
     // While the file is read, its records do not change from the window.
     void readingTurnsChangesOff()
     {
