@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -103,6 +104,8 @@ struct DocumentWindow::Private
     QMenu *textMenu = nullptr;
     QMenu *viewMenu = nullptr;
     QPointer<QProgressDialog> progress;
+    QElapsedTimer sinceCatchUp; // with the read
+    qint64 catchUpCost = 0;     // ms
     QAction *undo = nullptr;
     QAction *redo = nullptr;
     // Off while the file is read.
@@ -119,6 +122,7 @@ struct DocumentWindow::Private
     void showUnitCount();
     void showUndoTitles();
     void importingChanged(bool importing);
+    void showUnitsReadSoFar();
     void showProgress();
     void readFinished();
     QString askForFile(const QString &title, const QString &filter, const QString &suffix) const;
@@ -229,6 +233,7 @@ void DocumentWindow::Private::connectDocument()
     connect(doc, &TMXDocument::isImportingChanged, q, [this](bool importing) { importingChanged(importing); });
     connect(doc, &TMXDocument::importSheetDue, q, [this] { showProgress(); });
     connect(doc, &TMXDocument::importProgressChanged, q, [this] {
+        showUnitsReadSoFar();
         if (progress) {
             const TMXDocument::ImportProgress at = document->importProgress();
             progress->setLabelText(tr("Reading %1… %Ln units", nullptr, int(at.unitsRead))
@@ -331,7 +336,24 @@ void DocumentWindow::Private::importingChanged(bool importing)
     if (unitsModel)
         unitsModel->setEditsEnabled(!importing);
     variantsModel->setEditsEnabled(!importing);
+    // Taking in each batch as it comes would arrange the whole list again for every few hundred
+    // units read: quadratic in a large file. The list catches up by time instead.
+    if (units)
+        units->setFollowsStore(!importing);
     showUndoTitles();
+}
+
+// At the read's progress reports, but never more than a tenth of the time on catching up.
+void DocumentWindow::Private::showUnitsReadSoFar()
+{
+    if (!units || units->followsStore() || (sinceCatchUp.isValid() && sinceCatchUp.elapsed() < 10 * catchUpCost))
+        return;
+    QElapsedTimer cost;
+    cost.start();
+    units->setFollowsStore(true);
+    units->setFollowsStore(false);
+    catchUpCost = cost.elapsed();
+    sinceCatchUp.start();
 }
 
 void DocumentWindow::Private::showProgress()
