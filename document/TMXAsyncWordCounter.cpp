@@ -16,8 +16,10 @@
 namespace {
 // Units copied into one job for the counting thread, at most.
 constexpr size_t MaxBatchUnits = 4096;
+// Room for the texts of a batch made at once: most batches need no more.
+constexpr qsizetype BatchTextReserve = 1 << 19;
 // Units copied between two looks at the clock.
-constexpr size_t UnitsBetweenClockChecks = 32;
+constexpr size_t UnitsBetweenClockChecks = 8;
 
 bool isCountedKey(EntityDescription::RecordClass recordClass, const QString &key)
 {
@@ -41,7 +43,7 @@ void copyTexts(TextBatch &batch, const TMXModelObject_TU *tu)
 {
     UnitTexts unit;
     unit.unit = tu;
-    unit.firstText = batch.texts.size();
+    unit.firstText = qsizetype(batch.spans.size());
     if (tu->isDeleted() || tu->isFault()) {
         unit.gone = true;
         batch.units.push_back(unit);
@@ -55,9 +57,7 @@ void copyTexts(TextBatch &batch, const TMXModelObject_TU *tu)
         if (tuv == target)
             unit.target = unit.textCount;
         QString scratch;
-        const QStringView text = tuv->segViewWithoutMarkup(scratch);
-        const bool inScratch = !scratch.isNull() && text.data() == scratch.constData();
-        batch.texts.append(inScratch ? std::move(scratch) : text.toString());
+        batch.append(tuv->segViewWithoutMarkup(scratch));
         ++unit.textCount;
     }
     batch.units.push_back(unit);
@@ -77,7 +77,7 @@ struct TMXAsyncWordCounter::Private
     // Of the main thread's side of the current run.
     int run = 0;
     bool recountDue = false; // the units of the run are still to be taken
-    QList<TMXModelObject_TU *> snapshot; // the units of a full count still to copy
+    ListController::Objects snapshot; // the units of a full count still to copy
     qsizetype nextInSnapshot = 0;
     QSet<TMXModelObject_TU *> changed;   // by edits since the last slice
     QList<TMXModelObject_TU *> edited;   // changed units still to copy, before the snapshot's
@@ -150,7 +150,8 @@ void TMXAsyncWordCounter::Private::dropPending()
 void TMXAsyncWordCounter::Private::scheduleRecount()
 {
     lastJob = worker->start(++run);
-    dropPending();
+    snapshot.clear(); // units changed meanwhile are counted again, in case the snapshot misses new ones
+    nextInSnapshot = 0;
     recountDue = true;
     slices.start();
     if (file != WordCounts{} || shown != WordCounts{}) {
@@ -211,6 +212,7 @@ void TMXAsyncWordCounter::Private::slice()
     QElapsedTimer clock;
     clock.start();
     TextBatch batch;
+    batch.text.reserve(BatchTextReserve);
     while (batch.units.size() < MaxBatchUnits && hasPendingUnits()) {
         copyTexts(batch, takeUnit());
         if (batch.units.size() % UnitsBetweenClockChecks == 0 && clock.elapsed() >= SliceMilliseconds)
@@ -222,12 +224,19 @@ void TMXAsyncWordCounter::Private::slice()
     updateCounting();
 }
 
-// Edits noted since are in the snapshot too.
+// The displayed list holds every unit already, shared at no cost once the store has told it
+// its last changes; fetching a million units here would hold the main thread up.
 void TMXAsyncWordCounter::Private::takeSnapshot()
 {
     recountDue = false;
-    dropPending();
-    snapshot = TMXModelObject::unitsInStore(*store);
+    if (displayed && displayed->store() == store) {
+        store->processPendingChanges();
+        snapshot = displayed->content();
+    } else {
+        const QList<TMXModelObject_TU *> units = TMXModelObject::unitsInStore(*store);
+        snapshot = ListController::Objects(units.cbegin(), units.cend());
+    }
+    nextInSnapshot = 0;
     sendDisplayed();
 }
 
@@ -246,7 +255,7 @@ TMXModelObject_TU *TMXAsyncWordCounter::Private::takeUnit()
         }
         return tu;
     }
-    TMXModelObject_TU *tu = snapshot.at(nextInSnapshot++);
+    auto *tu = static_cast<TMXModelObject_TU *>(snapshot.at(nextInSnapshot++));
     if (nextInSnapshot == snapshot.size()) {
         snapshot.clear();
         nextInSnapshot = 0;

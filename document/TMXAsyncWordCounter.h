@@ -53,7 +53,7 @@ public:
     // Counts every unit anew.
     void recount();
 
-    static constexpr int SliceMilliseconds = 4; // of copying texts on the main thread at a time
+    static constexpr int SliceMilliseconds = 3; // of copying texts on the main thread at a time
 
 Q_SIGNALS:
     void countsChanged();

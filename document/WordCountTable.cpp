@@ -2,11 +2,11 @@
 
 #include <text/TextMunger.h>
 
-WordCounts WordCountTable::countTexts(const UnitTexts &unit, std::span<const QString> texts)
+WordCounts WordCountTable::countTexts(const UnitTexts &unit, const TextBatch &batch)
 {
     WordCounts counts;
     for (qsizetype i = 0; i < unit.textCount; ++i) {
-        const QString &text = texts[size_t(unit.firstText + i)];
+        const QStringView text = batch.at(unit.firstText + i);
         const qint64 words = TextMunger::wordRanges(text).size();
         counts.words += words;
         counts.characters += text.size();
@@ -26,7 +26,7 @@ void WordCountTable::clear()
     m_showsAll = true;
 }
 
-void WordCountTable::count(const UnitTexts &unit, std::span<const QString> texts)
+void WordCountTable::count(const UnitTexts &unit, const TextBatch &batch)
 {
     if (unit.gone) {
         const auto found = m_units.find(unit.unit);
@@ -34,7 +34,7 @@ void WordCountTable::count(const UnitTexts &unit, std::span<const QString> texts
             setCounts(*found, {});
         return;
     }
-    setCounts(m_units[unit.unit], countTexts(unit, texts));
+    setCounts(m_units[unit.unit], countTexts(unit, batch));
 }
 
 void WordCountTable::setCounts(Entry &entry, const WordCounts &counts)

@@ -5,11 +5,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
-#include <span>
 #include <vector>
 
-// The texts of one unit as the counter's thread gets them: a slice of the batch's texts, and
+// The texts of one unit as the counter's thread gets them: a run of the batch's texts, and
 // which of them are the source- and target-language variants (-1: none). A unit that is gone
 // has no texts and leaves the counts.
 struct UnitTexts
@@ -22,11 +22,30 @@ struct UnitTexts
     bool gone = false;
 };
 
-// Copies taken on the main thread, so that the counting thread never reads a record.
+// Copies taken on the main thread, so that the counting thread never reads a record: the texts
+// one after the other in one string, so that a batch of thousands is one allocation rather
+// than one per text, made on one thread and freed on the other.
 struct TextBatch
 {
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
     std::vector<UnitTexts> units;
-    QList<QString> texts;
+    std::vector<Span> spans;
+    QString text;
+
+    void append(QStringView piece)
+    {
+        spans.push_back({text.size(), piece.size()});
+        text.append(piece);
+    }
+    QStringView at(qsizetype i) const
+    {
+        const Span &span = spans[size_t(i)];
+        return QStringView(text).sliced(span.start, span.length);
+    }
 };
 
 /*
@@ -39,10 +58,10 @@ class WordCountTable final
 public:
     // Running words (every word, repeated ones too, by the text layer's word splitting) and
     // UTF-16 code units.
-    static WordCounts countTexts(const UnitTexts &unit, std::span<const QString> texts);
+    static WordCounts countTexts(const UnitTexts &unit, const TextBatch &batch);
 
     void clear();
-    void count(const UnitTexts &unit, std::span<const QString> texts);
+    void count(const UnitTexts &unit, const TextBatch &batch);
     // The displayed units are those of the list (units not counted yet count once they are),
     // or every unit.
     void showOnly(const QList<void *> &units);

@@ -152,7 +152,6 @@ void WordCountWorker::perform(const Job &job)
 // A run stopped midway leaves its table half counted; the next run starts with a clear one.
 void WordCountWorker::countBatch(const Job &job)
 {
-    const std::span<const QString> texts(job.batch.texts.constData(), size_t(job.batch.texts.size()));
     for (size_t i = 0; i < job.batch.units.size(); ++i) {
         if (i % UnitsBetweenChecks == 0) {
             if (isStale(job))
@@ -160,7 +159,7 @@ void WordCountWorker::countBatch(const Job &job)
             reportIfDue();
         }
         const UnitTexts &unit = job.batch.units[i];
-        m_table.count(unit, texts);
+        m_table.count(unit, job.batch);
         m_unitsCounted += !unit.gone;
     }
 }
