@@ -229,7 +229,7 @@ void TMXAsyncWordCounter::Private::slice()
 void TMXAsyncWordCounter::Private::takeSnapshot()
 {
     recountDue = false;
-    if (displayed && displayed->store() == store) {
+    if (displayed && displayed->store() == store && displayed->followsStore()) {
         store->processPendingChanges();
         snapshot = displayed->content();
     } else {

@@ -253,6 +253,31 @@ private Q_SLOTS:
         QVERIFY(counter->unitsCounted() < countedAtFirst + 10);
     }
 
+    // Edits and deletions while a full count runs end in the totals of what the units hold.
+    void editsDuringACount()
+    {
+        const std::unique_ptr<TMXDocument> document = open(longUnits(10000, 100));
+        const QList<TMXModelObject_TU *> units = document->allTUs();
+        TMXAsyncWordCounter *counter = TMXAsyncWordCounter::of(document.get());
+        QSignalSpy changed(counter, &TMXAsyncWordCounter::countsChanged);
+        QVERIFY(changed.wait(10000));
+        QVERIFY(counter->isCounting());
+        UndoManager *undo = document->undoManager();
+        undo->beginUndoGrouping();
+        for (qsizetype i = 0; i < 50; ++i)
+            units.at(i * 200)->setTargetLanguageText(QStringLiteral("kurz"));
+        for (qsizetype i = 0; i < 10; ++i)
+            document->store()->deleteRecord(units.at(i * 200 + 100));
+        undo->endUndoGrouping();
+        QVERIFY(waitForCount(*counter));
+
+        WordCounts expected = countsOfLongUnits(10000 - 10, 100);
+        expected.targetWords -= 50 * 99;
+        expected.words -= 50 * 99;
+        expected.characters -= 50 * (499 - 4);
+        QCOMPARE(counter->fileCounts(), expected);
+    }
+
     // Counting anew while a count runs starts from 0 and ends with the totals of one count,
     // never with sums of the stopped one.
     void newRunKeepsLateSumsOut()
