@@ -67,7 +67,6 @@ void copyTexts(TextBatch &batch, const TMXModelObject_TU *tu)
 struct TMXAsyncWordCounter::Private
 {
     TMXAsyncWordCounter *q = nullptr;
-    TMXDocument *document = nullptr;
     QPointer<RecordStore> store;
     QList<QMetaObject::Connection> storeConnections;
     QPointer<RecordListController> displayed;
@@ -304,7 +303,6 @@ TMXAsyncWordCounter::TMXAsyncWordCounter(TMXDocument *document)
     , d(std::make_unique<Private>())
 {
     d->q = this;
-    d->document = document;
     d->slices.setInterval(0);
     connect(&d->slices, &QTimer::timeout, this, [this] { d->slice(); });
     // Both called on the counting thread; what they post goes with this object.
