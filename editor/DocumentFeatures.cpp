@@ -6,6 +6,7 @@
 #include "DocumentWindow.h"
 #include "EditingCommands.h"
 #include "SegmentEditorFeature.h"
+#include "WordCountStatus.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -29,5 +30,6 @@ void installDocumentFeatures(DocumentWindow *window)
     new EditingCommands(window);
     new DocumentSearchFeature(window);
     new SegmentEditorFeature(window);
+    new WordCountStatus(window);
     hideEmptyMenus(window);
 }
