@@ -136,7 +136,7 @@ bool changeSegment(TMXModelObject_TUV &tuv, Change change)
 }
 } // namespace
 
-TMXSegmentText TMXTextMunger::mungedSegment(const TMXSegmentText &segment, TextOperation operation)
+TMXSegmentText TMXTextMunger::mungedSegment(const TMXSegmentText &segment, const Transform &operation)
 {
     const QList<Piece> pieces = segment.pieces();
     if (pieces.size() <= 1 && (pieces.isEmpty() || !pieces.front().isTag))
@@ -191,24 +191,39 @@ TMXSegmentText TMXTextMunger::replacedInSegment(const TMXSegmentText &segment, c
 qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, const QString &key,
                                      QStringView withTextMungerSelector)
 {
-    const TextOperation operation = TextMunger::operationNamed(withTextMungerSelector);
-    if (!operation) {
-        qCWarning(lcStore) << "no text operation named" << withTextMungerSelector;
-        return 0;
+    return loopObjects(objects, key, QStringList{withTextMungerSelector.toString()});
+}
+
+qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, const QString &key,
+                                     const QStringList &withTextMungerSelectors)
+{
+    QList<TextOperation> operations;
+    for (const QString &selector : withTextMungerSelectors) {
+        const TextOperation operation = TextMunger::operationNamed(selector);
+        if (!operation) {
+            qCWarning(lcStore) << "no text operation named" << selector;
+            return 0;
+        }
+        operations.append(operation);
     }
+    const auto transform = [&operations](const QString &text) {
+        QString result = text;
+        for (TextOperation operation : operations)
+            result = operation(result);
+        return result;
+    };
     const TMXRecordTextAccess access;
     qsizetype changed = 0;
     for (TMXModelObject *record : objects) {
         if (key == kSegValue && &record->entity() == &record->store()->model().tuv()) {
-            changed += changeSegment(*static_cast<TMXModelObject_TUV *>(record), [operation](const TMXSegmentText &segment) {
-                return mungedSegment(segment, operation);
-            });
+            changed += changeSegment(*static_cast<TMXModelObject_TUV *>(record),
+                                     [&transform](const TMXSegmentText &segment) { return mungedSegment(segment, transform); });
             continue;
         }
         const QString text = access.text(record, key);
         if (text.isNull())
             continue;
-        const QString result = operation(text);
+        const QString result = transform(text);
         if (result != text) {
             access.setText(record, key, result);
             ++changed;

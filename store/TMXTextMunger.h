@@ -9,7 +9,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <functional>
 
 class TMXModelObject;
 class TMXModelObject_TU;
@@ -30,9 +33,14 @@ class TARVEL_STORE_EXPORT TMXTextMunger final
 public:
     TMXTextMunger() = delete;
 
+    using Transform = std::function<QString(const QString &)>;
+
     // Records whose attribute holds no text are left alone. Gives how many records changed.
     static qsizetype loopObjects(const QList<TMXModelObject *> &objects, const QString &key,
                                  QStringView withTextMungerSelector);
+    // The operations one after the other, each record written once.
+    static qsizetype loopObjects(const QList<TMXModelObject *> &objects, const QString &key,
+                                 const QStringList &withTextMungerSelectors);
     // The `segValue` of each unit's variant in the language of that display name («German
     // (DE)»), or of every variant when the name is empty.
     static void loopTUsWithTextMungerSelector(const QList<TMXModelObject_TU *> &units, const QString &tuvLanguage,
@@ -41,7 +49,7 @@ public:
     // The operation applied to the segment's text as one text, as a reader reads it (without
     // tags and native code); each tag and each native code stays, where the operation leaves
     // its neighbouring text. The tags of the result are known.
-    static TMXSegmentText mungedSegment(const TMXSegmentText &segment, TextOperation operation);
+    static TMXSegmentText mungedSegment(const TMXSegmentText &segment, const Transform &operation);
     // Every occurrence of `search` in each run of text between tags replaced (an occurrence
     // does not reach across a tag); tags and native code are never searched.
     static TMXSegmentText replacedInSegment(const TMXSegmentText &segment, const QString &search,

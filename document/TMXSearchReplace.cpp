@@ -1,0 +1,336 @@
+#include "TMXSearchReplace.h"
+
+#include "ModificationSettings.h"
+#include "TMXDocument.h"
+
+#include <store/EntityDescription.h>
+#include <store/RecordStore.h>
+#include <store/TMXModelObject_TU.h>
+#include <store/TMXModelObject_TUV.h>
+#include <store/TMXTextMunger.h>
+
+#include <text/TMXLanguageCodeTransformer.h>
+#include <text/TextMunger.h>
+
+#include <foundation/Settings.h>
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <functional>
+
+namespace {
+using Outcome = TMXSearchReplace::Outcome;
+using Records = TMXSearchReplace::Records;
+using Units = TMXSearchReplace::Units;
+
+const QString kSegValue = QStringLiteral("segValue");
+const QString kLanguage = QStringLiteral("xml__lang");
+const QString kNodeValue = QStringLiteral("nodeValue");
+const QString kType = QStringLiteral("type");
+constexpr qsizetype ChunkSize = 1024;
+
+TextCompare::Options compareOptions(bool caseSensitive)
+{
+    return caseSensitive ? TextCompare::Exact : TextCompare::CaseInsensitive;
+}
+
+bool isVariant(const TMXModelObject &record)
+{
+    return &record.entity() == &record.store()->model().tuv();
+}
+
+// One record's attribute; written only when it changes.
+Outcome replaceIn(TMXModelObject &record, const QString &key, const QString &search, const QString &replaceWith,
+                  TextCompare::Options options)
+{
+    if (key == kSegValue && isVariant(record))
+        return {TMXTextMunger::replaceInSegment(static_cast<TMXModelObject_TUV &>(record), search, replaceWith, options), 0};
+    if (!record.entity().attribute(key))
+        return {};
+    const QString value = record.value(key).toString();
+    if (value.isNull())
+        return {};
+    const QString replaced = TextMunger::searchFor(search, replaceWith, value, options);
+    if (replaced == value)
+        return {};
+    if (key == kLanguage && replaced.isEmpty())
+        return {0, 1};
+    record.setValue(key, replaced);
+    return {1, 0};
+}
+
+Records variantsOf(const Units &units)
+{
+    Records variants;
+    for (const TMXModelObject_TU *unit : units)
+        variants.append(Records(unit->tuvs().begin(), unit->tuvs().end()));
+    return variants;
+}
+
+// The records of a to-many relationship ("notes", "props") of each unit, then of its variants.
+Records relatedOf(const Units &units, QStringView relationship, bool includeTUs, bool includeVariants)
+{
+    Records related;
+    for (const TMXModelObject_TU *unit : units) {
+        if (includeTUs)
+            related += unit->records(relationship);
+        if (includeVariants) {
+            for (const TMXModelObject_TUV *tuv : unit->tuvs())
+                related += tuv->records(relationship);
+        }
+    }
+    return related;
+}
+
+Records propertiesOf(const TMXModelObject &record, const TMXSearchReplace::PropertyChoice &choice)
+{
+    if (!choice.include)
+        return {};
+    Records chosen;
+    for (TMXModelObject *property : record.records(u"props")) {
+        if (!choice.restrict || (!choice.type.isEmpty() && property->value(kType).toString() == choice.type))
+            chosen.append(property);
+    }
+    return chosen;
+}
+
+QString languageCode(const QString &displayName)
+{
+    return displayName.isEmpty() ? QString() : TMXLanguageCodeTransformer::displayNameToLanguageCode(displayName, false);
+}
+
+// The passes of the dialog's run, each over some units.
+QList<std::function<Outcome(const Units &)>> passes(const TMXDocument &document, const TMXSearchReplace::Options &o)
+{
+    using S = TMXSearchReplace;
+    const QString &f = o.search;
+    const QString &r = o.replacement;
+    const bool c = o.caseSensitive;
+    std::optional<QStringList> textLanguages;
+    if (o.onlySourceAndTargetText)
+        textLanguages = QStringList{languageCode(document.sourceLanguage()), languageCode(document.targetLanguage())};
+    QList<std::function<Outcome(const Units &)>> all;
+    const auto add = [&all](bool on, std::function<Outcome(const Units &)> pass) {
+        if (on)
+            all.append(std::move(pass));
+    };
+    add(o.tuNotes || o.variantNotes, [=](const Units &u) { return S::searchForNoteText(f, r, c, u, o.tuNotes, o.variantNotes); });
+    add(o.tuPropertyTypes || o.variantPropertyTypes, [=](const Units &u) {
+        return S::searchForPropertyType(f, r, c, u, o.tuPropertyTypes, o.variantPropertyTypes);
+    });
+    add(o.tuPropertyValues.include || o.variantPropertyValues.include, [=](const Units &u) {
+        return S::searchForPropertyText(f, r, c, u, o.tuPropertyValues, o.variantPropertyValues);
+    });
+    add(o.tuIdentifiers, [=](const Units &u) { return S::searchForIdentifier(f, r, c, u); });
+    add(o.tuDataTypes || o.variantDataTypes,
+        [=](const Units &u) { return S::searchForDataType(f, r, c, u, o.tuDataTypes, o.variantDataTypes); });
+    add(o.tuCreationTools || o.variantCreationTools, [=](const Units &u) {
+        return S::searchForCreationTool(f, r, c, u, o.tuCreationTools, o.variantCreationTools);
+    });
+    add(o.tuCreators || o.variantCreators,
+        [=](const Units &u) { return S::searchForCreator(f, r, c, u, o.tuCreators, o.variantCreators); });
+    add(o.tuChangers || o.variantChangers,
+        [=](const Units &u) { return S::searchForChanger(f, r, c, u, o.tuChangers, o.variantChangers); });
+    add(o.variantLanguages, [=](const Units &u) { return S::searchForLanguage(f, r, c, u); });
+    add(o.variantText, [=](const Units &u) { return S::searchForVariantText(f, r, c, u, textLanguages); });
+    return all;
+}
+} // namespace
+
+TMXSearchReplace::Outcome &TMXSearchReplace::Outcome::operator+=(const Outcome &other)
+{
+    changed += other.changed;
+    skippedLanguageCodes += other.skippedLanguageCodes;
+    return *this;
+}
+
+Outcome TMXSearchReplace::searchForValue(const QString &search, const QString &ofKey, const QString &replaceWith,
+                                         bool caseSensitive, const Records &inObjects)
+{
+    Outcome outcome;
+    if (search.isEmpty())
+        return outcome;
+    const TextCompare::Options options = compareOptions(caseSensitive);
+    for (TMXModelObject *record : inObjects)
+        outcome += replaceIn(*record, ofKey, search, replaceWith, options);
+    return outcome;
+}
+
+Outcome TMXSearchReplace::searchForValue(const QString &search, const QString &ofKey, const QString &replaceWith,
+                                         bool caseSensitive, const Units &inTUs, bool includeTUs, bool includeVariants)
+{
+    Outcome outcome;
+    if (includeTUs)
+        outcome += searchForValue(search, ofKey, replaceWith, caseSensitive, Records(inTUs.begin(), inTUs.end()));
+    if (includeVariants)
+        outcome += searchForValue(search, ofKey, replaceWith, caseSensitive, variantsOf(inTUs));
+    return outcome;
+}
+
+Outcome TMXSearchReplace::searchForIdentifier(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                              const Units &inTUs)
+{
+    return searchForValue(search, QStringLiteral("tuid"), replaceWith, caseSensitive, inTUs, true, false);
+}
+
+Outcome TMXSearchReplace::searchForDataType(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                            const Units &inTUs, bool includeTUs, bool includeVariants)
+{
+    return searchForValue(search, QStringLiteral("datatype"), replaceWith, caseSensitive, inTUs, includeTUs, includeVariants);
+}
+
+Outcome TMXSearchReplace::searchForCreationTool(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                                const Units &inTUs, bool includeTUs, bool includeVariants)
+{
+    return searchForValue(search, QStringLiteral("creationtool"), replaceWith, caseSensitive, inTUs, includeTUs,
+                          includeVariants);
+}
+
+Outcome TMXSearchReplace::searchForCreator(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                           const Units &inTUs, bool includeTUs, bool includeVariants)
+{
+    return searchForValue(search, QStringLiteral("creationid"), replaceWith, caseSensitive, inTUs, includeTUs, includeVariants);
+}
+
+Outcome TMXSearchReplace::searchForChanger(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                           const Units &inTUs, bool includeTUs, bool includeVariants)
+{
+    return searchForValue(search, QStringLiteral("changeid"), replaceWith, caseSensitive, inTUs, includeTUs, includeVariants);
+}
+
+Outcome TMXSearchReplace::searchForLanguage(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                            const Units &inTUs)
+{
+    return searchForValue(search, kLanguage, replaceWith, caseSensitive, inTUs, false, true);
+}
+
+Outcome TMXSearchReplace::searchForNoteText(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                            const Units &inTUs, bool includeTUs, bool includeVariants)
+{
+    return searchForValue(search, kNodeValue, replaceWith, caseSensitive, relatedOf(inTUs, u"notes", includeTUs, includeVariants));
+}
+
+Outcome TMXSearchReplace::searchForPropertyType(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                                const Units &inTUs, bool includeTUs, bool includeVariants)
+{
+    return searchForValue(search, kType, replaceWith, caseSensitive, relatedOf(inTUs, u"props", includeTUs, includeVariants));
+}
+
+Outcome TMXSearchReplace::searchForPropertyText(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                                const Units &inTUs, const PropertyChoice &tuProperties,
+                                                const PropertyChoice &variantProperties)
+{
+    Records chosen;
+    for (const TMXModelObject_TU *unit : inTUs) {
+        chosen += propertiesOf(*unit, tuProperties);
+        for (const TMXModelObject_TUV *tuv : unit->tuvs())
+            chosen += propertiesOf(*tuv, variantProperties);
+    }
+    return searchForValue(search, kNodeValue, replaceWith, caseSensitive, chosen);
+}
+
+Outcome TMXSearchReplace::searchForVariantText(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                               const Units &inVariantsOfTUs,
+                                               const std::optional<QStringList> &variantLanguages)
+{
+    if (!variantLanguages)
+        return searchForValue(search, kSegValue, replaceWith, caseSensitive, variantsOf(inVariantsOfTUs));
+    QList<TMXModelObject_TUV *> variants;
+    for (const TMXModelObject_TU *unit : inVariantsOfTUs) {
+        QSet<const TMXModelObject_TUV *> taken;
+        for (const QString &code : *variantLanguages) {
+            TMXModelObject_TUV *tuv = unit->tuvForLanguage(code);
+            if (tuv && !taken.contains(tuv)) {
+                taken.insert(tuv);
+                variants.append(tuv);
+            }
+        }
+    }
+    return searchForVariantText(search, replaceWith, caseSensitive, variants);
+}
+
+Outcome TMXSearchReplace::searchForVariantText(const QString &search, const QString &replaceWith, bool caseSensitive,
+                                               const QList<TMXModelObject_TUV *> &inVariants)
+{
+    return searchForValue(search, kSegValue, replaceWith, caseSensitive, Records(inVariants.begin(), inVariants.end()));
+}
+
+TMXSearchReplace::Options TMXSearchReplace::Options::fromSettings()
+{
+    using namespace ModificationSettings;
+    const Settings &s = Settings::shared();
+    Options o;
+    o.search = s.stringValue(kSearchFor);
+    o.replacement = s.stringValue(kReplaceWith);
+    o.caseSensitive = s.boolValue(kCaseSensitive);
+    o.tuNotes = s.boolValue(kInTUNotes);
+    o.variantNotes = s.boolValue(kVariantNoteText);
+    o.tuPropertyTypes = s.boolValue(kInTUPropertyType);
+    o.variantPropertyTypes = s.boolValue(kVariantPropertyType);
+    o.tuPropertyValues = {s.boolValue(kInTUPropertyText), s.boolValue(kInTUPropertyTextRestrictToType),
+                          s.stringValue(kInTUPropertyTextType)};
+    o.variantPropertyValues = {s.boolValue(kVariantPropertyText), s.boolValue(kVariantPropertyTextRestrictToType),
+                               s.stringValue(kVariantPropertyTextType)};
+    o.tuIdentifiers = s.boolValue(kInTUIdentifier);
+    o.tuDataTypes = s.boolValue(kInTUDataType);
+    o.variantDataTypes = s.boolValue(kVariantDataType);
+    o.tuCreationTools = s.boolValue(kInTUCreationTool);
+    o.variantCreationTools = s.boolValue(kVariantCreationTool);
+    o.tuCreators = s.boolValue(kInTUCreator);
+    o.variantCreators = s.boolValue(kVariantCreator);
+    o.tuChangers = s.boolValue(kInTUChanger);
+    o.variantChangers = s.boolValue(kVariantChanger);
+    o.variantLanguages = s.boolValue(kVariantLanguage);
+    o.variantText = s.boolValue(kVariantText);
+    o.onlySourceAndTargetText = s.integerValue(kSearchVariantTextScope) == 1;
+    return o;
+}
+
+Outcome TMXSearchReplace::searchReplace(TMXDocument &document, const Units &units, const Options &options,
+                                        const UndoableRun::Progress &progress, bool *kept)
+{
+    const QList<std::function<Outcome(const Units &)>> chosen =
+        options.search.isEmpty() ? QList<std::function<Outcome(const Units &)>>() : passes(document, options);
+    RecordStore &store = *document.store();
+    Outcome outcome;
+    UndoableRun run(store, QCoreApplication::translate("TMXSearchReplace", "Search/replace"),
+                    qint64(units.size()) * chosen.size(), progress);
+    for (const auto &pass : chosen) {
+        for (qsizetype at = 0; at < units.size() && !run.isStopped(); at += ChunkSize) {
+            const Units chunk = units.mid(at, ChunkSize);
+            outcome += pass(chunk);
+            run.advance(chunk.size());
+        }
+    }
+    const bool wasKept = run.finish();
+    if (kept)
+        *kept = wasKept;
+    if (!wasKept)
+        return {};
+    if (options.variantLanguages && outcome.changed > 0) {
+        store.processPendingChanges();
+        document.resetUniqueLanguages();
+    }
+    return outcome;
+}
+
+void TMXSearchReplace::resetDialogSettings()
+{
+    using namespace ModificationSettings;
+    Settings &s = Settings::shared();
+    s.setValue(kDocumentScope, 0);
+    s.setValue(kTranslationUnitScope, 1);
+    for (QLatin1String key :
+         {kInTUNotes, kVariantNoteText, kInTUPropertyType, kVariantPropertyType, kInTUPropertyText,
+          kInTUPropertyTextRestrictToType, kVariantPropertyText, kVariantPropertyTextRestrictToType, kInTUIdentifier,
+          kInTUDataType, kVariantDataType, kInTUCreationTool, kVariantCreationTool, kInTUCreator, kVariantCreator,
+          kInTUChanger, kVariantChanger, kVariantLanguage, kVariantText, kInTUSegmentType, kInTUOriginalFormat,
+          kInTUSourceLanguage, kVariantSegmentType, kVariantOriginalFormat})
+        s.setValue(key, false);
+    s.resetToFactoryValue(kInTUPropertyTextType);
+    s.resetToFactoryValue(kVariantPropertyTextType);
+    s.setValue(kVariantLanguageScope, 0);
+    // The dialog's variant-text scope control writes the key the run reads: reset it with the others.
+    s.setValue(kSearchVariantTextScope, 0);
+}
