@@ -1,6 +1,7 @@
 #include "DocumentFeatures.h"
 
 #include "DocumentWindow.h"
+#include "TextCommands.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -19,5 +20,6 @@ void hideEmptyMenus(const DocumentWindow *window)
 
 void installDocumentFeatures(DocumentWindow *window)
 {
+    new TextCommands(window);
     hideEmptyMenus(window);
 }
