@@ -4,7 +4,9 @@
 #include "TMXDocument.h"
 
 #include <store/EntityDescription.h>
+#include <store/PropertyDescription.h>
 #include <store/RecordStore.h>
+#include <store/TMXModel.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMXTextMunger.h>
@@ -30,33 +32,77 @@ const QString kNodeValue = QStringLiteral("nodeValue");
 const QString kType = QStringLiteral("type");
 constexpr qsizetype ChunkSize = 1024;
 
-TextCompare::Options compareOptions(bool caseSensitive)
-{
-    return caseSensitive ? TextCompare::Exact : TextCompare::CaseInsensitive;
-}
-
 bool isVariant(const TMXModelObject &record)
 {
     return &record.entity() == &record.store()->model().tuv();
 }
 
-// One record's attribute; written only when it changes.
-Outcome replaceIn(TMXModelObject &record, const QString &key, const QString &search, const QString &replaceWith,
-                  TextCompare::Options options)
+// A text to find, prepared once for a pass over many records.
+struct Search
 {
-    if (key == kSegValue && isVariant(record))
-        return {TMXTextMunger::replaceInSegment(static_cast<TMXModelObject_TUV &>(record), search, replaceWith, options), 0};
-    if (!record.entity().attribute(key))
+    Search(const QString &text, const QString &replacement, bool caseSensitive)
+        : text(text)
+        , replacement(replacement)
+        , options(caseSensitive ? TextCompare::Exact : TextCompare::CaseInsensitive)
+        , searcher(text, options)
+    {
+    }
+    bool isIn(QStringView value) const { return searcher.find(value).isFound(); }
+
+    const QString &text;
+    const QString &replacement;
+    TextCompare::Options options;
+    TextCompare::Searcher searcher;
+};
+
+// The attribute of a key on the entity of each record in turn, looked up once per entity.
+class Attribute
+{
+public:
+    explicit Attribute(const QString &key)
+        : m_key(key)
+    {
+    }
+    const QString &key() const { return m_key; }
+    const PropertyDescription *on(const EntityDescription &entity)
+    {
+        if (&entity != m_entity) {
+            m_entity = &entity;
+            m_property = entity.attribute(m_key);
+        }
+        return m_property;
+    }
+
+private:
+    const QString &m_key;
+    const EntityDescription *m_entity = nullptr;
+    const PropertyDescription *m_property = nullptr;
+};
+
+// One record's attribute; written only when it changes. Most hold no match, which is found
+// without a copy of the value.
+Outcome replaceIn(TMXModelObject &record, Attribute &attribute, const Search &search)
+{
+    const PropertyDescription *property = attribute.on(record.entity());
+    if (!property)
         return {};
-    const QString value = record.value(key).toString();
-    if (value.isNull())
+    if (attribute.key() == kSegValue && isVariant(record)) {
+        auto &tuv = static_cast<TMXModelObject_TUV &>(record);
+        if (!search.isIn(tuv.segView()))
+            return {};
+        return {TMXTextMunger::replaceInSegment(tuv, search.text, search.replacement, search.options), 0};
+    }
+    QString scratch;
+    const std::optional<QStringView> stored = record.storedText(*property, scratch);
+    if (!stored || !search.isIn(*stored))
         return {};
-    const QString replaced = TextMunger::searchFor(search, replaceWith, value, options);
+    const QString value = stored->toString();
+    const QString replaced = TextMunger::searchFor(search.text, search.replacement, value, search.options);
     if (replaced == value)
         return {};
-    if (key == kLanguage && replaced.isEmpty())
+    if (attribute.key() == kLanguage && replaced.isEmpty())
         return {0, 1};
-    record.setValue(key, replaced);
+    record.setValue(attribute.key(), replaced);
     return {1, 0};
 }
 
@@ -71,13 +117,15 @@ Records variantsOf(const Units &units)
 // The records of a to-many relationship ("notes", "props") of each unit, then of its variants.
 Records relatedOf(const Units &units, QStringView relationship, bool includeTUs, bool includeVariants)
 {
+    const PropertyDescription &ofUnits = *TMXModel::shared().tu().relationship(relationship);
+    const PropertyDescription &ofVariants = *TMXModel::shared().tuv().relationship(relationship);
     Records related;
     for (const TMXModelObject_TU *unit : units) {
         if (includeTUs)
-            related += unit->records(relationship);
+            related += unit->records(ofUnits);
         if (includeVariants) {
             for (const TMXModelObject_TUV *tuv : unit->tuvs())
-                related += tuv->records(relationship);
+                related += tuv->records(ofVariants);
         }
     }
     return related;
@@ -151,9 +199,10 @@ Outcome TMXSearchReplace::searchForValue(const QString &search, const QString &o
     Outcome outcome;
     if (search.isEmpty())
         return outcome;
-    const TextCompare::Options options = compareOptions(caseSensitive);
+    const Search prepared(search, replaceWith, caseSensitive);
+    Attribute attribute(ofKey);
     for (TMXModelObject *record : inObjects)
-        outcome += replaceIn(*record, ofKey, search, replaceWith, options);
+        outcome += replaceIn(*record, attribute, prepared);
     return outcome;
 }
 
