@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -34,6 +35,55 @@ using namespace EditorFixtures;
 using Operation = TextModification::Operation;
 
 namespace {
+// A segment as an independent reading of the file finds it: its inline elements with their
+// attributes in order, and its texts, each marked as text a reader reads or as native code
+// (inside bpt, ept, it, ph or ut).
+struct ReadSegment
+{
+    QStringList elements;
+    QStringList texts;
+    QList<bool> native;
+};
+
+QList<ReadSegment> segmentsIn(const QString &path)
+{
+    static const QStringList nativeElements{"bpt", "ept", "it", "ph", "ut"};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    QList<ReadSegment> segments;
+    int depthInSeg = 0;
+    int nativeDepth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"seg" && depthInSeg == 0) {
+                segments.append(ReadSegment());
+                depthInSeg = 1;
+                continue;
+            }
+            if (depthInSeg == 0)
+                continue;
+            ++depthInSeg;
+            QStringList attributes;
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                attributes << attribute.name().toString() + u'=' + attribute.value().toString();
+            segments.last().elements << xml.name().toString() + u' ' + attributes.join(u' ');
+            if (nativeElements.contains(xml.name().toString()))
+                ++nativeDepth;
+        } else if (xml.isEndElement() && depthInSeg > 0) {
+            --depthInSeg;
+            if (depthInSeg > 0 && nativeElements.contains(xml.name().toString()))
+                --nativeDepth;
+        } else if (xml.isCharacters() && depthInSeg > 0) {
+            segments.last().texts << xml.text().toString();
+            segments.last().native << (nativeDepth > 0);
+        }
+    }
+    return xml.hasError() ? QList<ReadSegment>() : segments;
+}
+
 QStringList texts(const TMXDocument &document)
 {
     QStringList all;
@@ -116,6 +166,53 @@ private Q_SLOTS:
         undo->undo();
         QCOMPARE(texts(*document), (QStringList{"Source 1", "Ziel 1", "Source 2", "Ziel 2", "Source 3", "Ziel 3"}));
         QVERIFY(!window->isWindowModified());
+    }
+
+    void upperCaseKeepsInlineMarkup_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("inline markup") << QStringLiteral(TEST_DATA_DIR "/inline-markup.tmx");
+        for (const char *name : {"okapi/Paragraph_TM.tmx", "okapi/mytm.tmx", "lisa-kit/ExportTest2A.tmx"})
+            QTest::newRow(name) << QStringLiteral(TARVEL_CORPUS_DIR "/") + QLatin1String(name);
+    }
+
+    // Upper-cased through the menu and saved, a memory keeps every inline element as an element,
+    // its native code as it was, and has its text upper-cased; undone and saved, it is the file it was.
+    void upperCaseKeepsInlineMarkup()
+    {
+        QFETCH(QString, file);
+        if (!QFile::exists(file))
+            QSKIP("the memory is not there (the shared corpus is not beside the project)");
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("markup.tmx"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(file, path));
+        DocumentWindow *window = m_controller->openDocument(path);
+        QVERIFY(window);
+        if (window->document()->isImporting())
+            waitForRead(*window->document());
+        const QString original = QDir(m_dir.path()).filePath(QStringLiteral("original.tmx"));
+        QVERIFY(window->document()->saveTMXToURL(original, window->document()->allTUs()));
+        const QList<ReadSegment> before = segmentsIn(original);
+        QVERIFY(!before.isEmpty());
+
+        window->unitsTable()->setFocus();
+        window->unitsController()->clearSelection();
+        menuAction(window, QStringLiteral("Uppercase"))->trigger();
+        QVERIFY(window->save());
+        const QList<ReadSegment> after = segmentsIn(path);
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            QCOMPARE(after.at(i).elements, before.at(i).elements);
+            QCOMPARE(after.at(i).native, before.at(i).native);
+            for (qsizetype t = 0; t < before.at(i).texts.size(); ++t) {
+                const QString &was = before.at(i).texts.at(t);
+                QCOMPARE(after.at(i).texts.at(t), before.at(i).native.at(t) ? was : was.toUpper());
+            }
+        }
+
+        window->document()->undoManager()->undo();
+        QVERIFY(window->save());
+        QCOMPARE(contentOf(path), contentOf(original));
     }
 
     // A long command shows its progress on the window; cancelling it leaves the document as it was.
