@@ -113,22 +113,23 @@ bool hasTags(const TMXModelObject_TUV &tuv)
     return !tuv.segTagsKnown() || !tuv.recordedSegTags().empty();
 }
 
-// Writes a variant's new segment when its text changed.
-template<typename Change>
-bool changeSegment(TMXModelObject_TUV &tuv, Change change)
+// Writes a variant's new segment when its text changed: a segment without tags goes through
+// `changeText` alone, one with tags through `changeSegment`.
+template<typename ChangeText, typename ChangeSegment>
+bool changeVariant(TMXModelObject_TUV &tuv, ChangeText changeText, ChangeSegment changeSegment)
 {
     if (tuv.segView().isNull())
         return false; // an absent text stays absent
     if (!hasTags(tuv)) {
         const QString text = tuv.segValue();
-        TMXSegmentText changed = change(TMXSegmentText(text, {}));
-        if (changed.text() == text)
+        const QString changed = changeText(text);
+        if (changed == text)
             return false;
-        tuv.setSegText(changed);
+        tuv.setSegText(TMXSegmentText(changed, {}));
         return true;
     }
     const TMXSegmentText segment = tuv.segText();
-    const TMXSegmentText changed = change(segment);
+    const TMXSegmentText changed = changeSegment(segment);
     if (changed.text() == segment.text())
         return false;
     tuv.setSegText(changed);
@@ -216,7 +217,7 @@ qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, con
     qsizetype changed = 0;
     for (TMXModelObject *record : objects) {
         if (key == kSegValue && &record->entity() == &record->store()->model().tuv()) {
-            changed += changeSegment(*static_cast<TMXModelObject_TUV *>(record),
+            changed += changeVariant(*static_cast<TMXModelObject_TUV *>(record), transform,
                                      [&transform](const TMXSegmentText &segment) { return mungedSegment(segment, transform); });
             continue;
         }
@@ -235,9 +236,9 @@ qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, con
 bool TMXTextMunger::replaceInSegment(TMXModelObject_TUV &tuv, const QString &search, const QString &replacement,
                                      TextCompare::Options options)
 {
-    return changeSegment(tuv, [&](const TMXSegmentText &segment) {
-        return replacedInSegment(segment, search, replacement, options);
-    });
+    return changeVariant(
+        tuv, [&](const QString &text) { return TextMunger::searchFor(search, replacement, text, options); },
+        [&](const TMXSegmentText &segment) { return replacedInSegment(segment, search, replacement, options); });
 }
 
 void TMXTextMunger::loopTUsWithTextMungerSelector(const QList<TMXModelObject_TU *> &units, const QString &tuvLanguage,
