@@ -1,10 +1,14 @@
 #include "TextModification.h"
 
+#include "SegmentSnapshot.h"
+
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <store/TMXTextMunger.h>
 #include <store/UnitOperations.h>
+
+#include <foundation/UndoManager.h>
 
 #include <QCoreApplication>
 
@@ -88,15 +92,29 @@ QStringList selectors(Operation operation)
 bool modifyText(RecordStore &store, Operation operation, const QList<TMXModelObject_TUV *> &variants,
                 const UndoableRun::Progress &progress)
 {
-    const QStringList names = selectors(operation);
-    const QString segValue = QStringLiteral("segValue");
+    const TMXTextMunger::Transform transform = TMXTextMunger::transformNamed(selectors(operation));
+    if (!transform)
+        return false;
     UndoableRun run(store, actionName(operation), variants.size(), progress);
-    for (qsizetype at = 0; at < variants.size(); at += ChunkSize) {
-        const QList<TMXModelObject_TUV *> chunk = variants.mid(at, ChunkSize);
-        TMXTextMunger::loopObjects(QList<TMXModelObject *>(chunk.begin(), chunk.end()), segValue, names);
-        if (!run.advance(chunk.size()))
-            break;
+    UndoManager *undo = store.undoManager();
+    SegmentSnapshot before;
+    // The changes are undone by the snapshot, as one step: the variants record none of their own.
+    if (undo)
+        undo->disableUndoRegistration();
+    for (qsizetype at = 0; at < variants.size() && !run.isStopped(); at += ChunkSize) {
+        const qsizetype end = std::min(variants.size(), at + ChunkSize);
+        for (qsizetype i = at; i < end; ++i) {
+            TMXModelObject_TUV *tuv = variants.at(i);
+            if (const std::optional<TMXSegmentText> changed = TMXTextMunger::mungedSegment(*tuv, transform)) {
+                before.add(*tuv);
+                tuv->setSegText(*changed);
+            }
+        }
+        run.advance(end - at);
     }
+    if (undo)
+        undo->enableUndoRegistration();
+    SegmentSnapshot::registerUndo(store, std::move(before));
     return run.finish();
 }
 

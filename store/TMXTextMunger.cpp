@@ -113,29 +113,59 @@ bool hasTags(const TMXModelObject_TUV &tuv)
     return !tuv.segTagsKnown() || !tuv.recordedSegTags().empty();
 }
 
-// Writes a variant's new segment when its text changed: a segment without tags goes through
+// A variant's new segment when its text changes: a segment without tags goes through
 // `changeText` alone, one with tags through `changeSegment`.
 template<typename ChangeText, typename ChangeSegment>
-bool changeVariant(TMXModelObject_TUV &tuv, ChangeText changeText, ChangeSegment changeSegment)
+std::optional<TMXSegmentText> changedVariant(const TMXModelObject_TUV &tuv, ChangeText changeText,
+                                             ChangeSegment changeSegment)
 {
     if (tuv.segView().isNull())
-        return false; // an absent text stays absent
+        return std::nullopt; // an absent text stays absent
     if (!hasTags(tuv)) {
         const QString text = tuv.segValue();
-        const QString changed = changeText(text);
+        QString changed = changeText(text);
         if (changed == text)
-            return false;
-        tuv.setSegText(TMXSegmentText(changed, {}));
-        return true;
+            return std::nullopt;
+        return TMXSegmentText(std::move(changed), {});
     }
     const TMXSegmentText segment = tuv.segText();
-    const TMXSegmentText changed = changeSegment(segment);
+    TMXSegmentText changed = changeSegment(segment);
     if (changed.text() == segment.text())
-        return false;
-    tuv.setSegText(changed);
-    return true;
+        return std::nullopt;
+    return changed;
+}
+
+bool write(TMXModelObject_TUV &tuv, const std::optional<TMXSegmentText> &segment)
+{
+    if (segment)
+        tuv.setSegText(*segment);
+    return segment.has_value();
 }
 } // namespace
+
+TMXTextMunger::Transform TMXTextMunger::transformNamed(const QStringList &selectors)
+{
+    QList<TextOperation> operations;
+    for (const QString &selector : selectors) {
+        const TextOperation operation = TextMunger::operationNamed(selector);
+        if (!operation) {
+            qCWarning(lcStore) << "no text operation named" << selector;
+            return {};
+        }
+        operations.append(operation);
+    }
+    return [operations](const QString &text) {
+        QString result = text;
+        for (TextOperation operation : operations)
+            result = operation(result);
+        return result;
+    };
+}
+
+std::optional<TMXSegmentText> TMXTextMunger::mungedSegment(const TMXModelObject_TUV &tuv, const Transform &operation)
+{
+    return changedVariant(tuv, operation, [&operation](const TMXSegmentText &segment) { return mungedSegment(segment, operation); });
+}
 
 TMXSegmentText TMXTextMunger::mungedSegment(const TMXSegmentText &segment, const Transform &operation)
 {
@@ -198,27 +228,15 @@ qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, con
 qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, const QString &key,
                                      const QStringList &withTextMungerSelectors)
 {
-    QList<TextOperation> operations;
-    for (const QString &selector : withTextMungerSelectors) {
-        const TextOperation operation = TextMunger::operationNamed(selector);
-        if (!operation) {
-            qCWarning(lcStore) << "no text operation named" << selector;
-            return 0;
-        }
-        operations.append(operation);
-    }
-    const auto transform = [&operations](const QString &text) {
-        QString result = text;
-        for (TextOperation operation : operations)
-            result = operation(result);
-        return result;
-    };
+    const Transform transform = transformNamed(withTextMungerSelectors);
+    if (!transform)
+        return 0;
     const TMXRecordTextAccess access;
     qsizetype changed = 0;
     for (TMXModelObject *record : objects) {
         if (key == kSegValue && &record->entity() == &record->store()->model().tuv()) {
-            changed += changeVariant(*static_cast<TMXModelObject_TUV *>(record), transform,
-                                     [&transform](const TMXSegmentText &segment) { return mungedSegment(segment, transform); });
+            auto &tuv = *static_cast<TMXModelObject_TUV *>(record);
+            changed += write(tuv, mungedSegment(tuv, transform));
             continue;
         }
         const QString text = access.text(record, key);
@@ -236,9 +254,9 @@ qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, con
 bool TMXTextMunger::replaceInSegment(TMXModelObject_TUV &tuv, const QString &search, const QString &replacement,
                                      TextCompare::Options options)
 {
-    return changeVariant(
-        tuv, [&](const QString &text) { return TextMunger::searchFor(search, replacement, text, options); },
-        [&](const TMXSegmentText &segment) { return replacedInSegment(segment, search, replacement, options); });
+    return write(tuv, changedVariant(
+                          tuv, [&](const QString &text) { return TextMunger::searchFor(search, replacement, text, options); },
+                          [&](const TMXSegmentText &segment) { return replacedInSegment(segment, search, replacement, options); }));
 }
 
 void TMXTextMunger::loopTUsWithTextMungerSelector(const QList<TMXModelObject_TU *> &units, const QString &tuvLanguage,

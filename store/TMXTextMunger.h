@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 class TMXModelObject;
 class TMXModelObject_TU;
@@ -50,6 +51,10 @@ public:
     // tags and native code); each tag and each native code stays, where the operation leaves
     // its neighbouring text. The tags of the result are known.
     static TMXSegmentText mungedSegment(const TMXSegmentText &segment, const Transform &operation);
+    // The variant's segment so changed, when its text changes; none for a variant without text.
+    static std::optional<TMXSegmentText> mungedSegment(const TMXModelObject_TUV &tuv, const Transform &operation);
+    // The operations of those names one after the other; none when a name is not known.
+    static Transform transformNamed(const QStringList &selectors);
     // Every occurrence of `search` in each run of text between tags replaced (an occurrence
     // does not reach across a tag); tags and native code are never searched.
     static TMXSegmentText replacedInSegment(const TMXSegmentText &segment, const QString &search,

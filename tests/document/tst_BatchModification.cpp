@@ -262,6 +262,12 @@ private Q_SLOTS:
         QCOMPARE(undo->undoActionName(), actionName);
         undo->undo();
         QCOMPARE(dump(memory.document).first(), original);
+        QVERIFY(!undo->canUndo());
+        undo->redo();
+        QCOMPARE(tuv->segValue(), expected);
+        QCOMPARE(tuv->segText().tags().size(), 2);
+        undo->undo();
+        QCOMPARE(dump(memory.document).first(), original);
     }
 
     // Digits and punctuation only: trimming numerals and punctuation leaves nothing.
@@ -271,6 +277,20 @@ private Q_SLOTS:
         TMXModelObject_TUV *tuv = memory.units().first()->tuvs().first();
         TextModification::modifyText(*memory.document.store(), Operation::TrimNumeralsAndPunctuation, {tuv});
         QCOMPARE(tuv->segValue(), QString(""));
+    }
+
+    // Undone, a segment typed in (its tags not known) is again one whose tags are not known.
+    void undoKeepsTagsUnknown()
+    {
+        Memory memory("<tu><tuv xml:lang=\"en\"><seg>x</seg></tuv></tu>");
+        TMXModelObject_TUV *tuv = memory.units().first()->tuvs().first();
+        tuv->setPrimitiveSegText(TMXSegmentText::withUnknownTags(QStringLiteral("<ph x=\"1\"></ph>a")));
+        TextModification::modifyText(*memory.document.store(), Operation::Uppercase, {tuv});
+        QCOMPARE(tuv->segValue(), QStringLiteral("<ph x=\"1\"></ph>A"));
+        QVERIFY(tuv->segTagsKnown());
+        memory.document.undoManager()->undo();
+        QCOMPARE(tuv->segValue(), QStringLiteral("<ph x=\"1\"></ph>a"));
+        QVERIFY(!tuv->segTagsKnown());
     }
 
     void splitIntoSentences()
