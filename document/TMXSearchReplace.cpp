@@ -1,6 +1,7 @@
 #include "TMXSearchReplace.h"
 
 #include "ModificationSettings.h"
+#include "SegmentSnapshot.h"
 #include "TMXDocument.h"
 
 #include <store/EntityDescription.h>
@@ -15,11 +16,13 @@
 #include <text/TextMunger.h>
 
 #include <foundation/Settings.h>
+#include <foundation/UndoManager.h>
 
 #include <QCoreApplication>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 namespace {
 using Outcome = TMXSearchReplace::Outcome;
@@ -49,8 +52,8 @@ struct Search
     }
     bool isIn(QStringView value) const { return searcher.find(value).isFound(); }
 
-    const QString &text;
-    const QString &replacement;
+    QString text;
+    QString replacement;
     TextCompare::Options options;
     TextCompare::Searcher searcher;
 };
@@ -143,13 +146,59 @@ Records propertiesOf(const TMXModelObject &record, const TMXSearchReplace::Prope
     return chosen;
 }
 
+// Each unit's variants in the languages of the list, each once; all without a list.
+QList<TMXModelObject_TUV *> chosenVariants(const Units &units, const std::optional<QStringList> &languages)
+{
+    QList<TMXModelObject_TUV *> variants;
+    for (const TMXModelObject_TU *unit : units) {
+        if (!languages) {
+            variants.append(QList<TMXModelObject_TUV *>(unit->tuvs().begin(), unit->tuvs().end()));
+            continue;
+        }
+        QSet<const TMXModelObject_TUV *> taken;
+        for (const QString &code : *languages) {
+            TMXModelObject_TUV *tuv = unit->tuvForLanguage(code);
+            if (tuv && !taken.contains(tuv)) {
+                taken.insert(tuv);
+                variants.append(tuv);
+            }
+        }
+    }
+    return variants;
+}
+
+// The variant-text pass of the dialog's run: the segments it changes go into `before`, which
+// undoes them as one step, rather than a step each.
+Outcome replaceInVariantText(const Search &search, const QList<TMXModelObject_TUV *> &variants, RecordStore &store,
+                             SegmentSnapshot &before)
+{
+    Outcome outcome;
+    UndoManager *undo = store.undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    for (TMXModelObject_TUV *tuv : variants) {
+        if (!search.isIn(tuv->segView()))
+            continue;
+        if (const std::optional<TMXSegmentText> changed =
+                TMXTextMunger::replacedInSegment(*tuv, search.text, search.replacement, search.options)) {
+            before.add(*tuv);
+            tuv->setSegText(*changed);
+            ++outcome.changed;
+        }
+    }
+    if (undo)
+        undo->enableUndoRegistration();
+    return outcome;
+}
+
 QString languageCode(const QString &displayName)
 {
     return displayName.isEmpty() ? QString() : TMXLanguageCodeTransformer::displayNameToLanguageCode(displayName, false);
 }
 
 // The passes of the dialog's run, each over some units.
-QList<std::function<Outcome(const Units &)>> passes(const TMXDocument &document, const TMXSearchReplace::Options &o)
+QList<std::function<Outcome(const Units &)>> passes(TMXDocument &document, const TMXSearchReplace::Options &o,
+                                                   SegmentSnapshot &textBefore)
 {
     using S = TMXSearchReplace;
     const QString &f = o.search;
@@ -181,7 +230,13 @@ QList<std::function<Outcome(const Units &)>> passes(const TMXDocument &document,
     add(o.tuChangers || o.variantChangers,
         [=](const Units &u) { return S::searchForChanger(f, r, c, u, o.tuChangers, o.variantChangers); });
     add(o.variantLanguages, [=](const Units &u) { return S::searchForLanguage(f, r, c, u); });
-    add(o.variantText, [=](const Units &u) { return S::searchForVariantText(f, r, c, u, textLanguages); });
+    if (!o.search.isEmpty()) {
+        const auto search = std::make_shared<const Search>(f, r, c);
+        RecordStore *store = document.store();
+        add(o.variantText, [search, textLanguages, store, &textBefore](const Units &u) {
+            return replaceInVariantText(*search, chosenVariants(u, textLanguages), *store, textBefore);
+        });
+    }
     return all;
 }
 } // namespace
@@ -283,20 +338,7 @@ Outcome TMXSearchReplace::searchForVariantText(const QString &search, const QStr
                                                const Units &inVariantsOfTUs,
                                                const std::optional<QStringList> &variantLanguages)
 {
-    if (!variantLanguages)
-        return searchForValue(search, kSegValue, replaceWith, caseSensitive, variantsOf(inVariantsOfTUs));
-    QList<TMXModelObject_TUV *> variants;
-    for (const TMXModelObject_TU *unit : inVariantsOfTUs) {
-        QSet<const TMXModelObject_TUV *> taken;
-        for (const QString &code : *variantLanguages) {
-            TMXModelObject_TUV *tuv = unit->tuvForLanguage(code);
-            if (tuv && !taken.contains(tuv)) {
-                taken.insert(tuv);
-                variants.append(tuv);
-            }
-        }
-    }
-    return searchForVariantText(search, replaceWith, caseSensitive, variants);
+    return searchForVariantText(search, replaceWith, caseSensitive, chosenVariants(inVariantsOfTUs, variantLanguages));
 }
 
 Outcome TMXSearchReplace::searchForVariantText(const QString &search, const QString &replaceWith, bool caseSensitive,
@@ -339,8 +381,9 @@ TMXSearchReplace::Options TMXSearchReplace::Options::fromSettings()
 Outcome TMXSearchReplace::searchReplace(TMXDocument &document, const Units &units, const Options &options,
                                         const UndoableRun::Progress &progress, bool *kept)
 {
+    SegmentSnapshot textBefore;
     const QList<std::function<Outcome(const Units &)>> chosen =
-        options.search.isEmpty() ? QList<std::function<Outcome(const Units &)>>() : passes(document, options);
+        options.search.isEmpty() ? QList<std::function<Outcome(const Units &)>>() : passes(document, options, textBefore);
     RecordStore &store = *document.store();
     Outcome outcome;
     UndoableRun run(store, QCoreApplication::translate("TMXSearchReplace", "Search/replace"),
@@ -352,6 +395,7 @@ Outcome TMXSearchReplace::searchReplace(TMXDocument &document, const Units &unit
             run.advance(chunk.size());
         }
     }
+    SegmentSnapshot::registerUndo(store, std::move(textBefore));
     const bool wasKept = run.finish();
     if (kept)
         *kept = wasKept;

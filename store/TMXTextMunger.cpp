@@ -251,12 +251,18 @@ qsizetype TMXTextMunger::loopObjects(const QList<TMXModelObject *> &objects, con
     return changed;
 }
 
+std::optional<TMXSegmentText> TMXTextMunger::replacedInSegment(const TMXModelObject_TUV &tuv, const QString &search,
+                                                               const QString &replacement, TextCompare::Options options)
+{
+    return changedVariant(
+        tuv, [&](const QString &text) { return TextMunger::searchFor(search, replacement, text, options); },
+        [&](const TMXSegmentText &segment) { return replacedInSegment(segment, search, replacement, options); });
+}
+
 bool TMXTextMunger::replaceInSegment(TMXModelObject_TUV &tuv, const QString &search, const QString &replacement,
                                      TextCompare::Options options)
 {
-    return write(tuv, changedVariant(
-                          tuv, [&](const QString &text) { return TextMunger::searchFor(search, replacement, text, options); },
-                          [&](const TMXSegmentText &segment) { return replacedInSegment(segment, search, replacement, options); }));
+    return write(tuv, replacedInSegment(tuv, search, replacement, options));
 }
 
 void TMXTextMunger::loopTUsWithTextMungerSelector(const QList<TMXModelObject_TU *> &units, const QString &tuvLanguage,

@@ -59,7 +59,10 @@ public:
     // does not reach across a tag); tags and native code are never searched.
     static TMXSegmentText replacedInSegment(const TMXSegmentText &segment, const QString &search,
                                             const QString &replacement, TextCompare::Options options);
-    // The same on a variant's segment, written when it changed: whether it did.
+    // The variant's segment so changed, when its text changes.
+    static std::optional<TMXSegmentText> replacedInSegment(const TMXModelObject_TUV &tuv, const QString &search,
+                                                           const QString &replacement, TextCompare::Options options);
+    // The same, written when it changed: whether it did.
     static bool replaceInSegment(TMXModelObject_TUV &tuv, const QString &search, const QString &replacement,
                                  TextCompare::Options options);
 };

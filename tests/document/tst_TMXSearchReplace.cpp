@@ -111,6 +111,11 @@ private Q_SLOTS:
         QCOMPARE(undo->undoActionName(), QStringLiteral("Search/replace"));
         undo->undo();
         QCOMPARE(dump(memory.document), QStringList{kBase});
+        QVERIFY(!undo->canUndo());
+        undo->redo();
+        QCOMPARE(dump(memory.document), QStringList{expected});
+        undo->undo();
+        QCOMPARE(dump(memory.document), QStringList{kBase});
     }
 
     void replacements_data()
