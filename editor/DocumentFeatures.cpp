@@ -7,6 +7,7 @@
 #include "EditingCommands.h"
 #include "SegmentEditorFeature.h"
 #include "WordCountStatus.h"
+#include "TextCommands.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -31,5 +32,6 @@ void installDocumentFeatures(DocumentWindow *window)
     new DocumentSearchFeature(window);
     new SegmentEditorFeature(window);
     new WordCountStatus(window);
+    new TextCommands(window);
     hideEmptyMenus(window);
 }

@@ -43,17 +43,28 @@ QSet<QString> uniqueWords(const Words &words, TextCompare::Options options)
     return unique;
 }
 
+// The text as it is when no character of it is in the set, which is most texts: then no copy is made.
 QString removeEvery(const QString &text, const CharacterSet &set)
 {
+    qsizetype i = 0;
+    while (i < text.size() && !set.containsAt(text, i))
+        i += CharacterSet::widthAt(text, i);
+    if (i == text.size())
+        return text;
     QString result;
     result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
+    result.append(QStringView(text).first(i));
+    qsizetype kept = i; // start of the run of kept characters not yet copied
+    while (i < text.size()) {
         const qsizetype width = CharacterSet::widthAt(text, i);
-        if (!set.containsAt(text, i))
-            result.append(QStringView(text).sliced(i, width));
+        if (set.containsAt(text, i)) {
+            result.append(QStringView(text).sliced(kept, i - kept));
+            kept = i + width;
+        }
         i += width;
     }
-    return result.size() == text.size() ? text : result;
+    result.append(QStringView(text).sliced(kept));
+    return result;
 }
 
 // Each run of at least `minimumRun` characters of `set` becomes one `replacement`.
@@ -61,25 +72,30 @@ QString collapseRuns(const QString &text, const CharacterSet &set, QChar replace
 {
     const QStringView view(text);
     QString result;
-    result.reserve(text.size());
+    qsizetype copied = 0; // what comes before is in `result`, when it is made
     for (qsizetype i = 0; i < text.size();) {
         if (!set.containsAt(text, i)) {
-            const qsizetype width = CharacterSet::widthAt(text, i);
-            result.append(view.sliced(i, width));
-            i += width;
+            i += CharacterSet::widthAt(text, i);
             continue;
         }
         qsizetype end = i;
         qsizetype characters = 0;
         for (; end < text.size() && set.containsAt(text, end); ++characters)
             end += CharacterSet::widthAt(text, end);
-        if (characters >= minimumRun)
+        const bool staysAsItIs = characters < minimumRun || (end - i == 1 && text.at(i) == replacement);
+        if (!staysAsItIs) {
+            if (result.isNull())
+                result.reserve(text.size());
+            result.append(view.sliced(copied, i - copied));
             result.append(replacement);
-        else
-            result.append(view.sliced(i, end - i));
+            copied = end;
+        }
         i = end;
     }
-    return result == text ? text : result;
+    if (result.isNull())
+        return text;
+    result.append(view.sliced(copied));
+    return result;
 }
 
 const CharacterSet &singleSpace()
