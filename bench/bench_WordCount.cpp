@@ -115,7 +115,7 @@ BarePass splitWords(const std::vector<QString> &texts)
     BarePass pass;
     const auto start = Clock::now();
     for (const QString &text : texts) {
-        pass.words += TextMunger::wordRanges(text).size();
+        pass.words += TextMunger::runningWordCount(text);
         pass.characters += text.size();
     }
     pass.seconds = secondsSince(start);

@@ -7,7 +7,7 @@ WordCounts WordCountTable::countTexts(const UnitTexts &unit, const TextBatch &ba
     WordCounts counts;
     for (qsizetype i = 0; i < unit.textCount; ++i) {
         const QStringView text = batch.at(unit.firstText + i);
-        const qint64 words = TextMunger::wordRanges(text).size();
+        const qint64 words = TextMunger::runningWordCount(text);
         counts.words += words;
         counts.characters += text.size();
         if (i == unit.source)

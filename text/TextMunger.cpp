@@ -133,6 +133,16 @@ qsizetype TextMunger::wordCount(QStringView text)
     return count;
 }
 
+qsizetype TextMunger::runningWordCount(QStringView text)
+{
+    TextTokenizer &tokenizer = TextTokenizer::threadWordTokenizer();
+    tokenizer.setText(text);
+    qsizetype count = 0;
+    while (tokenizer.next().kind != TextTokenizer::Kind::None)
+        ++count;
+    return count;
+}
+
 namespace {
 char32_t codePointAt(QStringView text, qsizetype i)
 {

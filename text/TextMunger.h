@@ -32,6 +32,8 @@ public:
     static QList<TextRange> wordRanges(QStringView text);
     static QStringList words(QStringView text);
     static qsizetype wordCount(QStringView text);
+    // Running words as a translator counts them: numbers are words here, unlike for relevance.
+    static qsizetype runningWordCount(QStringView text);
     // Whether a word is long enough for relevance matching: `minimumLength` code units, or any
     // length in scripts whose every character is a syllable or a morpheme (Han, kana, Hangul,
     // Yi), where a word of two characters says as much as a long word of letters.

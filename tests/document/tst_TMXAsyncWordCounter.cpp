@@ -42,16 +42,16 @@ QString displayName(const QString &code)
     return TMXLanguageCodeTransformer::languageCodeToDisplayName(code, false, false);
 }
 
-// The totals of `tmx(count)`, worked out from its texts: "Source N" and "Ziel N" are one word
-// each (numbers are no words), of 7 and 5 characters and the digits of N.
+// The totals of `tmx(count)`, worked out from its texts: "Source N" and "Ziel N" are two words
+// each (the number is a word), of 7 and 5 characters and the digits of N.
 WordCounts countsOfNumberedUnits(int count, int first = 1)
 {
     WordCounts counts;
     for (int i = first; i < first + count; ++i) {
         const qint64 digits = QByteArray::number(i).size();
-        counts.sourceWords += 1;
-        counts.targetWords += 1;
-        counts.words += 2;
+        counts.sourceWords += 2;
+        counts.targetWords += 2;
+        counts.words += 4;
         counts.characters += 7 + digits + 5 + digits;
     }
     return counts;
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("words");
         QTest::addColumn<qint64>("characters");
         QTest::newRow("repeated words each count") << QByteArray("the the the") << qint64(3) << qint64(11);
-        QTest::newRow("a leading number hides no word") << QByteArray("2009 was good") << qint64(2) << qint64(13);
+        QTest::newRow("numbers are words") << QByteArray("2009 was good, 3.5 %") << qint64(4) << qint64(20);
         QTest::newRow("punctuation and spaces are no words") << QByteArray("Hello,  world! -- ...") << qint64(2) << qint64(21);
         QTest::newRow("inline markup is neither words nor characters")
             << QByteArray("Press <bpt i=\"1\">&lt;b&gt;</bpt>Save<ept i=\"1\">&lt;/b&gt;</ept> now") << qint64(3) << qint64(14);
@@ -227,8 +227,8 @@ private Q_SLOTS:
         QVERIFY(counter->isCounting());
         QVERIFY(waitForCount(*counter));
         WordCounts edited = full;
-        edited.targetWords += 3;
-        edited.words += 3;
+        edited.targetWords += 2;
+        edited.words += 2;
         edited.characters += 19 - 6;
         QCOMPARE(counter->fileCounts(), edited);
         QCOMPARE(counter->displayedCounts(), edited);

@@ -60,25 +60,25 @@ private Q_SLOTS:
         DocumentWindow *window = m_controller->openDocument(writeFile(QDir(m_dir.path()), QStringLiteral("counts.tmx"), tmx(3)));
         QVERIFY(window);
         waitForRead(*window->document());
-        const QString whole = counts(6, 3, 3, 42);
+        const QString whole = counts(12, 6, 6, 42);
         QTRY_COMPARE(shown(*window), whole);
 
         RecordListController *units = window->unitsController();
         units->setFilterPredicate(Predicate::compare(QStringLiteral("sourceLanguageText"), Predicate::StringOperator::Equals,
                                                      QStringLiteral("Source 2")));
-        QTRY_COMPARE(shown(*window), whole + QStringLiteral(" · displayed: ") + counts(2, 1, 1, 14));
+        QTRY_COMPARE(shown(*window), whole + QStringLiteral(" · displayed: ") + counts(4, 2, 2, 14));
 
         QAbstractItemModel *model = window->unitsTable()->model();
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("Ziel zwei drei")));
-        QTRY_COMPARE(shown(*window), counts(8, 3, 5, 50) + QStringLiteral(" · displayed: ") + counts(4, 1, 3, 22));
+        QTRY_COMPARE(shown(*window), counts(13, 6, 7, 50) + QStringLiteral(" · displayed: ") + counts(5, 2, 3, 22));
 
         units->setFilterPredicate({});
-        QTRY_COMPARE(shown(*window), counts(8, 3, 5, 50));
+        QTRY_COMPARE(shown(*window), counts(13, 6, 7, 50));
 
         auto *recount = window->findChild<QAction *>(QStringLiteral("recountWordsAction"));
         QVERIFY(recount && recount->isEnabled());
         recount->trigger();
-        QTRY_COMPARE(shown(*window), counts(8, 3, 5, 50));
+        QTRY_COMPARE(shown(*window), counts(13, 6, 7, 50));
     }
 
     // A revert makes a new unit list, which the counts follow.
@@ -88,15 +88,15 @@ private Q_SLOTS:
         DocumentWindow *window = m_controller->openDocument(path);
         QVERIFY(window);
         waitForRead(*window->document());
-        QTRY_COMPARE(shown(*window), counts(6, 3, 3, 42));
+        QTRY_COMPARE(shown(*window), counts(12, 6, 6, 42));
         writeFile(QDir(m_dir.path()), QStringLiteral("revert.tmx"), tmx(4));
         AlertAnswerer alerts;
         QVERIFY(window->revert());
         waitForRead(*window->document());
-        QTRY_COMPARE(shown(*window), counts(8, 4, 4, 56));
+        QTRY_COMPARE(shown(*window), counts(16, 8, 8, 56));
         window->unitsController()->setFilterPredicate(Predicate::compare(
             QStringLiteral("sourceLanguageText"), Predicate::StringOperator::Equals, QStringLiteral("Source 4")));
-        QTRY_COMPARE(shown(*window), counts(8, 4, 4, 56) + QStringLiteral(" · displayed: ") + counts(2, 1, 1, 14));
+        QTRY_COMPARE(shown(*window), counts(16, 8, 8, 56) + QStringLiteral(" · displayed: ") + counts(4, 2, 2, 14));
     }
 };
 
