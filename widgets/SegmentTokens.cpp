@@ -12,7 +12,7 @@
 
 namespace {
 
-const QLatin1String kEditorFontSize("editorFontSize");
+const QLatin1String kEditorFontSize("editorFontSize"); // points; 0, the factory value: the desktop's size
 constexpr double kSmallestFontSize = 6;
 constexpr QChar kObjectReplacement(0xFFFC);
 constexpr QChar kNoBreakSpace(0x00A0);
