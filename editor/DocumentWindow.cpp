@@ -104,6 +104,7 @@ struct DocumentWindow::Private
     QMenu *textMenu = nullptr;
     QMenu *viewMenu = nullptr;
     QPointer<QProgressDialog> progress;
+    bool runningLongCommand = false;
     QElapsedTimer sinceCatchUp; // with the read
     qint64 catchUpCost = 0;     // ms
     QAction *undo = nullptr;
@@ -514,8 +515,23 @@ bool DocumentWindow::showVariant(TMXModelObject_TUV *variant)
     return true;
 }
 
+void DocumentWindow::setRunningLongCommand(bool running)
+{
+    d->runningLongCommand = running;
+}
+
+bool DocumentWindow::isRunningLongCommand() const
+{
+    return d->runningLongCommand;
+}
+
 bool DocumentWindow::reviewUnsavedChanges()
 {
+    if (d->runningLongCommand) {
+        raise();
+        activateWindow();
+        return false;
+    }
     if (!d->document->isModified())
         return true;
     raise();

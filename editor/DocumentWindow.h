@@ -57,6 +57,11 @@ public:
     // Below the variants table, above the header (an editor of the selected variant).
     void addPaneBelowVariants(QWidget *pane);
 
+    // While a long command runs (its progress lets events in), the window neither closes nor
+    // lets a quit go past it.
+    void setRunningLongCommand(bool running);
+    bool isRunningLongCommand() const;
+
     // Clears the unit list's filter (`filterClearRequested`), selects the variant's unit and the
     // variant, and scrolls both into view. A variant of another store is refused.
     bool showVariant(TMXModelObject_TUV *variant);

@@ -1,5 +1,7 @@
 #include "LongRunProgress.h"
 
+#include "DocumentWindow.h"
+
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -8,11 +10,15 @@ LongRunProgress::LongRunProgress(QWidget *window, QString label)
     , m_label(std::move(label))
 {
     m_running.start();
+    if (auto *document = qobject_cast<DocumentWindow *>(m_window))
+        document->setRunningLongCommand(true);
 }
 
 LongRunProgress::~LongRunProgress()
 {
     delete m_dialog.data();
+    if (auto *document = qobject_cast<DocumentWindow *>(m_window.data()))
+        document->setRunningLongCommand(false);
 }
 
 UndoableRun::Progress LongRunProgress::progress()

@@ -34,7 +34,7 @@ private:
     bool report(qint64 done, qint64 total);
     void showDialog();
 
-    QWidget *m_window;
+    QPointer<QWidget> m_window;
     QString m_label;
     QElapsedTimer m_running;
     QPointer<QProgressDialog> m_dialog;

@@ -215,7 +215,8 @@ private Q_SLOTS:
         QCOMPARE(contentOf(path), contentOf(original));
     }
 
-    // A long command shows its progress on the window; cancelling it leaves the document as it was.
+    // A long command shows its progress on the window, which neither closes nor lets a quit past
+    // it meanwhile; cancelling it leaves the document as it was.
     void cancellingRollsBack()
     {
         DocumentWindow *window = open(3000);
@@ -223,14 +224,18 @@ private Q_SLOTS:
         const QStringList before = texts(*document);
         commands(window)->setProgressDelay(0);
         bool shown = false;
-        QTimer::singleShot(0, window, [window, &shown] {
+        bool keptOpen = false;
+        QTimer::singleShot(0, window, [window, &shown, &keptOpen] {
             auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("modificationProgress"));
             shown = progress && progress->isVisible() && progress->windowModality() == Qt::WindowModal;
+            keptOpen = !window->close() && !window->reviewUnsavedChanges() && window->isVisible();
             if (progress)
                 progress->cancel();
         });
         commands(window)->modifyText(Operation::Uppercase);
         QVERIFY(shown);
+        QVERIFY(keptOpen);
+        QVERIFY(!window->isRunningLongCommand());
         QCOMPARE(texts(*document), before);
         QVERIFY(!document->undoManager()->canUndo());
         QVERIFY(!document->undoManager()->canRedo());
