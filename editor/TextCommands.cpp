@@ -18,7 +18,6 @@
 #include <widgets/TextWrappingTable.h>
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QSet>
 
@@ -110,7 +109,9 @@ void TextCommands::buildMenu()
     addCommand(tr("Remove Units Without Source or Target"),
                [this] { removeSelectedUnits(&BatchModification::removeTUsLackingTargetOrSourceTUVsAction); });
     addCommand(tr("Consolidate Sublanguages"), [this] { consolidateExtendedLanguageCodes(); });
-    addCommand(tr("Merge Units"), [this] { mergeSelectedTUs(); });
+    addCommand(tr("Merge Units"), [this] { mergeSelectedTUs(false); });
+    // An entry of its own: Alt with a click belongs to the window manager.
+    addCommand(tr("Merge Units with Line Breaks"), [this] { mergeSelectedTUs(true); });
     menu->addSeparator();
     addCommand(tr("Search and Replace…"), [this] { runSearchReplaceDialog(); });
 }
@@ -251,12 +252,11 @@ void TextCommands::removeSelectedUnits(bool (*remove)(TMXDocument &, RecordListC
         remove(*m_window->document(), *m_window->unitsController());
 }
 
-void TextCommands::mergeSelectedTUs()
+void TextCommands::mergeSelectedTUs(bool withLineBreaks)
 {
     if (!m_window->document()->canChangeRecords())
         return;
-    const bool joinWithCR = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-    BatchModification::mergeSelectedTUs(*m_window->document(), *m_window->unitsController(), joinWithCR);
+    BatchModification::mergeSelectedTUs(*m_window->document(), *m_window->unitsController(), withLineBreaks);
 }
 
 void TextCommands::consolidateExtendedLanguageCodes()

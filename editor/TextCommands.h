@@ -49,7 +49,7 @@ private:
     void buildMenu();
     void addCommand(const QString &title, std::function<void()> command);
     void removeSelectedUnits(bool (*remove)(class TMXDocument &, class RecordListController &));
-    void mergeSelectedTUs();
+    void mergeSelectedTUs(bool withLineBreaks);
     void consolidateExtendedLanguageCodes();
     void splitIntoSentences();
     template<typename Run>
