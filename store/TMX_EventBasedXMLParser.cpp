@@ -245,6 +245,8 @@ struct TMXParseState
     QHash<QByteArray, uint32_t> attributeNames; // name -> position in `names`
     QStringList names;
     bool aborted = false; // by the reader, for its owner: nothing to report
+    int depth = 0; // elements open
+    bool inCdata = false; // whose text expat hands over as it goes, as if it were outside
     // Of the current file:
     bool rootSeen = false;
     bool warnedOfEntities = false;
@@ -375,9 +377,18 @@ struct TMXReaderCallbacks
     static bool parseFile(TMX_EventBasedXMLParser *reader, const QByteArrayView *bytes);
     static bool parseDocument(TMX_EventBasedXMLParser *reader, DocumentSource &source);
     static XML_Parser createParser(TMXParseState &d);
-    static bool feed(TMX_EventBasedXMLParser *reader, DocumentSource &source, qint64 &given, qint64 until);
+    static bool feed(TMX_EventBasedXMLParser *reader, DocumentSource &source, qint64 &given, qint64 until,
+                     qint64 *lineEnds = nullptr);
     static qint64 bodyInParts(TMX_EventBasedXMLParser *reader, const DocumentSource &source);
     static bool readInParts(TMX_EventBasedXMLParser *reader, DocumentSource &source, qint64 &given, qint64 bodyStart);
+    static bool betweenUnits(const TMX_EventBasedXMLParser::Private &d, qint64 given);
+    // Where the document's parser has come to in the file, and its own count of lines there.
+    struct ParserPlace
+    {
+        qint64 position;
+        qint64 line;
+        bool atLineStart;
+    };
     // A part of a body as read on its own.
     struct PartRead
     {
@@ -387,21 +398,16 @@ struct TMXReaderCallbacks
         std::vector<std::shared_ptr<TMXPartBatch>> batches;
         QStringList names; // its attribute names
     };
-    // Where the parts read side by side leave off.
-    struct PartsRead
-    {
-        bool go = true; // false: the read ended, stopped or refused
-        qint64 tailStart = 0;
-        qint64 tailLine = 0;
-    };
     // Units of parts not handed over yet.
     struct PartHandOver
     {
         int units = 0;
-        std::vector<TMXBatchPiece> pending;
+        std::vector<TMXBatchPiece> pending = {};
     };
-    static PartsRead readParts(TMX_EventBasedXMLParser *reader, const DocumentSource &source, qint64 bodyStart,
-                               qint64 bodyLine);
+    static bool moveParser(TMX_EventBasedXMLParser::Private &d, DocumentSource &source, qint64 &given,
+                           ParserPlace &parser, qint64 position, qint64 line);
+    static void takeParserUnits(TMX_EventBasedXMLParser::Private &d, PartHandOver &handOver);
+    static void giveParserUnits(TMX_EventBasedXMLParser::Private &d, PartHandOver &handOver);
     static void readPart(TMX_EventBasedXMLParser *reader, const DocumentSource &source, qint64 begin, qint64 end,
                          const std::atomic<bool> &abandoned, PartRead &result);
     static bool handOverPart(TMX_EventBasedXMLParser *reader, PartRead &part, qint64 line, PartHandOver &handOver);
@@ -507,7 +513,7 @@ void TMX_EventBasedXMLParser::setReadThreads(int threads)
 
 void TMX_EventBasedXMLParser::setPartSize(qint64 bytes)
 {
-    d->partSize = std::clamp<qint64>(bytes, 1, MaxMarkupSize / 2);
+    d->partSize = std::clamp<qint64>(bytes, 1, MaxMarkupSize / 4); // a part is at most twice as long
 }
 
 bool TMX_EventBasedXMLParser::processElement(QStringView) const
@@ -626,6 +632,9 @@ XML_Parser TMXReaderCallbacks::createParser(TMXParseState &d)
     XML_SetUserData(parser, &d);
     XML_SetElementHandler(parser, &TMXReaderCallbacks::start, &TMXReaderCallbacks::end);
     XML_SetCharacterDataHandler(parser, &TMXReaderCallbacks::characters);
+    XML_SetCdataSectionHandler(
+        parser, [](void *data) { static_cast<TMXParseState *>(data)->inCdata = true; },
+        [](void *data) { static_cast<TMXParseState *>(data)->inCdata = false; });
     XML_SetUnknownEncodingHandler(parser, &TMXReaderCallbacks::unknownEncoding, &d);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER); // no external DTD, no external entities
     // Both only tell that an entity's text is left out; nothing is ever fetched.
@@ -647,6 +656,8 @@ bool TMXReaderCallbacks::parseDocument(TMX_EventBasedXMLParser *reader, Document
     d.refusal.reset();
     d.languageCodesRefused = false;
     d.totalTuIndex = 0;
+    d.depth = 0;
+    d.inCdata = false;
     d.indexBase = d.startIndex;
     d.lineOffset = 0;
     d.pendingPieces.clear();
@@ -668,7 +679,8 @@ bool TMXReaderCallbacks::parseDocument(TMX_EventBasedXMLParser *reader, Document
 
 // Hands the parser the source's bytes up to `until`, or to the end for a negative one; false
 // when parsing ended early.
-bool TMXReaderCallbacks::feed(TMX_EventBasedXMLParser *reader, DocumentSource &source, qint64 &given, qint64 until)
+bool TMXReaderCallbacks::feed(TMX_EventBasedXMLParser *reader, DocumentSource &source, qint64 &given, qint64 until,
+                              qint64 *lineEnds)
 {
     auto &d = *reader->d;
     for (;;) {
@@ -693,6 +705,8 @@ bool TMXReaderCallbacks::feed(TMX_EventBasedXMLParser *reader, DocumentSource &s
         }
         given += read;
         d.bytesRead.fetch_add(read, std::memory_order_relaxed);
+        if (lineEnds)
+            *lineEnds += TMXBodyParts::lineEnds(static_cast<const char *>(buffer), read);
         const bool last = read == 0;
         if (XML_ParseBuffer(d.parser, int(read), last) != XML_STATUS_OK || !(last || markupWithinBounds(d, given)))
             return false;
@@ -787,79 +801,126 @@ qint64 TMXReaderCallbacks::bodyInParts(TMX_EventBasedXMLParser *reader, const Do
     return scout.refused ? -1 : scout.bodyStart;
 }
 
+// Whether the parser stands between units of the body, with everything before taken in and
+// nothing read that carries over: what follows reads the same on its own.
+bool TMXReaderCallbacks::betweenUnits(const TMX_EventBasedXMLParser::Private &d, qint64 given)
+{
+    return d.depth == 2 && !d.inCdata && d.state != InSeg && d.state != InNote && d.state != InProp && d.isClean()
+        && qint64(XML_GetCurrentByteIndex(d.parser)) == given;
+}
+
 // Reads the document to the start of its body's content, then the body's parts beside each
-// other, then the rest of the document from where the parts ended.
+// other. A part that does not read on its own is read by the document's parser, which hands
+// back to the parts where it stands between units again; the tail after the parts is its own.
 bool TMXReaderCallbacks::readInParts(TMX_EventBasedXMLParser *reader, DocumentSource &source, qint64 &given,
                                      qint64 bodyStart)
 {
     auto &d = *reader->d;
     if (!feed(reader, source, given, bodyStart))
         return false;
-    if (d.state != InBody || !d.isClean() || d.batch.unitCount != 0)
-        return feed(reader, source, given, -1); // what came before the body reaches into it
     std::vector<char> head(static_cast<size_t>(bodyStart));
-    if (source.readAt(0, head.data(), bodyStart) != bodyStart)
-        return feed(reader, source, given, -1);
-    const qint64 bodyLine = 1 + TMXBodyParts::lineEnds(head.data(), bodyStart);
-    PartsRead parts = readParts(reader, source, bodyStart, bodyLine);
-    if (!parts.go)
-        return false;
-    if (parts.tailStart != bodyStart) {
-        // The parser goes on at the start of a line of its own, as far below as the tail is.
-        if (XML_Parse(d.parser, "\n", 1, XML_FALSE) != XML_STATUS_OK || !source.seek(parts.tailStart))
-            return false;
-        ++given;
-        d.lineOffset = parts.tailLine - (bodyLine + 1);
-    }
-    return feed(reader, source, given, -1);
-}
-
-// The parts of the body read beside each other, and their units stored in file order, in the
-// hand-overs the reader of the whole document would make. Stops at the first part that does not
-// read as content on its own: the document's reader reads on from there.
-TMXReaderCallbacks::PartsRead TMXReaderCallbacks::readParts(TMX_EventBasedXMLParser *reader,
-                                                            const DocumentSource &source, qint64 bodyStart,
-                                                            qint64 bodyLine)
-{
-    auto &d = *reader->d;
+    if (!betweenUnits(d, given) || source.readAt(0, head.data(), bodyStart) != bodyStart)
+        return feed(reader, source, given, -1); // what came before the body reaches into it
     const auto readAt = [&source](qint64 from, char *to, qint64 size) { return source.readAt(from, to, size); };
     const std::vector<qint64> starts = TMXBodyParts::partStarts(readAt, bodyStart, source.size(), d.partSize,
                                                                 TMX_EventBasedXMLParser::MaxMarkupSize / 2);
     const int partCount = int(starts.size()) - 1;
-    PartsRead result{true, bodyStart, bodyLine};
     if (partCount < 1)
-        return result;
+        return feed(reader, source, given, -1);
+
     std::atomic<bool> abandoned{false};
     std::vector<PartRead> parts(static_cast<size_t>(partCount));
     const int threads = std::min(d.readThreads, partCount);
-    TMXBodyParts::Pool pool(threads, partCount, 2 * threads, [&](int part) {
+    TMXBodyParts::Pool pool(threads, partCount, threads + 2, [&](int part) {
         readPart(reader, source, starts[size_t(part)], starts[size_t(part) + 1], abandoned, parts[size_t(part)]);
     });
-    PartHandOver handOver{d.batch.unitCount, {}};
-    for (int part = 0; part < partCount; ++part) {
+    ParserPlace parser{bodyStart, 1 + TMXBodyParts::lineEnds(head.data(), bodyStart), false};
+    PartHandOver handOver;
+    bool inParts = false; // the units since the last hand-over are the parts' (or the parser's)
+    qint64 line = parser.line; // of the part's start
+    qint64 inPartsBytes = 0;
+    bool ok = true;
+    int part = 0;
+    for (; ok && part < partCount; ++part) {
         pool.take(part);
         PartRead read = std::move(parts[size_t(part)]);
-        if (!read.ok)
-            break;
-        if (!handOverPart(reader, read, result.tailLine, handOver)) {
-            result.go = false;
-            break;
+        const qint64 begin = starts[size_t(part)];
+        const qint64 end = starts[size_t(part) + 1];
+        if (read.ok && (inParts || betweenUnits(d, given))) {
+            if (!inParts)
+                takeParserUnits(d, handOver);
+            inParts = true;
+            ok = handOverPart(reader, read, line, handOver);
+            d.bytesRead.fetch_add(end - begin, std::memory_order_relaxed);
+            inPartsBytes += end - begin;
+            line += read.lines;
+            continue;
         }
-        d.bytesRead.fetch_add(starts[size_t(part) + 1] - starts[size_t(part)], std::memory_order_relaxed);
-        result.tailStart = starts[size_t(part) + 1];
-        result.tailLine += read.lines;
+        if (inParts)
+            giveParserUnits(d, handOver);
+        inParts = false;
+        qint64 lines = 0;
+        ok = moveParser(d, source, given, parser, begin, line) && feed(reader, source, given, end, &lines);
+        parser = {end, parser.line + lines, true};
+        line += lines;
+        if (ok && !betweenUnits(d, given))
+            break; // the rest is the parser's
     }
     abandoned = true;
     pool.stop();
-    qCDebug(lcStore).noquote() << QStringLiteral("%1: the body's first %2 of %3 bytes read in parts on %4 threads")
+    qCDebug(lcStore).noquote() << QStringLiteral("%1: %2 of the body's %3 bytes read in parts on %4 threads")
                                       .arg(d.filePath)
-                                      .arg(result.tailStart - bodyStart)
+                                      .arg(inPartsBytes)
                                       .arg(source.size() - bodyStart)
                                       .arg(threads);
-    // The units after the last hand-over go with the next one of the document's reader.
+    if (!ok)
+        return false;
+    if (inParts)
+        giveParserUnits(d, handOver);
+    if (part < partCount)
+        return feed(reader, source, given, -1); // the parser goes on where it stands
+    return moveParser(d, source, given, parser, starts.back(), line) && feed(reader, source, given, -1);
+}
+
+// Lets the parser go on at `position` of the file, whose line is `line`.
+bool TMXReaderCallbacks::moveParser(TMX_EventBasedXMLParser::Private &d, DocumentSource &source, qint64 &given,
+                                    ParserPlace &parser, qint64 position, qint64 line)
+{
+    if (parser.position == position)
+        return true;
+    if (!parser.atLineStart) {
+        // A line of its own, so that columns count as in the file.
+        if (XML_Parse(d.parser, "\n", 1, XML_FALSE) != XML_STATUS_OK)
+            return false;
+        ++given;
+        ++parser.line;
+        parser.atLineStart = true;
+    }
+    d.lineOffset = line - parser.line;
+    parser.position = position;
+    return source.seek(position);
+}
+
+// The parser's units since the last hand-over go with the parts' next one.
+void TMXReaderCallbacks::takeParserUnits(TMX_EventBasedXMLParser::Private &d, PartHandOver &handOver)
+{
+    auto aside = std::make_shared<TMXPartBatch>();
+    aside->batch = std::move(d.batch);
+    aside->batch.names = d.names;
+    d.batch = TMXElementBatch();
+    handOver.pending = std::move(d.pendingPieces);
+    d.pendingPieces.clear();
+    handOver.pending.push_back({aside, &aside->batch, 0, aside->batch.elements.size()});
+    handOver.units = aside->batch.unitCount;
+}
+
+// The parts' units since the last hand-over go with the parser's next one.
+void TMXReaderCallbacks::giveParserUnits(TMX_EventBasedXMLParser::Private &d, PartHandOver &handOver)
+{
     d.pendingPieces = std::move(handOver.pending);
+    handOver.pending.clear();
     d.batch.unitCount = handOver.units;
-    return result;
+    handOver.units = 0;
 }
 
 // Reads the body's bytes [begin, end) on their own, as content of a body element.
@@ -1094,6 +1155,7 @@ TMXParseError TMXReaderCallbacks::tooManyLanguageCodes(const TMX_EventBasedXMLPa
 void XMLCALL TMXReaderCallbacks::start(void *data, const XML_Char *name, const XML_Char **atts)
 {
     auto &d = *static_cast<TMXParseState *>(data);
+    ++d.depth;
     const Element element = elementOf(name);
     if (d.refusal || (!d.rootSeen && !acceptsRoot(d, element, name)) || !attributesWithinBounds(d, atts))
         return;
@@ -1105,6 +1167,7 @@ void XMLCALL TMXReaderCallbacks::start(void *data, const XML_Char *name, const X
 void XMLCALL TMXReaderCallbacks::end(void *data, const XML_Char *name)
 {
     auto &d = *static_cast<TMXParseState *>(data);
+    --d.depth;
     if (d.refusal)
         return;
     const Element element = elementOf(name);

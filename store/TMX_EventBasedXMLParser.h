@@ -65,8 +65,10 @@ public:
      * A file's body is read in parts on several threads where it reads the same as on one: a
      * UTF-8 file without a DTD inside it, of at least two parts. The units reach the store in
      * file order and in the same hand-overs, with the same errors at the same places. A part
-     * that does not read as content on its own (a comment or CDATA section across its start,
-     * an error in it) and all that follows are read on the reader's thread.
+     * that does not read as content on its own (a comment or CDATA section across its start, an
+     * entity its DTD outside the file would declare, an error in it) is read by the document's
+     * own parser on the reader's thread, which hands back to the parts where it stands between
+     * units again.
      */
     static constexpr qint64 DefaultPartSize = qint64(2) << 20; // bytes
     // The threads a new reader reads parts on: the cores (at most 16), or as set; 0 resets.
