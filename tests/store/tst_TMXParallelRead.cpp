@@ -1,6 +1,7 @@
 #include "ImportOwner.h"
 #include <TestRunner.h>
 
+#include <store/LanguageCodes_p.h>
 #include <store/TMXLoad.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMX_EventBasedXMLParser.h>
@@ -10,6 +11,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -203,6 +206,36 @@ private Q_SLOTS:
             if (!(parts == one))
                 QCOMPARE(toString(parts), toString(one)); // says what differs
             QCOMPARE(parts, one);
+        }
+    }
+
+    // Codes the store cannot keep refuse the file after the same hand-over, at the same place.
+    void refusesLanguageCodesWhereOneThreadDoes_data()
+    {
+        QTest::addColumn<int>("unitsBefore");
+        QTest::newRow("in a part") << 1234;
+        QTest::newRow("in the tail") << 2950;
+    }
+
+    void refusesLanguageCodesWhereOneThreadDoes()
+    {
+        QFETCH(int, unitsBefore);
+        QByteArray document = generatedMemory(11, 3000);
+        const QByteArray unit = "  <tu tuid=\"" + QByteArray::number(unitsBefore) + "\"";
+        const qsizetype at = document.indexOf(unit);
+        QVERIFY(at > 0);
+        document.insert(at, "  <tu><tuv xml:lang=\"x-unseen-parts\"><seg>t</seg></tuv></tu>\n");
+        const uint32_t capacity = LanguageCodes::capacity();
+        LanguageCodes::setCapacity(0); // no new code fits; those of the memory are kept already
+        const auto restore = qScopeGuard([capacity] { LanguageCodes::setCapacity(capacity); });
+        const QRegularExpression warning(QStringLiteral("too many distinct language codes"));
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        const Outcome one = read(document, 1, 0);
+        QCOMPARE(one.errors.size(), 1);
+        QVERIFY2(one.errors.first().startsWith(QString::number(TMXParseError::TooManyLanguageCodes)), qPrintable(one.errors.first()));
+        for (const qint64 partSize : {700, 20000}) {
+            QTest::ignoreMessage(QtWarningMsg, warning);
+            QCOMPARE(read(document, 4, partSize), one);
         }
     }
 
