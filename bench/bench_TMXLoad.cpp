@@ -1,11 +1,14 @@
-// Cost of reading a TMX file as the look-up agent does, against a bare expat pass over the same
-// file, then of writing all its units back. Prints times, throughput, and resident memory as a
-// multiple of the file size.
+// Cost of reading a TMX file as the look-up agent does, against a bare single-threaded expat
+// pass over the same file, then of writing all its units back. Prints times, throughput, and
+// resident memory as a multiple of the file size.
 //
-//     bench_TMXLoad FILE [--write OUT] [--runs N]
+//     bench_TMXLoad FILE [--write OUT] [--runs N] [--threads N,N,...]
 //
-// With several runs, each run reads the file bare and then loads it, and the best time of
-// each is reported: on a shared machine the best of a few runs is the figure that repeats.
+// The load is timed with the body read in parts on each number of threads given (by default
+// 1, 2, 4, ... up to the reader's default, the cores), each as a multiple of the bare pass.
+// With several runs, each run reads the file bare and then loads it with each number of
+// threads, and the best time of each is reported: on a shared machine the best of a few runs
+// is the figure that repeats. The cores and the load average are printed with the figures.
 
 #include "BenchSupport.h"
 
@@ -14,11 +17,13 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXWriter.h>
+#include <store/TMX_EventBasedXMLParser.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -127,17 +132,41 @@ struct Arguments
     QString input;
     QString output; // empty: a temporary file
     int runs = 1;
+    QList<int> threads;
 };
+
+QList<int> defaultThreadCounts()
+{
+    QList<int> counts;
+    const int most = TMX_EventBasedXMLParser::defaultReadThreads();
+    for (int n = 1; n < most; n *= 2)
+        counts << n;
+    return counts << most;
+}
+
+QList<int> threadCounts(const QString &list)
+{
+    QList<int> counts;
+    for (const QString &item : list.split(u',')) {
+        const int n = item.toInt();
+        if (n < 1)
+            return {};
+        counts << n;
+    }
+    return counts;
+}
 
 Arguments parseArguments(const QStringList &args)
 {
-    const QString usage = QStringLiteral("usage: bench_TMXLoad FILE [--write OUT] [--runs N]");
+    const QString usage = QStringLiteral("usage: bench_TMXLoad FILE [--write OUT] [--runs N] [--threads N,N,...]");
     Arguments a;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--write" && i + 1 < args.size())
             a.output = args[++i];
         else if (args[i] == u"--runs" && i + 1 < args.size() && args[i + 1].toInt() > 0)
             a.runs = args[++i].toInt();
+        else if (args[i] == u"--threads" && i + 1 < args.size() && !threadCounts(args[i + 1]).isEmpty())
+            a.threads = threadCounts(args[++i]);
         else if (a.input.isEmpty() && !args[i].startsWith(u'-'))
             a.input = args[i];
         else
@@ -145,7 +174,16 @@ Arguments parseArguments(const QStringList &args)
     }
     if (a.input.isEmpty())
         fail(usage);
+    if (a.threads.isEmpty())
+        a.threads = defaultThreadCounts();
     return a;
+}
+
+// How busy the machine is: the figures of a shared one are read against it.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QStringLiteral("unknown");
 }
 
 } // namespace
@@ -156,39 +194,53 @@ int main(int argc, char **argv)
     const Arguments args = parseArguments(app.arguments());
     const double fileMB = QFileInfo(args.input).size() / MB;
     std::printf("file:   %s, %.1f MB\n", qPrintable(args.input), fileMB);
+    std::printf("cores:  %d, load average %s\n", QThread::idealThreadCount(), qPrintable(loadAverage()));
 
     warmUp(args.input);
     double bestFloor = 0;
-    double bestLoad = 0;
+    QList<double> bestLoads(args.threads.size(), 0);
     qint64 elements = 0;
     std::unique_ptr<RecordStore> store;
     TMXModelObject_Header *header = nullptr;
     for (int run = 0; run < args.runs; ++run) {
         const FloorResult floor = bareExpatPass(args.input);
         elements = floor.elements;
-        store.reset(); // the previous run's records go before the next load is measured
-        store = std::make_unique<RecordStore>();
-        store->setUndoManager(nullptr); // loading records no undo
-        const long rssBefore = statusBytes("VmRSS");
-        const auto start = Clock::now();
-        header = loadWithSimpleReader(*store, args.input);
-        const double seconds = secondsSince(start);
-        std::printf("run %d:  floor %.3f s, load %.3f s, %.2f x\n", run + 1, floor.seconds, seconds, floor.seconds / seconds);
         bestFloor = run == 0 ? floor.seconds : std::min(bestFloor, floor.seconds);
-        bestLoad = run == 0 ? seconds : std::min(bestLoad, seconds);
-        if (run > 0)
-            continue;
-        // Memory after the first load only: later runs reuse what the allocator kept.
-        const double rssMB = (statusBytes("VmRSS") - rssBefore) / MB;
-        const double peakMB = (statusBytes("VmHWM") - rssBefore) / MB;
-        std::printf("memory: resident +%.1f MB (%.2f x file), peak +%.1f MB (%.2f x file)\n", rssMB, rssMB / fileMB,
-                    peakMB, peakMB / fileMB);
+        std::printf("run %d:  floor %.3f s\n", run + 1, floor.seconds);
+        for (qsizetype t = 0; t < args.threads.size(); ++t) {
+            TMX_EventBasedXMLParser::setDefaultReadThreads(args.threads[t]);
+            store.reset(); // the previous load's records go before the next load is measured
+            store = std::make_unique<RecordStore>();
+            store->setUndoManager(nullptr); // loading records no undo
+            const long rssBefore = statusBytes("VmRSS");
+            const auto start = Clock::now();
+            header = loadWithSimpleReader(*store, args.input);
+            const double seconds = secondsSince(start);
+            std::printf("        %2d threads: load %.3f s, %.2f x the floor's time\n", args.threads[t], seconds,
+                        seconds / floor.seconds);
+            bestLoads[t] = run == 0 ? seconds : std::min(bestLoads[t], seconds);
+            if (run > 0 || t > 0)
+                continue;
+            // Memory after the first load only: later loads reuse what the allocator kept.
+            const double rssMB = (statusBytes("VmRSS") - rssBefore) / MB;
+            const double peakMB = (statusBytes("VmHWM") - rssBefore) / MB;
+            std::printf("memory: resident +%.1f MB (%.2f x file), peak +%.1f MB (%.2f x file)\n", rssMB,
+                        rssMB / fileMB, peakMB, peakMB / fileMB);
+        }
     }
+    TMX_EventBasedXMLParser::setDefaultReadThreads(0);
     const double floorRate = fileMB / bestFloor;
     std::printf("floor:  bare expat %.3f s, %.1f MB/s (%lld elements)\n", bestFloor, floorRate, qlonglong(elements));
     const qsizetype units = store->count(store->model().tu());
-    std::printf("load:   %lld units in %.3f s, %.1f MB/s, %.0f units/s, %.2f x the floor's throughput\n",
-                qlonglong(units), bestLoad, fileMB / bestLoad, units / bestLoad, (fileMB / bestLoad) / floorRate);
+    const qsizetype fewest = std::min_element(args.threads.cbegin(), args.threads.cend()) - args.threads.cbegin();
+    for (qsizetype t = 0; t < args.threads.size(); ++t) {
+        const double load = bestLoads[t];
+        std::printf("load:   %2d threads: %lld units in %.3f s, %.1f MB/s, %.0f units/s, %.2f x the floor's time, "
+                    "%.2f x as fast as on %d\n",
+                    args.threads[t], qlonglong(units), load, fileMB / load, units / load, load / bestFloor,
+                    bestLoads[fewest] / load, args.threads[fewest]);
+    }
+    std::printf("cores:  %d, load average %s\n", QThread::idealThreadCount(), qPrintable(loadAverage()));
 
     const QString output = args.output.isEmpty() ? temporaryOutput(args.input) : args.output;
     timeWrite(*store, *header, output);

@@ -62,6 +62,24 @@ public:
     static constexpr qint64 LargeFileSize = 5'000'000; // bytes; larger files hand over 500 units at a time
 
     /*
+     * A file's body is read in parts on several threads where it reads the same as on one: a
+     * UTF-8 file without a DTD inside it, of at least two parts. The units reach the store in
+     * file order and in the same hand-overs, with the same errors at the same places. A part
+     * that does not read as content on its own (a comment or CDATA section across its start, an
+     * entity its DTD outside the file would declare, an error in it) is read by the document's
+     * own parser on the reader's thread, which hands back to the parts where it stands between
+     * units again.
+     */
+    static constexpr qint64 DefaultPartSize = qint64(2) << 20; // bytes
+    // The threads a new reader reads parts on: the cores (at most 16), or as set; 0 resets.
+    static int defaultReadThreads();
+    static void setDefaultReadThreads(int threads);
+    // Before `start`: 1 reads every file on one thread.
+    void setReadThreads(int threads);
+    // Before `start`: how long a part is at least, in bytes.
+    void setPartSize(qint64 bytes);
+
+    /*
      * Bounds on single pieces of a file; a piece beyond them is refused as a parse error at
      * its line, and the units before it are kept.
      *
