@@ -5,14 +5,20 @@
 // one unit at the top, deleting every tenth unit and pasting units at the top, each undone;
 // prints their times and how many changes the store announced, once with a list that shows
 // the units in index order through a table model (as the editor's table) and once for the
-// store alone.
+// store alone. With the table, it first copies 100,000 selected units as the Copy command does
+// (the units as records and as tab-separated text), and prints the time and its parts. With
+// --copy-file, only that copy, of the units of a file as the full reader reads them (the one of
+// make_tmx.py, say).
 //
 //     bench_UnitOperations [--units N] [--ordered-units N]
+//     bench_UnitOperations --copy-file FILE
 
 #include <store/RecordClipboard.h>
 #include <store/RecordListController.h>
 #include <store/RecordOrdering.h>
 #include <store/RecordStore.h>
+#include <store/TabSeparatedText.h>
+#include <store/TMXLoad.h>
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
@@ -148,6 +154,63 @@ void timeWithUndo(const char *name, RecordStore &store, Command command)
                 undoSeconds, qlonglong(announced->count), qlonglong(store.count(store.model().tu())));
 }
 
+// The Copy command's path over the list's selection: the selected units, then the clipboard data
+// of their records and text. Its parts are timed again one by one.
+void timeCopy(RecordListController &list, qsizetype count)
+{
+    QList<qsizetype> rows;
+    for (qsizetype row = (list.arrangedObjects().size() - count) / 2; rows.size() < count; ++row)
+        rows.append(row);
+    list.setSelectionIndexes(rows);
+    const TabSeparatedText::UnitTextOptions options{.allVariants = true,
+                                                    .sourceLanguage = QStringLiteral("en"),
+                                                    .targetLanguage = QStringLiteral("de"),
+                                                    .addLineBreaks = true,
+                                                    .trimWhitespace = true};
+    auto start = Clock::now();
+    QList<TMXModelObject_TU *> units;
+    for (TMXModelObject *record : list.selectedRecords())
+        units.append(static_cast<TMXModelObject_TU *>(record));
+    auto data = std::make_unique<QMimeData>();
+    RecordClipboard::copyTUsFromArray(units, data.get(), options);
+    const double seconds = secondsSince(start);
+
+    start = Clock::now();
+    const qsizetype selected = list.selectedRecords().size();
+    const double selectionSeconds = secondsSince(start);
+    start = Clock::now();
+    const qsizetype characters = TabSeparatedText::tabDelimitedStringRepresentation(units, options).size();
+    const double textSeconds = secondsSince(start);
+    start = Clock::now();
+    const qsizetype bytes =
+        RecordClipboard::setDataForEntities({units.begin(), units.end()}, QStringLiteral("tu"), nullptr).size();
+    const double recordsSeconds = secondsSince(start);
+    std::printf("copy %lld units      %.3f s (selection %.3f s; text %.3f s, %lld characters; records %.3f s, %lld "
+                "bytes)\n",
+                qlonglong(selected), seconds, selectionSeconds, textSeconds, qlonglong(characters), recordsSeconds,
+                qlonglong(bytes));
+    list.clearSelection();
+}
+
+// The copy over the units of `path`, shown in index order as the editor's table shows them.
+int timeCopyOfFile(const QString &path)
+{
+    RecordStore store;
+    store.setUndoManager(nullptr); // read as the editor reads a file
+    const TMXLoadResult loaded = TMXLoad::loadFile(store, path);
+    store.processPendingChanges();
+    if (loaded.hasError || !loaded.header) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return 1;
+    }
+    RecordListController list(&store, store.model().tu());
+    list.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+    settle();
+    std::printf("document: %s, %lld units\n", qPrintable(path), qlonglong(list.arrangedObjects().size()));
+    timeCopy(list, std::min<qsizetype>(list.arrangedObjects().size(), 100'000));
+    return 0;
+}
+
 // Commands that renumber every unit after the ones they insert or delete, in a document of
 // `units`; with `shown`, a list in index order and a table over it follow the store as the
 // editor's table does.
@@ -172,6 +235,8 @@ void timeRenumberingCommands(int units, bool shown)
     settle();
     std::printf("document: %d units, 2 variants each, %s\n", units,
                 shown ? "shown by a table of a list in index order" : "the store alone");
+    if (list)
+        timeCopy(*list, std::min(units, 100'000));
 
     timeWithUndo("insert at the top", store, [&] {
         if (!list) {
@@ -203,6 +268,8 @@ void timeRenumberingCommands(int units, bool shown)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--copy-file")); at >= 0)
+        return at + 1 < app.arguments().size() ? timeCopyOfFile(app.arguments().at(at + 1)) : 2;
     const int units = intArgument(app.arguments(), QStringLiteral("--units"), 100'000);
     RecordStore store;
     UndoManager *undo = store.undoManager();

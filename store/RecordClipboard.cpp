@@ -20,11 +20,6 @@
 #include <algorithm>
 
 namespace {
-constexpr quint32 s_magic = 0x54524543; // "TREC"
-constexpr quint32 s_formatVersion = 1;
-// Fixed, so that a newer Qt reads what an older one wrote.
-constexpr QDataStream::Version s_streamVersion = QDataStream::Qt_6_0;
-
 bool holdsOnlyDictionaryValues(const QVariant &value);
 
 bool holdsOnlyDictionaryValues(const QVariantMap &map)
@@ -139,28 +134,19 @@ TMXModelObject_TUV *variantToReplace(const TMXModelObject_TU &unit, const QStrin
 } // namespace
 
 namespace RecordClipboard {
-QByteArray serialise(const QList<QVariantMap> &dictionaries)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(s_streamVersion);
-    out << s_magic << s_formatVersion << dictionaries;
-    return bytes;
-}
-
 std::optional<QList<QVariantMap>> deserialise(const QByteArray &bytes, QString *reason)
 {
     QDataStream in(bytes);
-    in.setVersion(s_streamVersion);
+    in.setVersion(dataStreamVersion);
     quint32 magic = 0;
     quint32 version = 0;
     in >> magic >> version;
-    if (in.status() != QDataStream::Ok || magic != s_magic) {
+    if (in.status() != QDataStream::Ok || magic != recordDataMagic) {
         *reason = QStringLiteral("not record data");
         return std::nullopt;
     }
-    if (version != s_formatVersion) {
-        *reason = QStringLiteral("record data of format %1, not %2").arg(version).arg(s_formatVersion);
+    if (version != recordDataVersion) {
+        *reason = QStringLiteral("record data of format %1, not %2").arg(version).arg(recordDataVersion);
         return std::nullopt;
     }
     QList<QVariantMap> dictionaries;
@@ -213,11 +199,7 @@ bool pasteboardContainsDataForCreationOfEntity(const QMimeData *pasteboard, cons
 
 QByteArray setDataForEntities(const RecordList &entities, const QString &withEntityName, QMimeData *inPasteboard)
 {
-    QList<QVariantMap> forms;
-    forms.reserve(entities.size());
-    for (const TMXModelObject *r : entities)
-        forms.append(r->dictionaryRepresentation());
-    const QByteArray bytes = serialise(forms);
+    const QByteArray bytes = recordData(entities);
     if (inPasteboard)
         inPasteboard->setData(pasteboardDataNameForEntity(withEntityName), bytes);
     return bytes;

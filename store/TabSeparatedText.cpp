@@ -13,14 +13,63 @@
 
 namespace {
 // Escaped: a tab or line break of the segment must not start another cell or row.
-QString cell(const QString &text, bool trim)
+void appendEscaped(QString &text, QStringView cell)
 {
-    return TabSeparatedText::escaped(trim ? TMXAttributeText::trimmedOfBlanks(text) : QStringView(text));
+    const auto special = [](QChar c) { return c == u'\\' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    if (std::none_of(cell.begin(), cell.end(), special)) {
+        text += cell; // most cells: no character at a time
+        return;
+    }
+    for (const QChar c : cell) {
+        switch (c.unicode()) {
+        case u'\\': text += QLatin1String("\\\\"); break;
+        case u'\t': text += QLatin1String("\\t"); break;
+        case u'\n': text += QLatin1String("\\n"); break;
+        case u'\r': text += QLatin1String("\\r"); break;
+        default: text += c;
+        }
+    }
 }
 
-QString headerCell(const QString &code)
+// The text of the unit's variant of `code`, without a copy; null when it has none.
+QStringView textOfLanguage(const TMXModelObject_TU &unit, const QString &code)
 {
-    return TabSeparatedText::escaped(code);
+    const TMXModelObject_TUV *tuv = unit.tuvForLanguage(code);
+    return tuv ? tuv->segView() : QStringView();
+}
+
+void appendCell(QString &text, QStringView cell, bool trim)
+{
+    appendEscaped(text, trim ? TMXAttributeText::trimmedOfBlanks(cell) : cell);
+}
+
+// The cells, escaped, between tabs.
+void appendRow(QString &text, const QStringList &cells)
+{
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += u'\t';
+        appendEscaped(text, cells.at(i));
+    }
+}
+
+// The upper-cased codes of the units' variants, each once. The variants' own codes are compared
+// first: a hundred thousand units hold a handful of them.
+QStringList codesOfUnits(const QList<TMXModelObject_TU *> &units)
+{
+    QStringList held;
+    QStringList codes;
+    for (const TMXModelObject_TU *tu : units) {
+        for (const TMXModelObject_TUV *tuv : tu->tuvs()) {
+            const QString &code = tuv->xml__lang();
+            if (code.isEmpty() || held.contains(code))
+                continue;
+            held << code;
+            if (!codes.contains(code.toUpper()))
+                codes << code.toUpper();
+        }
+    }
+    return codes;
 }
 
 // A code as the variants hold it: display names turn back into codes where the language
@@ -40,15 +89,7 @@ QString escaped(QStringView cell)
 {
     QString text;
     text.reserve(cell.size());
-    for (const QChar c : cell) {
-        switch (c.unicode()) {
-        case u'\\': text += QLatin1String("\\\\"); break;
-        case u'\t': text += QLatin1String("\\t"); break;
-        case u'\n': text += QLatin1String("\\n"); break;
-        case u'\r': text += QLatin1String("\\r"); break;
-        default: text += c;
-        }
-    }
+    appendEscaped(text, cell);
     return text;
 }
 
@@ -116,51 +157,48 @@ QString tabDelimitedStringRepresentation(const QList<TMXModelObject_TU *> &units
     if (options.allVariants)
         return tabDelimitedStringRepresentationForAllVariants(units, options.trimWhitespace);
     qCDebug(lcStore) << "src:" << options.getSourceText << "tgt:" << options.getTargetText;
-    QStringList rows;
-    for (const TMXModelObject_TU *tu : units) {
-        QStringList cells;
-        if (options.getSourceText)
-            cells << cell(tu->textForLanguage(options.sourceLanguage), options.trimWhitespace);
-        if (options.getTargetText)
-            cells << cell(tu->textForLanguage(options.targetLanguage), options.trimWhitespace);
-        rows << cells.join(u'\t');
+    QString text;
+    if (options.getSourceText && options.getTargetText && !options.sourceLanguage.isEmpty()
+        && !options.targetLanguage.isEmpty()) {
+        appendRow(text, {options.sourceLanguage, options.targetLanguage});
+        text += u'\n';
     }
-    QStringList header;
-    if (options.getSourceText && !options.sourceLanguage.isEmpty())
-        header << headerCell(options.sourceLanguage);
-    if (options.getTargetText && !options.targetLanguage.isEmpty())
-        header << headerCell(options.targetLanguage);
-    const QString headerRow = header.size() == 2 ? header.join(u'\t') + u'\n' : QString();
-    return headerRow + rows.join(options.addLineBreaks ? QStringLiteral("\n") : QString());
+    for (qsizetype row = 0; row < units.size(); ++row) {
+        if (row > 0 && options.addLineBreaks)
+            text += u'\n';
+        const TMXModelObject_TU &tu = *units.at(row);
+        if (options.getSourceText)
+            appendCell(text, textOfLanguage(tu, options.sourceLanguage), options.trimWhitespace);
+        if (options.getSourceText && options.getTargetText)
+            text += u'\t';
+        if (options.getTargetText)
+            appendCell(text, textOfLanguage(tu, options.targetLanguage), options.trimWhitespace);
+    }
+    return text;
 }
 
 QString tabDelimitedStringRepresentationForAllVariants(const QList<TMXModelObject_TU *> &units, bool trimWhitespace)
 {
-    QStringList codes;
-    for (const TMXModelObject_TU *tu : units) {
-        for (const QString &code : tu->segValuesAsLanguageKeyedDictionary().keys()) {
-            if (!codes.contains(code))
-                codes << code;
-        }
-    }
+    QStringList codes = codesOfUnits(units);
     QCollator collator; // the user's locale
     std::sort(codes.begin(), codes.end(), collator);
     // Looked up once per column, not once per cell: a copy may hold a hundred thousand units.
     QStringList lookupCodes;
     for (const QString &code : std::as_const(codes))
         lookupCodes << codeForLookup(code);
-    QStringList rows;
-    rows.reserve(units.size());
-    for (const TMXModelObject_TU *tu : units) {
-        QStringList cells;
-        for (const QString &code : std::as_const(lookupCodes))
-            cells << cell(tu->textForLanguage(code), trimWhitespace);
-        rows << cells.join(u'\t');
+    QString text;
+    appendRow(text, codes);
+    text += u'\n';
+    for (qsizetype row = 0; row < units.size(); ++row) {
+        if (row > 0)
+            text += u'\n';
+        for (qsizetype column = 0; column < lookupCodes.size(); ++column) {
+            if (column > 0)
+                text += u'\t';
+            appendCell(text, textOfLanguage(*units.at(row), lookupCodes.at(column)), trimWhitespace);
+        }
     }
-    QStringList header;
-    for (const QString &code : std::as_const(codes))
-        header << headerCell(code);
-    return header.join(u'\t') + u'\n' + rows.join(u'\n');
+    return text;
 }
 
 QList<QVariantMap> parsedRowsFromTabDelimitedString(const QString &text)

@@ -10,6 +10,7 @@
 #include <store/TMXModelObject_Header.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
+#include <store/TMXSegmentText.h>
 
 #include <foundation/UndoManager.h>
 
@@ -86,6 +87,47 @@ private:
         auto data = std::make_unique<QMimeData>();
         RecordClipboard::setDataForEntities(records, entityName, data.get());
         return data;
+    }
+
+    // The record data as the records' dictionary forms streamed by QDataStream, as a paste reads it.
+    static QByteArray streamOfDictionaryForms(const RecordList &records)
+    {
+        QList<QVariantMap> forms;
+        for (const TMXModelObject *r : records)
+            forms.append(r->dictionaryRepresentation());
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(0x54524543) << quint32(1) << forms;
+        return bytes;
+    }
+
+    // A unit with a value of each kind a record holds, in variants, notes and props.
+    TMXModelObject_TU *richUnit()
+    {
+        TMXModelObject_TU *tu =
+            unit(QStringLiteral("rich"), 1234567890123, {{QStringLiteral("en"), QStringLiteral("Save")}});
+        tu->setPrimitiveValue(u"usagecount", 7);
+        tu->setPrimitiveValue(u"creationdate", QDateTime(QDate(2009, 4, 1), QTime(12, 30), Qt::UTC));
+        tu->setPrimitiveValue(u"changedate", QDateTime(QDate(2011, 2, 3), QTime(4, 5, 6), Qt::OffsetFromUTC, 3600));
+        tu->setPrimitiveValue(u"creationid", QString());
+        TMXModelObject_TUV *tagged = addVariant(*m_store, tu, QStringLiteral("de-CH"), {}, 1);
+        const QString text = QStringLiteral("Öffnen <ph x=\"1\"/> \u2028\U0001F600");
+        tagged->setPrimitiveSegText(TMXSegmentText(text, {{7, 11}}));
+        tagged->setPrimitiveValue(u"changeid", QStringLiteral("\t\\"));
+        addVariant(*m_store, tu, QStringLiteral("fr"), QStringLiteral(""), 2);
+        addVariant(*m_store, tu, QString(), {}, 3); // no language, no text
+        for (TMXModelObject *owner : RecordList{tu, tagged}) {
+            TMXModelObject *note = m_store->insertNewRecord(u"note");
+            note->setPrimitiveValue(u"nodeValue", QStringLiteral("checked"));
+            note->setPrimitiveValue(u"xml__lang", QStringLiteral("en"));
+            owner->addRecord(u"notes", note);
+            TMXModelObject *prop = m_store->insertNewRecord(u"prop");
+            prop->setPrimitiveValue(u"type", QStringLiteral("x-client"));
+            prop->setPrimitiveValue(u"nodeValue", QStringLiteral("Acme"));
+            owner->addRecord(u"props", prop);
+        }
+        return tu;
     }
 
     static QVariantMap variantForm(const QString &lang, const QString &text)
@@ -187,6 +229,52 @@ private Q_SLOTS:
         QCOMPARE(pasted.first()->value(u"creationdate").typeId(), QMetaType::QDateTime);
         QCOMPARE(pasted.first()->parent(), otherHeader);
         QCOMPARE(pasted.first()->tuvs().size(), 2);
+    }
+
+    // What paste reads, byte for byte, whatever the records hold: also another version of the
+    // program reads it.
+    void recordDataIsTheStreamOfTheDictionaryForms()
+    {
+        TMXModelObject_TU *rich = richUnit();
+        TMXModelObject_TU *bare = addUnit(*m_store, m_header, 9);
+        const RecordList units{rich, bare, m_store->fetch(m_store->model().tu()).first()};
+        QCOMPARE(RecordClipboard::setDataForEntities(units, QStringLiteral("tu"), nullptr), streamOfDictionaryForms(units));
+        const RecordList variants(rich->tuvs().begin(), rich->tuvs().end());
+        QCOMPARE(RecordClipboard::setDataForEntities(variants, QStringLiteral("tuv"), nullptr),
+                 streamOfDictionaryForms(variants));
+        m_header->setPrimitiveValue(u"srclang", QStringLiteral("en"));
+        QCOMPARE(RecordClipboard::setDataForEntities({m_header}, QStringLiteral("header"), nullptr),
+                 streamOfDictionaryForms({m_header}));
+        QCOMPARE(RecordClipboard::setDataForEntities({}, QStringLiteral("tu"), nullptr), streamOfDictionaryForms({}));
+    }
+
+    // The copy of a unit of every kind of value pastes back as the same unit, tags and all.
+    void richUnitsPasteBackAsTheyWere()
+    {
+        TMXModelObject_TU *rich = richUnit();
+        QMimeData clipboard;
+        RecordClipboard::copyTUsFromArray({rich}, &clipboard, {.allVariants = true});
+        RecordStore other;
+        other.insertNewHeader();
+        const QList<TMXModelObject_TU *> pasted = RecordClipboard::pasteTusFromPasteboard(&clipboard, &other, 0);
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(pasted.first()->dictionaryRepresentation(), rich->dictionaryRepresentation());
+        QCOMPARE(pasted.first()->tuvs().at(1)->segText().tags(), (QList<TMXSegmentMarkup::Tag>{{7, 11}}));
+    }
+
+    // A column per language, whatever the case of its codes in the units; a unit without a
+    // variant of the language has an empty cell.
+    void allVariantsTextHasAColumnPerLanguage()
+    {
+        const QList<TMXModelObject_TU *> units{
+            unit(QStringLiteral("a"), 5,
+                 {{QStringLiteral("fr"), QStringLiteral(" Oui\t")}, {QStringLiteral("en"), QStringLiteral("Yes")}}),
+            unit(QStringLiteral("b"), 6,
+                 {{QStringLiteral("EN"), QStringLiteral("No\\")}, {QStringLiteral("de"), QStringLiteral("Nein")}})};
+        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, true),
+                 QStringLiteral("DE\tEN\tFR\n\tYes\tOui\nNein\tNo\\\\\t"));
+        QCOMPARE(TabSeparatedText::tabDelimitedStringRepresentationForAllVariants(units, false),
+                 QStringLiteral("DE\tEN\tFR\n\tYes\t Oui\\t\nNein\tNo\\\\\t"));
     }
 
     void pasteUnits_data()
