@@ -1,31 +1,5 @@
 #include "TermMatcher.h"
 
-namespace {
-// Whether the whole of `text` matches `pattern`, both folded alike: `*` any run, `?` one code
-// unit. Backtracks to the last star only, which is enough for a pattern without classes.
-bool globMatch(QStringView text, QStringView pattern)
-{
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starT = t;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-} // namespace
-
 TermMatcher::TermMatcher(const QString &term, Way way, TextCompare::Options options)
     : m_term(term)
     , m_way(way)
@@ -65,8 +39,8 @@ bool TermMatcher::matchesPattern(QStringView text) const
     if (!m_pieces.empty())
         return matchesPieces(text);
     if (m_options == TextCompare::Exact)
-        return globMatch(text, m_foldedPattern);
-    return globMatch(TextCompare::folded(text, m_options), m_foldedPattern);
+        return TextCompare::wildcardMatches(text, m_foldedPattern);
+    return TextCompare::wildcardMatches(TextCompare::folded(text, m_options), m_foldedPattern);
 }
 
 // The first piece begins the text, the last ends it, and those between follow each other in

@@ -30,29 +30,6 @@ namespace {
 using Node = Predicate::Node;
 using TextCompare::Options;
 
-// Glob matching of folded text against a folded pattern: * any run, ? one code unit.
-bool globMatch(QStringView text, QStringView pattern)
-{
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starT = t;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
 class WildcardMatcher
 {
 public:
@@ -62,7 +39,7 @@ public:
     {
     }
 
-    bool matches(QStringView text) const { return globMatch(fold(text), m_pattern); }
+    bool matches(QStringView text) const { return TextCompare::wildcardMatches(fold(text), m_pattern); }
 
 private:
     QString fold(QStringView text) const

@@ -206,4 +206,26 @@ QString folded(QStringView text, Options options)
     return options == Exact ? text.toString() : TextFolding::foldString(text, TextFolding::kindFor(options));
 }
 
+bool wildcardMatches(QStringView text, QStringView pattern)
+{
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
 } // namespace TextCompare

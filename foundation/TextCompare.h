@@ -66,5 +66,8 @@ TARVEL_FOUNDATION_EXPORT bool hasPrefix(QStringView text, QStringView prefix, Op
 TARVEL_FOUNDATION_EXPORT bool hasSuffix(QStringView text, QStringView suffix, Options options);
 // The form two texts equal under the options share, and only they: the text itself when exact.
 TARVEL_FOUNDATION_EXPORT QString folded(QStringView text, Options options);
+// Whether the whole of `text` matches `pattern`, both folded alike: `*` any run, `?` one code
+// unit. Backtracks to the last star only, which is enough for a pattern without classes.
+TARVEL_FOUNDATION_EXPORT bool wildcardMatches(QStringView text, QStringView pattern);
 
 } // namespace TextCompare

@@ -119,6 +119,27 @@ private Q_SLOTS:
         QCOMPARE(hasSuffix(text, other, options), suffix);
     }
 
+    void wildcards_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("star and one") << QStringLiteral("save résumé") << QStringLiteral("save*r?sum?") << true;
+        QTest::newRow("the whole text") << QStringLiteral("save it") << QStringLiteral("save") << false;
+        QTest::newRow("backtracks") << QStringLiteral("abcabd") << QStringLiteral("*abd") << true;
+        QTest::newRow("a star in the text is a star's run") << QStringLiteral("*bc") << QStringLiteral("*c") << true;
+        QTest::newRow("stars alone") << QString() << QStringLiteral("**") << true;
+        QTest::newRow("one needs one") << QString() << QStringLiteral("?") << false;
+    }
+
+    void wildcards()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(wildcardMatches(text, pattern), matches);
+    }
+
     // The folded search must agree with Qt's own search where both are defined: any text for
     // exact search, ASCII for case-insensitive search.
     void agreesWithQtSearch()
