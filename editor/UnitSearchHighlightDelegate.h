@@ -3,16 +3,14 @@
 #include <editor/editor_export.h>
 
 #include <document/DocumentSearch.h>
-
-#include <QStyledItemDelegate>
+#include <widgets/SegmentTokenDelegate.h>
 
 /*
- * Draws a unit's source or target text as the units table shows it (wrapped at the cell's
- * width, in the table's colours) with each occurrence of the search terms black on yellow,
- * found under the compare options of the search that showed the unit. A cell without an
- * occurrence is drawn as every other cell.
+ * Draws a unit's source or target text as the units table shows it (wrapped, markup as tag
+ * tokens) with each occurrence of the search terms black on yellow, found under the compare
+ * options of the search that showed the unit.
  */
-class TARVEL_EDITOR_EXPORT UnitSearchHighlightDelegate final : public QStyledItemDelegate
+class TARVEL_EDITOR_EXPORT UnitSearchHighlightDelegate final : public SegmentTokenDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UnitSearchHighlightDelegate)
@@ -24,7 +22,8 @@ public:
     // The occurrences a cell of `text` marks.
     QList<TextRange> rangesIn(const QString &text) const { return m_highlight.ranges(text, m_side); }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+protected:
+    QList<TextRange> marksIn(const QString &text) const override;
 
 private:
     DocumentSearch::Highlight::Side m_side;

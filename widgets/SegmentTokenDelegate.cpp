@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -17,6 +18,19 @@ void fillDocument(QTextDocument &document, const QStyleOptionViewItem &cell)
                                                                         : QTextOption::NoWrap);
     document.setDefaultTextOption(option);
     SegmentTokens::setSegment(&document, TMXSegmentText::withUnknownTags(cell.text), cell.font);
+}
+
+void mark(QTextDocument &document, const QList<TextRange> &ranges)
+{
+    QTextCharFormat marked;
+    marked.setBackground(QColor(Qt::yellow));
+    marked.setForeground(QColor(Qt::black));
+    for (const TextRange &range : ranges) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(int(range.location));
+        cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(marked);
+    }
 }
 
 QRect textRectangle(const QStyleOptionViewItem &cell)
@@ -38,13 +52,16 @@ void SegmentTokenDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    if (!cell.text.contains(u'<')) {
+    const QList<TextRange> marks = marksIn(cell.text);
+    if (!cell.text.contains(u'<') && marks.isEmpty()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     const QRect rect = textRectangle(cell);
     QTextDocument document;
     fillDocument(document, cell);
+    if (!marks.isEmpty())
+        mark(document, SegmentTokens::documentRanges(TMXSegmentText::withUnknownTags(cell.text), marks));
     document.setTextWidth(rect.width());
     cell.text.clear();
     const QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
@@ -63,6 +80,11 @@ void SegmentTokenDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setClipRect(context.clip);
     document.documentLayout()->draw(painter, context);
     painter->restore();
+}
+
+QList<TextRange> SegmentTokenDelegate::marksIn(const QString &) const
+{
+    return {};
 }
 
 QSize SegmentTokenDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <vector>
+
 namespace {
 
 const QLatin1String kEditorFontSize("editorFontSize"); // points; 0, the factory value: the desktop's size
@@ -150,6 +152,31 @@ void SegmentTokens::insertSegment(QTextCursor &cursor, const TMXSegmentText &seg
         const qsizetype start = piece.text.data() - segment.text().constData();
         cursor.insertText(QString(kObjectReplacement), tokenFormat(segment.sliced(start, piece.text.size()), format));
     }
+}
+
+QList<TextRange> SegmentTokens::documentRanges(const TMXSegmentText &segment, const QList<TextRange> &ranges)
+{
+    const QString &text = segment.text();
+    std::vector<int> positionOf(size_t(text.size()), 0);
+    int position = 0;
+    for (const TMXSegmentText::Piece &piece : segment.tokenPieces()) {
+        const qsizetype start = piece.text.data() - text.constData();
+        for (qsizetype i = 0; i < piece.text.size(); ++i) {
+            positionOf[size_t(start + i)] = position;
+            const bool crBeforeLf = piece.text[i] == u'\r' && i + 1 < piece.text.size() && piece.text[i + 1] == u'\n';
+            position += !piece.isTag && !crBeforeLf;
+        }
+        position += piece.isTag;
+    }
+    QList<TextRange> shown;
+    for (const TextRange &range : ranges) {
+        if (range.length <= 0 || range.location < 0 || range.location + range.length > text.size())
+            continue;
+        const int from = positionOf[size_t(range.location)];
+        const int to = positionOf[size_t(range.location + range.length - 1)] + 1;
+        shown.append({from, to - from});
+    }
+    return shown;
 }
 
 TMXSegmentText SegmentTokens::segment(const QTextDocument *document)

@@ -70,6 +70,9 @@ public:
     // inside markup takes in the markup's whole token.
     static TextRange cellRange(const QString &text, TextRange range);
     static bool isTokenFormat(const QTextCharFormat &format);
+    // The ranges of the segment's document (`setSegment`) that show ranges of its text: a run of
+    // markup is one token there and a CR LF one break; a range that touches a token takes it in.
+    static QList<TextRange> documentRanges(const TMXSegmentText &segment, const QList<TextRange> &ranges);
     // The runs of `s` that are tokens, in order.
     static QList<TextRange> tokenRanges(const StyledString &s);
     // `marked` (made from `cell` by marks that keep one format under the text, and perhaps a

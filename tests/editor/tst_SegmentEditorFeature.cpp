@@ -9,6 +9,7 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 #include <widgets/SegmentTextView.h>
+#include <widgets/SegmentTokenDelegate.h>
 #include <widgets/TextWrappingTable.h>
 
 #include <QAction>
@@ -87,6 +88,15 @@ private Q_SLOTS:
         m_window->unitsController()->setSelectionIndexes({});
         QVERIFY(m_view->isReadOnly());
         QCOMPARE(m_view->segment().text(), QString());
+    }
+
+    // Every cell of both tables shows markup as tokens, whatever else a feature draws in it.
+    void tablesShowTokens()
+    {
+        for (QTableView *table : {static_cast<QTableView *>(m_window->unitsTable()), static_cast<QTableView *>(m_window->variantsTable())}) {
+            for (int column = 0; column < table->model()->columnCount(); ++column)
+                QVERIFY(qobject_cast<SegmentTokenDelegate *>(table->itemDelegateForIndex(table->model()->index(0, column))));
+        }
     }
 
     void followsAClickedUnit()

@@ -138,6 +138,28 @@ private Q_SLOTS:
         QCOMPARE(SegmentTokens::cellRange(text, range), cellRange);
     }
 
+    // A range of the text marks what shows it in the segment's document.
+    void mapsRangesOntoTheDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TextRange>("range");
+        QTest::addColumn<TextRange>("shown");
+        const QString clickSave = QStringLiteral("Click <bpt i=\"1\"><b></bpt>Save");
+        QTest::newRow("no markup") << "plain" << TextRange{1, 2} << TextRange{1, 2};
+        QTest::newRow("word after a token") << clickSave << TextRange{26, 4} << TextRange{7, 4};
+        QTest::newRow("across a token") << clickSave << TextRange{0, 30} << TextRange{0, 11};
+        QTest::newRow("inside a token takes it") << clickSave << TextRange{8, 3} << TextRange{6, 1};
+        QTest::newRow("after a CR LF") << "a\r\nfile" << TextRange{3, 4} << TextRange{2, 4};
+    }
+
+    void mapsRangesOntoTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextRange, range);
+        QFETCH(TextRange, shown);
+        QCOMPARE(SegmentTokens::documentRanges(TMXSegmentText::withUnknownTags(text), {range}), QList<TextRange>{shown});
+    }
+
     void neighbouringTokensStayApartInCells()
     {
         const StyledString styled = SegmentTokens::cellString(QStringLiteral("<ph x=\"1\"/><ph x=\"1\"/>"), QTextCharFormat());
