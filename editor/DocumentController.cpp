@@ -214,6 +214,8 @@ bool DocumentController::reviewUnsavedDocuments()
 
 void DocumentController::closeAllDocuments()
 {
-    for (DocumentWindow *window : windows())
-        delete window;
+    // Each leaves the list before it goes, so that nothing asking for the windows meanwhile
+    // finds one half destroyed.
+    while (!d->windows.isEmpty())
+        delete d->windows.takeLast().data();
 }
