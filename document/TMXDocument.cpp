@@ -588,10 +588,26 @@ void TMXDocument::forgetLanguagesOfFirstUnits()
     }
 }
 
+// The source is the one the file's header names ("srclang", or a regional form of it) where
+// the file has it, else the first of the list; the target the first other one. Taking the first
+// two of the list would show an English memory as Chinese to Czech.
 std::pair<QString, QString> TMXDocument::defaultLanguages() const
 {
     const QStringList &names = d->uniqueLanguages;
-    return {names.value(0), names.value(1, names.value(0))};
+    QString source = names.value(0);
+    const TMXModelObject_Header *header = headersOf(*d->store).value(0);
+    const QString named = header ? header->value(u"srclang").toString() : QString();
+    if (!named.isEmpty() && named != u"*all*") {
+        const auto isNamed = [&named](const QString &name) {
+            const QString code = codeOf(name);
+            return code.compare(named, Qt::CaseInsensitive) == 0
+                || code.startsWith(named + u'-', Qt::CaseInsensitive);
+        };
+        if (const auto it = std::find_if(names.begin(), names.end(), isNamed); it != names.end())
+            source = *it;
+    }
+    const auto other = std::find_if(names.begin(), names.end(), [&source](const QString &name) { return name != source; });
+    return {source, other != names.end() ? *other : source};
 }
 
 void TMXDocument::setDefaultLanguages()

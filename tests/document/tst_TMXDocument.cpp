@@ -135,34 +135,45 @@ private Q_SLOTS:
 
     void languagesAfterReading_data()
     {
+        QTest::addColumn<QByteArray>("header");
         QTest::addColumn<QByteArray>("variants"); // of the one unit
         QTest::addColumn<QStringList>("languages");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
-        QTest::newRow("two languages") << QByteArray("<tuv xml:lang=\"de\"><seg>a</seg></tuv><tuv xml:lang=\"en\"><seg>b</seg></tuv>")
+        QTest::newRow("two languages") << QByteArray("<header/>") << QByteArray("<tuv xml:lang=\"de\"><seg>a</seg></tuv><tuv xml:lang=\"en\"><seg>b</seg></tuv>")
                                        << QStringList{"English (EN)", "German (DE)"} << "English (EN)" << "German (DE)";
-        QTest::newRow("one language is both") << QByteArray("<tuv xml:lang=\"fr\"><seg>a</seg></tuv>")
+        QTest::newRow("one language is both") << QByteArray("<header/>") << QByteArray("<tuv xml:lang=\"fr\"><seg>a</seg></tuv>")
                                               << QStringList{"French (FR)"} << "French (FR)" << "French (FR)";
-        QTest::newRow("a code without a name") << QByteArray("<tuv xml:lang=\"qqq\"><seg>a</seg></tuv>")
+        QTest::newRow("a code without a name") << QByteArray("<header/>") << QByteArray("<tuv xml:lang=\"qqq\"><seg>a</seg></tuv>")
                                                << QStringList{"qqq"} << "qqq" << "qqq";
-        QTest::newRow("no variants") << QByteArray() << QStringList() << "" << "";
+        QTest::newRow("no variants") << QByteArray("<header/>") << QByteArray() << QStringList() << "" << "";
+        const QByteArray three("<tuv xml:lang=\"cs\"><seg>a</seg></tuv><tuv xml:lang=\"en-US\"><seg>b</seg></tuv>"
+                               "<tuv xml:lang=\"zh\"><seg>c</seg></tuv>");
+        const QStringList threeNames{"Chinese (ZH)", "Czech (CS)", "English (EN-US)"};
+        QTest::newRow("the header's source language") << QByteArray("<header srclang=\"en-us\"/>") << three << threeNames
+                                                      << "English (EN-US)" << "Chinese (ZH)";
+        QTest::newRow("a regional form of it") << QByteArray("<header srclang=\"EN\"/>") << three << threeNames
+                                               << "English (EN-US)" << "Chinese (ZH)";
+        QTest::newRow("all languages names none") << QByteArray("<header srclang=\"*all*\"/>") << three << threeNames
+                                                  << "Chinese (ZH)" << "Czech (CS)";
     }
 
     void languagesAfterReading()
     {
+        QFETCH(QByteArray, header);
         QFETCH(QByteArray, variants);
         QFETCH(QStringList, languages);
         QFETCH(QString, source);
         QFETCH(QString, target);
-        const QByteArray file = "<tmx version=\"1.4\"><header/><body><tu>" + variants + "</tu></body></tmx>";
+        const QByteArray file = "<tmx version=\"1.4\">" + header + "<body><tu>" + variants + "</tu></body></tmx>";
         TMXDocument document;
         QVERIFY(openWhole(document, writeFile(dir(), QStringLiteral("l.tmx"), file)));
         QCOMPARE(document.uniqueLanguages(), languages);
         QCOMPARE(document.sourceLanguage(), source);
         QCOMPARE(document.targetLanguage(), target);
-        TMXModelObject_Header *header = document.existingTMXheader();
-        QVERIFY(header);
-        QCOMPARE(header->sourceLanguage().isEmpty(), source.isEmpty()); // the codes are on the header
+        TMXModelObject_Header *read = document.existingTMXheader();
+        QVERIFY(read);
+        QCOMPARE(read->sourceLanguage().isEmpty(), source.isEmpty()); // the codes are on the header
         QVERIFY(!document.isModified()); // a view's choice, no edit
     }
 

@@ -278,7 +278,8 @@ private Q_SLOTS:
         waitForRead(*window->document());
     }
 
-    // Languages chosen from the first units give way to those of the whole file at its end.
+    // Languages chosen from the first units give way to those of the whole file at its end: the
+    // header's source language, and the first other one (Arabic, met only in the last unit).
     void languagesOfTheWholeFile()
     {
         QByteArray text = tmx(300000);
@@ -288,8 +289,9 @@ private Q_SLOTS:
         QVERIFY(window);
         const QStringList languages = window->document()->uniqueLanguages();
         QCOMPARE(languages.size(), 3);
-        QCOMPARE(window->document()->sourceLanguage(), languages.at(0));
-        QCOMPARE(window->document()->targetLanguage(), languages.at(1));
+        QCOMPARE(languages.at(0), QStringLiteral("Arabic (AR)"));
+        QCOMPARE(window->document()->sourceLanguage(), QStringLiteral("English (EN)"));
+        QCOMPARE(window->document()->targetLanguage(), languages.at(0));
     }
 
     // While the file is read, its records do not change from the window.
