@@ -1,5 +1,6 @@
 #include "TMXPreparedSearch.h"
 
+#include "SearchThreads.h"
 #include "TMXTermWords.h"
 #include "TMXTuvWordMatching.h"
 #include "TMXWordIndex.h"
@@ -99,13 +100,14 @@ private:
 };
 } // namespace
 
-// The work of the thread: it takes the groups as they are and gives them back whole, unless it
+// The work of the thread: it takes the slices as they are and gives them back whole, unless it
 // is stopped, when they go with it. It reads the units' headers only while it reads the roles.
+// Each step runs on every slice side by side.
 struct TMXPreparedSearch::Preparation
 {
     TextCompare::Options options;
     const Units *units = nullptr; // the search's: they stay as they are while the thread runs
-    std::vector<Group> groups;
+    Slices slices;
     bool haveGroups = false;
     bool haveRoles = false;
     bool rolesOutdated = false; // main thread: the languages changed after the thread read them
@@ -117,18 +119,31 @@ struct TMXPreparedSearch::Preparation
     void run()
     {
         if (!haveGroups)
-            makeGroups(*units, groups, cancelled);
-        if (!haveRoles)
-            readRoles(*units, groups, cancelled);
+            slices = emptySlices(units->size());
+        onEverySlice(slices, [this](Slice &slice) {
+            if (!haveGroups)
+                makeGroups(*units, slice, cancelled);
+            if (!haveRoles)
+                readRoles(*units, slice, cancelled);
+        });
         readsHeaders.store(false, std::memory_order_release);
-        foldTexts(*units, groups, options, cancelled);
-        indexWords(*units, groups, cancelled);
+        onEverySlice(slices, [this](Slice &slice) {
+            foldTexts(*units, slice, options, cancelled);
+            indexWords(*units, slice, cancelled);
+        });
     }
 };
 
 TMXPreparedSearch::Group::Group() = default;
 TMXPreparedSearch::Group::Group(Group &&) noexcept = default;
 TMXPreparedSearch::Group::~Group() = default;
+TMXPreparedSearch::Slice::Slice(uint32_t begin, uint32_t end)
+    : begin(begin)
+    , end(end)
+{
+}
+TMXPreparedSearch::Slice::Slice(Slice &&) noexcept = default;
+TMXPreparedSearch::Slice::~Slice() = default;
 
 TMXPreparedSearch::TMXPreparedSearch(RecordStore *store, QObject *parent)
     : QObject(parent)
@@ -173,9 +188,11 @@ void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
 
 bool TMXPreparedSearch::isPrepared(TextCompare::Options options) const
 {
-    return m_haveRoles && std::all_of(m_groups.begin(), m_groups.end(), [options](const Group &group) {
-               return group.folds.count(options) && (group.words || !(group.rolesHeld & SourceRole));
-           });
+    bool prepared = m_haveRoles;
+    forEachGroup([&](const Group &group) {
+        prepared = prepared && group.folds.count(options) && (group.words || !(group.rolesHeld & SourceRole));
+    });
+    return prepared;
 }
 
 // Armed once the turn of the event loop that asks is over, so that the timers already due,
@@ -202,7 +219,7 @@ bool TMXPreparedSearch::startPreparation(TextCompare::Options options)
     auto work = std::make_unique<Preparation>();
     work->options = options;
     work->units = &m_units;
-    work->groups = std::exchange(m_groups, {});
+    work->slices = std::exchange(m_slices, {});
     work->haveGroups = std::exchange(m_haveGroups, false);
     work->haveRoles = std::exchange(m_haveRoles, false);
     work->readsHeaders = !work->haveRoles;
@@ -233,7 +250,7 @@ void TMXPreparedSearch::finishPreparation()
         return;
     const std::unique_ptr<Preparation> work = std::move(m_preparation);
     work->worker.join();
-    m_groups = std::move(work->groups);
+    m_slices = std::move(work->slices);
     m_haveGroups = true;
     m_haveRoles = true;
     if (work->rolesOutdated)
@@ -286,9 +303,11 @@ void TMXPreparedSearch::dropRoles()
     m_lastRelevance.reset();
     if (m_preparation)
         m_preparation->rolesOutdated = true;
-    for (Group &group : m_groups) {
-        group.roles = {};
-        group.rolesHeld = 0;
+    for (Slice &slice : m_slices) {
+        for (Group &group : slice.groups) {
+            group.roles = {};
+            group.rolesHeld = 0;
+        }
     }
     m_haveRoles = false;
 }
@@ -297,8 +316,7 @@ void TMXPreparedSearch::drop()
 {
     cancelPreparation();
     dropRoles();
-    m_groups.clear();
-    m_groups.shrink_to_fit();
+    m_slices = Slices();
     m_haveGroups = false;
     m_units = {};
     m_haveUnits = false;
@@ -339,22 +357,50 @@ bool TMXPreparedSearch::adopt(const QList<void *> &among)
     return true;
 }
 
-// Calls visit(group, unit position, unit, variant) for every variant, the groups numbered in
-// the order their codes first appear, the same on every walk over the same units.
+// Cuts the units into as many slices as there are search threads, each a multiple of 64 units.
+TMXPreparedSearch::Slices TMXPreparedSearch::emptySlices(size_t units)
+{
+    const size_t threads = size_t(SearchThreads::count());
+    const size_t size = std::max<size_t>(64, ((units + threads - 1) / threads + 63) / 64 * 64);
+    Slices slices;
+    for (size_t begin = 0; begin < units; begin += size)
+        slices.emplace_back(uint32_t(begin), uint32_t(std::min(units, begin + size)));
+    return slices;
+}
+
+template<typename Work>
+void TMXPreparedSearch::onEverySlice(Slices &slices, const Work &work)
+{
+    SearchThreads::forEach(slices.size(), [&](size_t at) { work(slices[at]); });
+}
+
 template<typename Visit>
-void TMXPreparedSearch::forEachVariant(const Units &units, const std::atomic<bool> &stop, const Visit &visit)
+void TMXPreparedSearch::forEachGroup(const Visit &visit) const
+{
+    for (const Slice &slice : m_slices) {
+        for (const Group &group : slice.groups)
+            visit(group);
+    }
+}
+
+// Calls visit(group, unit position, unit, variant) for every variant of the slice, the groups
+// numbered in the order their codes first appear, the same on every walk over the same units.
+template<typename Visit>
+void TMXPreparedSearch::forEachVariant(const Units &units, const Slice &slice, const std::atomic<bool> &stop,
+                                       const Visit &visit)
 {
     CodeNumbers groupOfCode;
-    for (size_t i = 0; i < units.size() && !stop.load(std::memory_order_relaxed); ++i) {
+    for (size_t i = slice.begin; i < slice.end && !stop.load(std::memory_order_relaxed); ++i) {
         const auto &tu = *static_cast<const TMXModelObject_TU *>(units[i]);
         for (const TMXModelObject_TUV *tuv : tu.tuvs())
             visit(groupOfCode.numberOf(tuv->xml__lang()), uint32_t(i), tu, *tuv);
     }
 }
 
-void TMXPreparedSearch::makeGroups(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+void TMXPreparedSearch::makeGroups(const Units &units, Slice &slice, const std::atomic<bool> &stop)
 {
-    forEachVariant(units, stop, [&](size_t group, uint32_t position, const TMXModelObject_TU &, const TMXModelObject_TUV &) {
+    std::vector<Group> &groups = slice.groups;
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t position, const TMXModelObject_TU &, const TMXModelObject_TUV &) {
         if (group == groups.size())
             groups.emplace_back();
         groups[group].unitOfText.push_back(position);
@@ -363,14 +409,15 @@ void TMXPreparedSearch::makeGroups(const Units &units, std::vector<Group> &group
         group.unitOfText.shrink_to_fit();
 }
 
-void TMXPreparedSearch::readRoles(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+void TMXPreparedSearch::readRoles(const Units &units, Slice &slice, const std::atomic<bool> &stop)
 {
+    std::vector<Group> &groups = slice.groups;
     for (Group &group : groups)
         group.roles.reserve(group.unitOfText.size());
     const TMXModelObject_TU *unit = nullptr;
     const TMXModelObject_TUV *source = nullptr;
     const TMXModelObject_TUV *target = nullptr;
-    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &tu, const TMXModelObject_TUV &tuv) {
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &tu, const TMXModelObject_TUV &tuv) {
         if (&tu != unit) {
             unit = &tu;
             source = tu.sourceLanguageTuv();
@@ -382,9 +429,10 @@ void TMXPreparedSearch::readRoles(const Units &units, std::vector<Group> &groups
     });
 }
 
-void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups, TextCompare::Options options,
+void TMXPreparedSearch::foldTexts(const Units &units, Slice &slice, TextCompare::Options options,
                                   const std::atomic<bool> &stop)
 {
+    std::vector<Group> &groups = slice.groups;
     std::vector<FoldedTexts *> folding(groups.size(), nullptr);
     for (size_t g = 0; g < groups.size(); ++g) {
         if (const auto [at, made] = groups[g].folds.try_emplace(options, options); made)
@@ -393,7 +441,7 @@ void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups
     if (std::find_if(folding.begin(), folding.end(), [](const FoldedTexts *texts) { return texts; }) == folding.end())
         return;
     QString scratch;
-    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
         if (folding[group])
             folding[group]->append(tuv.segViewWithoutMarkup(scratch)); // searched as shown
     });
@@ -405,8 +453,9 @@ void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups
 
 // Source texts are in few groups: only those are indexed, and an index outlives a change of
 // languages.
-void TMXPreparedSearch::indexWords(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+void TMXPreparedSearch::indexWords(const Units &units, Slice &slice, const std::atomic<bool> &stop)
 {
+    std::vector<Group> &groups = slice.groups;
     std::vector<TMXWordIndex *> indexing(groups.size(), nullptr);
     for (size_t g = 0; g < groups.size(); ++g) {
         if ((groups[g].rolesHeld & SourceRole) && !groups[g].words) {
@@ -417,7 +466,7 @@ void TMXPreparedSearch::indexWords(const Units &units, std::vector<Group> &group
     if (std::find_if(indexing.begin(), indexing.end(), [](const TMXWordIndex *index) { return index; }) == indexing.end())
         return;
     QString scratch;
-    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
         if (indexing[group])
             appendWords(*indexing[group], tuv, scratch);
     });
@@ -433,14 +482,15 @@ void TMXPreparedSearch::ensureGroups()
     ensureUnits();
     if (m_haveGroups)
         return;
-    makeGroups(m_units, m_groups, kNeverStopped);
+    m_slices = emptySlices(m_units.size());
+    onEverySlice(m_slices, [this](Slice &slice) { makeGroups(m_units, slice, kNeverStopped); });
     m_haveGroups = true;
 }
 
 void TMXPreparedSearch::ensureFolds(TextCompare::Options options)
 {
     ensureGroups();
-    foldTexts(m_units, m_groups, options, kNeverStopped);
+    onEverySlice(m_slices, [&](Slice &slice) { foldTexts(m_units, slice, options, kNeverStopped); });
 }
 
 void TMXPreparedSearch::ensureRoles()
@@ -448,14 +498,14 @@ void TMXPreparedSearch::ensureRoles()
     ensureGroups();
     if (m_haveRoles)
         return;
-    readRoles(m_units, m_groups, kNeverStopped);
+    onEverySlice(m_slices, [this](Slice &slice) { readRoles(m_units, slice, kNeverStopped); });
     m_haveRoles = true;
 }
 
 void TMXPreparedSearch::ensureWordIndexes()
 {
     ensureRoles();
-    indexWords(m_units, m_groups, kNeverStopped);
+    onEverySlice(m_slices, [this](Slice &slice) { indexWords(m_units, slice, kNeverStopped); });
 }
 
 std::vector<uint32_t> TMXPreparedSearch::foundPositions() const
@@ -478,14 +528,16 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field fie
     // Marks on a bit per unit keep one entry per unit and the store's order, whichever
     // groups and parts of a group the matches came from.
     m_found.assign((m_units.size() + 63) / 64, 0);
-    for (const Group &group : m_groups) {
-        if (role && !(group.rolesHeld & role))
-            continue;
-        group.folds.at(options).forEachContaining(term, [&](qsizetype text, qsizetype) {
-            if (!role || (group.roles[size_t(text)] & role))
-                markFound(group.unitOfText[size_t(text)]);
-        });
-    }
+    onEverySlice(m_slices, [&](const Slice &slice) {
+        for (const Group &group : slice.groups) {
+            if (role && !(group.rolesHeld & role))
+                continue;
+            group.folds.at(options).forEachContaining(term, [&](qsizetype text, qsizetype) {
+                if (!role || (group.roles[size_t(text)] & role))
+                    markFound(group.unitOfText[size_t(text)]);
+            });
+        }
+    });
     std::vector<const TMXModelObject *> units;
     for (const uint32_t unit : foundPositions())
         units.push_back(m_units[unit]);
@@ -527,37 +579,40 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QStri
     // spellings of one in a text count once. Where they differ in length the one kept decides
     // whether the word is long enough, so such units are counted in full.
     const bool caseUnique = options & TextCompare::CaseInsensitive;
-    std::unordered_set<uint64_t> counted; // (text, lower-case form) of texts with case twins
-    for (qsizetype w = 0; w < termWords.size(); ++w) {
-        if (!TextMunger::meetsMinimumWordLength(termWords.at(w), minimum))
-            continue;
-        const uint16_t stamp = uint16_t(w + 1);
-        for (const Group &group : m_groups) {
-            if (!(group.rolesHeld & SourceRole))
+    onEverySlice(m_slices, [&](const Slice &slice) {
+        std::unordered_set<uint64_t> counted; // (text, lower-case form) of texts with case twins
+        for (qsizetype w = 0; w < termWords.size(); ++w) {
+            if (!TextMunger::meetsMinimumWordLength(termWords.at(w), minimum))
                 continue;
-            const TMXWordIndex &index = *group.words;
-            counted.clear();
-            index.forEachMatch(termWords.at(w), options, minimum, [&](uint32_t text, uint32_t word) {
-                if (!(group.roles[text] & SourceRole))
-                    return;
-                const uint32_t unit = group.unitOfText[text];
-                markFound(unit);
-                if (caseUnique && index.hasCaseTwins(text)) {
-                    if (index.hasUnevenCaseTwins(text)) {
-                        m_countExactly[unit >> 6] |= uint64_t(1) << (unit & 63);
+            const uint16_t stamp = uint16_t(w + 1);
+            for (const Group &group : slice.groups) {
+                if (!(group.rolesHeld & SourceRole))
+                    continue;
+                const TMXWordIndex &index = *group.words;
+                counted.clear();
+                index.forEachMatch(termWords.at(w), options, minimum, [&](uint32_t text, uint32_t word) {
+                    if (!(group.roles[text] & SourceRole))
                         return;
+                    const uint32_t unit = group.unitOfText[text];
+                    markFound(unit);
+                    if (caseUnique && index.hasCaseTwins(text)) {
+                        if (index.hasUnevenCaseTwins(text)) {
+                            m_countExactly[unit >> 6] |= uint64_t(1) << (unit & 63);
+                            return;
+                        }
+                        if (!counted.insert(uint64_t(text) << 32 | index.lowerCaseFormOf(word)).second)
+                            return;
                     }
-                    if (!counted.insert(uint64_t(text) << 32 | index.lowerCaseFormOf(word)).second)
-                        return;
-                }
-                ++m_pairs[unit];
-                if (m_lastWord[unit] != stamp) {
-                    m_lastWord[unit] = stamp;
-                    ++m_wordsMatched[unit];
-                }
-            });
+                    ++m_pairs[unit];
+                    if (m_lastWord[unit] != stamp) {
+                        m_lastWord[unit] = stamp;
+                        ++m_wordsMatched[unit];
+                    }
+                });
+            }
         }
-    }
+    });
+    // The units counted in full read their variants' cached word sets, which are this thread's.
     const TMXTermWords exactCount(termWords, options);
     std::vector<uint32_t> accepted;
     for (const uint32_t unit : foundPositions()) {
@@ -596,19 +651,21 @@ std::vector<TMXPreparedSearch::Score> TMXPreparedSearch::scoresOfAccepted(const 
         placeOf[accepted[k]] = uint32_t(k + 1);
     const qsizetype foldedLength = TextCompare::folded(term, options).size();
     const TextCompare::Searcher searcher(term, options);
-    for (const Group &group : m_groups) {
-        if (!(group.rolesHeld & SourceRole))
-            continue;
-        const FoldedTexts &texts = group.folds.at(options);
-        texts.forEachContaining(term, [&](qsizetype text, qsizetype offset) {
-            const uint32_t place = placeOf[group.unitOfText[size_t(text)]];
-            if (!place || !(group.roles[size_t(text)] & SourceRole))
-                return;
-            const auto *tu = static_cast<const TMXModelObject_TU *>(m_units[accepted[place - 1]]);
-            scores[place - 1].occurrence = texts.keepsPlaces(text) ? TextRange{offset, foldedLength}
-                                                                   : shownOccurrence(searcher, *tu);
-        });
-    }
+    onEverySlice(m_slices, [&](const Slice &slice) {
+        for (const Group &group : slice.groups) {
+            if (!(group.rolesHeld & SourceRole))
+                continue;
+            const FoldedTexts &texts = group.folds.at(options);
+            texts.forEachContaining(term, [&](qsizetype text, qsizetype offset) {
+                const uint32_t place = placeOf[group.unitOfText[size_t(text)]];
+                if (!place || !(group.roles[size_t(text)] & SourceRole))
+                    return;
+                const auto *tu = static_cast<const TMXModelObject_TU *>(m_units[accepted[place - 1]]);
+                scores[place - 1].occurrence = texts.keepsPlaces(text) ? TextRange{offset, foldedLength}
+                                                                       : shownOccurrence(searcher, *tu);
+            });
+        }
+    });
     for (size_t k = 0; k < accepted.size(); ++k) {
         if (foldedLength == 0) // a term of dropped marks only: the folded texts hold no match for it
             scores[k].occurrence = shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[accepted[k]]));
@@ -651,12 +708,12 @@ qsizetype TMXPreparedSearch::memoryBytes() const
 {
     size_t bytes = m_units.capacity() * sizeof(void *) + (m_found.capacity() + m_countExactly.capacity()) * sizeof(uint64_t)
         + m_pairs.capacity() * sizeof(uint32_t) + (m_wordsMatched.capacity() + m_lastWord.capacity()) * sizeof(uint16_t);
-    for (const Group &group : m_groups) {
+    forEachGroup([&](const Group &group) {
         bytes += group.unitOfText.capacity() * sizeof(uint32_t) + group.roles.capacity();
         for (const auto &[options, texts] : group.folds)
             bytes += size_t(texts.memoryBytes());
         if (group.words)
             bytes += size_t(group.words->memoryBytes());
-    }
+    });
     return qsizetype(bytes);
 }
