@@ -60,15 +60,6 @@ bool hasBit(const std::vector<uint64_t> &bits, uint32_t at)
     return bits[at >> 6] >> (at & 63) & 1;
 }
 
-QList<void *> objectsOf(const std::vector<const TMXModelObject *> &units)
-{
-    QList<void *> objects;
-    objects.reserve(qsizetype(units.size()));
-    for (const TMXModelObject *unit : units)
-        objects.append(const_cast<TMXModelObject *>(unit));
-    return objects;
-}
-
 // Gives a list controller the prepared answer whole; asked object by object, the plain filter.
 class PreparedFilter final : public CustomPredicate
 {
@@ -320,11 +311,13 @@ void TMXPreparedSearch::drop()
     m_haveGroups = false;
     m_units = {};
     m_haveUnits = false;
+    m_adopted = {};
     m_found = {};
     m_countExactly = {};
     m_pairs = {};
     m_wordsMatched = {};
     m_lastWord = {};
+    m_placeOf = {};
 }
 
 void TMXPreparedSearch::ensureUnits()
@@ -342,8 +335,14 @@ bool TMXPreparedSearch::adopt(const QList<void *> &among)
 {
     finishPreparation();
     ensureUnits();
-    if (size_t(among.size()) == m_units.size() && std::equal(m_units.begin(), m_units.end(), among.begin()))
+    // A list that shares its data with the one adopted last holds its units: shared data is
+    // never written, and the copy kept here keeps it from being freed and its place reused.
+    if (!m_adopted.isEmpty() && among.constData() == m_adopted.constData() && among.size() == m_adopted.size())
         return true;
+    if (size_t(among.size()) == m_units.size() && std::equal(m_units.begin(), m_units.end(), among.begin())) {
+        m_adopted = among;
+        return true;
+    }
     if (!m_store || !std::all_of(among.begin(), among.end(), [this](const void *object) {
             const auto *record = static_cast<const TMXModelObject *>(object);
             return record->store() == m_store && &record->entity() == &m_store->model().tu();
@@ -354,6 +353,7 @@ bool TMXPreparedSearch::adopt(const QList<void *> &among)
     for (const void *unit : among)
         m_units.push_back(static_cast<const TMXModelObject *>(unit));
     m_haveUnits = true;
+    m_adopted = among;
     return true;
 }
 
@@ -508,18 +508,72 @@ void TMXPreparedSearch::ensureWordIndexes()
     onEverySlice(m_slices, [this](Slice &slice) { indexWords(m_units, slice, kNeverStopped); });
 }
 
-std::vector<uint32_t> TMXPreparedSearch::foundPositions() const
+// The positions of the slice's units marked found, ascending.
+std::vector<uint32_t> TMXPreparedSearch::foundIn(const Slice &slice) const
 {
     std::vector<uint32_t> positions;
-    for (size_t word = 0; word < m_found.size(); ++word) {
+    for (size_t word = slice.begin / 64; word < (size_t(slice.end) + 63) / 64; ++word) {
         for (uint64_t bits = m_found[word]; bits; bits &= bits - 1)
             positions.push_back(uint32_t(word * 64 + size_t(__builtin_ctzll(bits))));
     }
     return positions;
 }
 
-std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field field, const QString &term,
-                                                                        TextCompare::Options options)
+// Sizes what a look-up marks per unit; each slice clears its own part.
+void TMXPreparedSearch::sizeMarks()
+{
+    const size_t units = m_units.size();
+    m_found.resize((units + 63) / 64);
+    m_countExactly.resize(m_found.size());
+    m_pairs.resize(units);
+    m_wordsMatched.resize(units);
+    m_lastWord.resize(units);
+    m_placeOf.resize(units);
+}
+
+void TMXPreparedSearch::clearMarks(const Slice &slice)
+{
+    const size_t firstWord = slice.begin / 64;
+    const size_t endWord = (size_t(slice.end) + 63) / 64;
+    std::fill(m_found.begin() + qsizetype(firstWord), m_found.begin() + qsizetype(endWord), 0);
+    std::fill(m_countExactly.begin() + qsizetype(firstWord), m_countExactly.begin() + qsizetype(endWord), 0);
+    std::fill(m_pairs.begin() + slice.begin, m_pairs.begin() + slice.end, 0);
+    std::fill(m_wordsMatched.begin() + slice.begin, m_wordsMatched.begin() + slice.end, 0);
+    std::fill(m_lastWord.begin() + slice.begin, m_lastWord.begin() + slice.end, 0);
+    std::fill(m_placeOf.begin() + slice.begin, m_placeOf.begin() + slice.end, 0);
+}
+
+template<typename Work>
+void TMXPreparedSearch::onEverySliceAt(const Work &work) const
+{
+    SearchThreads::forEach(m_slices.size(), [&](size_t at) { work(m_slices[at], at); });
+}
+
+// The units at the positions found per slice, joined in the slices' order.
+QList<void *> TMXPreparedSearch::unitsAt(const PositionsPerSlice &positions) const
+{
+    std::vector<qsizetype> offsets(positions.size() + 1, 0);
+    for (size_t s = 0; s < positions.size(); ++s)
+        offsets[s + 1] = offsets[s] + qsizetype(positions[s].size());
+    QList<void *> units(offsets.back());
+    void **out = units.data();
+    onEverySliceAt([&](const Slice &, size_t at) {
+        for (size_t k = 0; k < positions[at].size(); ++k)
+            out[offsets[at] + qsizetype(k)] = const_cast<TMXModelObject *>(m_units[positions[at][k]]);
+    });
+    return units;
+}
+
+std::vector<const TMXModelObject *> TMXPreparedSearch::unitsOf(const QList<void *> &objects)
+{
+    std::vector<const TMXModelObject *> units;
+    units.reserve(size_t(objects.size()));
+    for (const void *object : objects)
+        units.push_back(static_cast<const TMXModelObject *>(object));
+    return units;
+}
+
+QList<void *> TMXPreparedSearch::answerContaining(Field field, const QString &term, TextCompare::Options options)
 {
     ensureFolds(options);
     const uint8_t role = field == Field::SourceText ? SourceRole : field == Field::TargetText ? TargetRole : 0;
@@ -527,8 +581,10 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field fie
         ensureRoles();
     // Marks on a bit per unit keep one entry per unit and the store's order, whichever
     // groups and parts of a group the matches came from.
-    m_found.assign((m_units.size() + 63) / 64, 0);
-    onEverySlice(m_slices, [&](const Slice &slice) {
+    m_found.resize((m_units.size() + 63) / 64);
+    PositionsPerSlice found(m_slices.size());
+    onEverySliceAt([&](const Slice &slice, size_t at) {
+        std::fill(m_found.begin() + slice.begin / 64, m_found.begin() + (slice.end + 63) / 64, 0);
         for (const Group &group : slice.groups) {
             if (role && !(group.rolesHeld & role))
                 continue;
@@ -537,11 +593,15 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field fie
                     markFound(group.unitOfText[size_t(text)]);
             });
         }
+        found[at] = foundIn(slice);
     });
-    std::vector<const TMXModelObject *> units;
-    for (const uint32_t unit : foundPositions())
-        units.push_back(m_units[unit]);
-    return units;
+    return unitsAt(found);
+}
+
+std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field field, const QString &term,
+                                                                        TextCompare::Options options)
+{
+    return unitsOf(answerContaining(field, term, options));
 }
 
 std::optional<QList<void *>> TMXPreparedSearch::unitsContaining(const QList<void *> &among, Field field,
@@ -549,7 +609,7 @@ std::optional<QList<void *>> TMXPreparedSearch::unitsContaining(const QList<void
 {
     if (!adopt(among))
         return std::nullopt;
-    return objectsOf(unitsContaining(field, term, options));
+    return answerContaining(field, term, options);
 }
 
 Predicate TMXPreparedSearch::containing(Field field, const QString &term, TextCompare::Options options,
@@ -562,117 +622,139 @@ Predicate TMXPreparedSearch::containing(Field field, const QString &term, TextCo
         plain));
 }
 
-std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QString &term, TextCompare::Options options,
-                                                                      bool allWords)
+// Counts, per unit of the slice, the source text's words that match a term word, and gives
+// the units found that may pass: those the count accepts, and those to be counted in full.
+std::vector<uint32_t> TMXPreparedSearch::countWords(const Slice &slice, const QStringList &termWords,
+                                                    TextCompare::Options options, qsizetype minimum,
+                                                    qsizetype required)
 {
-    ensureWordIndexes();
-    const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
-    const QStringList termWords = TMXStringExtensions::uniqueWordsOfString(term, options);
-    const qsizetype required = allWords ? termWords.size() : 0;
-    const size_t count = m_units.size();
-    m_found.assign((count + 63) / 64, 0);
-    m_countExactly.assign((count + 63) / 64, 0);
-    m_pairs.assign(count, 0);
-    m_wordsMatched.assign(count, 0);
-    m_lastWord.assign(count, 0);
     // When case is ignored a variant's word set keeps one spelling per lower-case word: two
     // spellings of one in a text count once. Where they differ in length the one kept decides
     // whether the word is long enough, so such units are counted in full.
     const bool caseUnique = options & TextCompare::CaseInsensitive;
-    onEverySlice(m_slices, [&](const Slice &slice) {
-        std::unordered_set<uint64_t> counted; // (text, lower-case form) of texts with case twins
-        for (qsizetype w = 0; w < termWords.size(); ++w) {
-            if (!TextMunger::meetsMinimumWordLength(termWords.at(w), minimum))
+    std::unordered_set<uint64_t> counted; // (text, lower-case form) of texts with case twins
+    for (qsizetype w = 0; w < termWords.size(); ++w) {
+        if (!TextMunger::meetsMinimumWordLength(termWords.at(w), minimum))
+            continue;
+        const uint16_t stamp = uint16_t(w + 1);
+        for (const Group &group : slice.groups) {
+            if (!(group.rolesHeld & SourceRole))
                 continue;
-            const uint16_t stamp = uint16_t(w + 1);
-            for (const Group &group : slice.groups) {
-                if (!(group.rolesHeld & SourceRole))
-                    continue;
-                const TMXWordIndex &index = *group.words;
-                counted.clear();
-                index.forEachMatch(termWords.at(w), options, minimum, [&](uint32_t text, uint32_t word) {
-                    if (!(group.roles[text] & SourceRole))
+            const TMXWordIndex &index = *group.words;
+            counted.clear();
+            index.forEachMatch(termWords.at(w), options, minimum, [&](uint32_t text, uint32_t word) {
+                if (!(group.roles[text] & SourceRole))
+                    return;
+                const uint32_t unit = group.unitOfText[text];
+                markFound(unit);
+                if (caseUnique && index.hasCaseTwins(text)) {
+                    if (index.hasUnevenCaseTwins(text)) {
+                        m_countExactly[unit >> 6] |= uint64_t(1) << (unit & 63);
                         return;
-                    const uint32_t unit = group.unitOfText[text];
-                    markFound(unit);
-                    if (caseUnique && index.hasCaseTwins(text)) {
-                        if (index.hasUnevenCaseTwins(text)) {
-                            m_countExactly[unit >> 6] |= uint64_t(1) << (unit & 63);
-                            return;
-                        }
-                        if (!counted.insert(uint64_t(text) << 32 | index.lowerCaseFormOf(word)).second)
-                            return;
                     }
-                    ++m_pairs[unit];
-                    if (m_lastWord[unit] != stamp) {
-                        m_lastWord[unit] = stamp;
-                        ++m_wordsMatched[unit];
-                    }
-                });
-            }
+                    if (!counted.insert(uint64_t(text) << 32 | index.lowerCaseFormOf(word)).second)
+                        return;
+                }
+                ++m_pairs[unit];
+                if (m_lastWord[unit] != stamp) {
+                    m_lastWord[unit] = stamp;
+                    ++m_wordsMatched[unit];
+                }
+            });
         }
-    });
-    // The units counted in full read their variants' cached word sets, which are this thread's.
+    }
+    std::vector<uint32_t> candidates;
+    for (const uint32_t unit : foundIn(slice)) {
+        if (hasBit(m_countExactly, unit) || (m_pairs[unit] >= 1 && m_wordsMatched[unit] >= required))
+            candidates.push_back(unit);
+    }
+    return candidates;
+}
+
+// The units to be counted in full read their variants' word sets, which the store caches for
+// this thread alone.
+void TMXPreparedSearch::countInFull(PositionsPerSlice &candidates, const QStringList &termWords,
+                                    TextCompare::Options options, qsizetype minimum, qsizetype required)
+{
     const TMXTermWords exactCount(termWords, options);
-    std::vector<uint32_t> accepted;
-    for (const uint32_t unit : foundPositions()) {
-        if (hasBit(m_countExactly, unit)) {
+    for (std::vector<uint32_t> &units : candidates) {
+        std::erase_if(units, [&](uint32_t unit) {
+            if (!hasBit(m_countExactly, unit))
+                return false;
             const TMXModelObject_TUV *tuv = static_cast<const TMXModelObject_TU *>(m_units[unit])->sourceLanguageTuv();
             const TMXTermWords::Match match =
                 exactCount.match(TMXTuvWordMatching::uniqueWordsForOptions(*tuv, options), minimum);
             m_pairs[unit] = uint32_t(match.pairs);
             m_wordsMatched[unit] = uint16_t(match.termWordsMatched);
-        }
-        if (m_pairs[unit] >= 1 && m_wordsMatched[unit] >= required)
-            accepted.push_back(unit);
+            return !(m_pairs[unit] >= 1 && m_wordsMatched[unit] >= required);
+        });
     }
-    RelevanceAnswer answer{term, options, allWords, minimum, {}, scoresOfAccepted(accepted, term, options)};
-    std::vector<const TMXModelObject *> units;
-    units.reserve(accepted.size());
-    for (const uint32_t unit : accepted) {
-        units.push_back(m_units[unit]);
-        answer.units.append(const_cast<TMXModelObject *>(m_units[unit]));
-    }
-    m_lastRelevance = std::move(answer);
-    return units;
+}
+
+void TMXPreparedSearch::answerRelevance(const QString &term, TextCompare::Options options, bool allWords)
+{
+    ensureWordIndexes();
+    ensureFolds(options);
+    const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
+    const QStringList termWords = TMXStringExtensions::uniqueWordsOfString(term, options);
+    const qsizetype required = allWords ? termWords.size() : 0;
+    sizeMarks();
+    PositionsPerSlice accepted(m_slices.size());
+    onEverySliceAt([&](const Slice &slice, size_t at) {
+        clearMarks(slice);
+        accepted[at] = countWords(slice, termWords, options, minimum, required);
+    });
+    countInFull(accepted, termWords, options, minimum, required);
+    m_lastRelevance = RelevanceAnswer{term, options, allWords, minimum, unitsAt(accepted), scoresOfAccepted(accepted, term, options)};
 }
 
 // Where each accepted unit stands in the relevance ordering: the first occurrence of the whole
 // term in its source text, from the folded texts where the fold keeps the text's places, else
 // its word count.
-std::vector<TMXPreparedSearch::Score> TMXPreparedSearch::scoresOfAccepted(const std::vector<uint32_t> &accepted,
+std::vector<TMXPreparedSearch::Score> TMXPreparedSearch::scoresOfAccepted(const PositionsPerSlice &accepted,
                                                                         const QString &term,
                                                                         TextCompare::Options options)
 {
-    ensureFolds(options);
-    std::vector<Score> scores(accepted.size());
-    std::vector<uint32_t> placeOf(m_units.size(), 0);
-    for (size_t k = 0; k < accepted.size(); ++k)
-        placeOf[accepted[k]] = uint32_t(k + 1);
+    std::vector<uint32_t> offsets(accepted.size() + 1, 0);
+    for (size_t s = 0; s < accepted.size(); ++s)
+        offsets[s + 1] = offsets[s] + uint32_t(accepted[s].size());
+    std::vector<Score> scores(offsets.back());
     const qsizetype foldedLength = TextCompare::folded(term, options).size();
     const TextCompare::Searcher searcher(term, options);
-    onEverySlice(m_slices, [&](const Slice &slice) {
+    onEverySliceAt([&](const Slice &slice, size_t at) {
+        const std::vector<uint32_t> &units = accepted[at];
+        for (size_t k = 0; k < units.size(); ++k)
+            m_placeOf[units[k]] = offsets[at] + uint32_t(k) + 1;
         for (const Group &group : slice.groups) {
             if (!(group.rolesHeld & SourceRole))
                 continue;
             const FoldedTexts &texts = group.folds.at(options);
             texts.forEachContaining(term, [&](qsizetype text, qsizetype offset) {
-                const uint32_t place = placeOf[group.unitOfText[size_t(text)]];
+                const uint32_t unit = group.unitOfText[size_t(text)];
+                const uint32_t place = m_placeOf[unit];
                 if (!place || !(group.roles[size_t(text)] & SourceRole))
                     return;
-                const auto *tu = static_cast<const TMXModelObject_TU *>(m_units[accepted[place - 1]]);
-                scores[place - 1].occurrence = texts.keepsPlaces(text) ? TextRange{offset, foldedLength}
-                                                                       : shownOccurrence(searcher, *tu);
+                scores[place - 1].occurrence = texts.keepsPlaces(text)
+                    ? TextRange{offset, foldedLength}
+                    : shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[unit]));
             });
         }
+        for (size_t k = 0; k < units.size(); ++k) {
+            Score &score = scores[offsets[at] + k];
+            if (foldedLength == 0) // a term of dropped marks only: the folded texts hold no match for it
+                score.occurrence = shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[units[k]]));
+            if (!score.occurrence.isFound())
+                score.count = m_pairs[units[k]];
+        }
     });
-    for (size_t k = 0; k < accepted.size(); ++k) {
-        if (foldedLength == 0) // a term of dropped marks only: the folded texts hold no match for it
-            scores[k].occurrence = shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[accepted[k]]));
-        if (!scores[k].occurrence.isFound())
-            scores[k].count = m_pairs[accepted[k]];
-    }
     return scores;
+}
+
+std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QString &term, TextCompare::Options options,
+                                                                      bool allWords)
+{
+    answerRelevance(term, options, allWords);
+    return unitsOf(m_lastRelevance->units);
 }
 
 std::optional<QList<void *>> TMXPreparedSearch::relevantUnits(const QList<void *> &among, const QString &term,
@@ -680,7 +762,7 @@ std::optional<QList<void *>> TMXPreparedSearch::relevantUnits(const QList<void *
 {
     if (!adopt(among))
         return std::nullopt;
-    relevantUnits(term, options, allWords);
+    answerRelevance(term, options, allWords);
     return m_lastRelevance->units;
 }
 
@@ -707,7 +789,7 @@ const std::vector<TMXPreparedSearch::Score> *TMXPreparedSearch::scoresOf(const Q
 qsizetype TMXPreparedSearch::memoryBytes() const
 {
     size_t bytes = m_units.capacity() * sizeof(void *) + (m_found.capacity() + m_countExactly.capacity()) * sizeof(uint64_t)
-        + m_pairs.capacity() * sizeof(uint32_t) + (m_wordsMatched.capacity() + m_lastWord.capacity()) * sizeof(uint16_t);
+        + (m_pairs.capacity() + m_placeOf.capacity()) * sizeof(uint32_t) + (m_wordsMatched.capacity() + m_lastWord.capacity()) * sizeof(uint16_t);
     forEachGroup([&](const Group &group) {
         bytes += group.unitOfText.capacity() * sizeof(uint32_t) + group.roles.capacity();
         for (const auto &[options, texts] : group.folds)

@@ -153,9 +153,22 @@ private:
     void ensureFolds(TextCompare::Options options);
     void ensureRoles();
     void ensureWordIndexes();
+    using PositionsPerSlice = std::vector<std::vector<uint32_t>>;
+    template<typename Work>
+    void onEverySliceAt(const Work &work) const; // work(slice, its number), side by side
     void markFound(uint32_t unit) { m_found[unit >> 6] |= uint64_t(1) << (unit & 63); }
-    std::vector<uint32_t> foundPositions() const; // of the units marked found, ascending
-    std::vector<Score> scoresOfAccepted(const std::vector<uint32_t> &accepted, const QString &term,
+    std::vector<uint32_t> foundIn(const Slice &slice) const;
+    void sizeMarks();
+    void clearMarks(const Slice &slice);
+    QList<void *> unitsAt(const PositionsPerSlice &positions) const;
+    static std::vector<const TMXModelObject *> unitsOf(const QList<void *> &objects);
+    QList<void *> answerContaining(Field field, const QString &term, TextCompare::Options options);
+    void answerRelevance(const QString &term, TextCompare::Options options, bool allWords);
+    std::vector<uint32_t> countWords(const Slice &slice, const QStringList &termWords, TextCompare::Options options,
+                                     qsizetype minimum, qsizetype required);
+    void countInFull(PositionsPerSlice &candidates, const QStringList &termWords, TextCompare::Options options,
+                     qsizetype minimum, qsizetype required);
+    std::vector<Score> scoresOfAccepted(const PositionsPerSlice &accepted, const QString &term,
                                         TextCompare::Options options);
     void recordChanged(TMXModelObject *record, const QString &key);
     void dropRoles();
@@ -163,6 +176,7 @@ private:
     QPointer<RecordStore> m_store;
     std::optional<RelevanceAnswer> m_lastRelevance;
     Units m_units; // live units, in the store's order
+    QList<void *> m_adopted; // the list the units were last taken from or found equal to
     bool m_haveUnits = false;
     // While the thread works, the slices are its own, and handed back when it is done.
     Slices m_slices;
@@ -180,4 +194,5 @@ private:
     std::vector<uint32_t> m_pairs;
     std::vector<uint16_t> m_wordsMatched;
     std::vector<uint16_t> m_lastWord;
+    std::vector<uint32_t> m_placeOf; // per unit, its place in the relevance answer from 1; 0: none
 };
