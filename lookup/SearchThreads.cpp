@@ -15,7 +15,7 @@ std::atomic<int> threadCount{std::max(1, QThread::idealThreadCount())};
 QThreadPool &pool()
 {
     static QThreadPool *const threads = [] {
-        auto *made = new QThreadPool; // left to the end of the process: a late helper may still hold it
+        auto *made = new QThreadPool; // never destroyed: its idle threads end with the process
         made->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
         made->setExpiryTimeout(10000);
         return made;
