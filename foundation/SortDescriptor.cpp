@@ -3,8 +3,10 @@
 #include "KeyValueAccess.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 CustomComparator::~CustomComparator() = default;
@@ -37,6 +39,11 @@ int SortDescriptor::compareValues(const QVariant &va, const QVariant &vb) const
 }
 
 CustomComparator::Ranking CustomComparator::rankingOf(const QList<void *> &, const KeyValueAccess &) const
+{
+    return {};
+}
+
+std::vector<qint64> CustomComparator::keysOf(const QList<void *> &, const KeyValueAccess &) const
 {
     return {};
 }
@@ -138,6 +145,48 @@ bool sortByIntegers(QList<void *> &objects, const std::vector<IntegerKey> &keys,
         objects[qsizetype(i)] = unsorted.at(entries[i].position);
     return true;
 }
+
+// Keys that are plain numbers, all set: sorted by radix, least significant 16 bits first, each
+// pass stable so that ties keep their order. Digits on which every key agrees are skipped, which
+// leaves one or two passes for the keys of most orderings.
+bool sortByKeys(QList<void *> &objects, const std::vector<qint64> &keys, bool ascending)
+{
+    constexpr uint64_t signBit = uint64_t(1) << 63;
+    std::vector<uint64_t> order(keys.size()); // unsigned, in the order wanted
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = ascending ? uint64_t(keys[i]) ^ signBit : ~(uint64_t(keys[i]) ^ signBit);
+    if (std::is_sorted(order.begin(), order.end()))
+        return false;
+    uint64_t differing = 0;
+    for (const uint64_t key : order)
+        differing |= key ^ order.front();
+    std::vector<uint32_t> positions(keys.size());
+    std::iota(positions.begin(), positions.end(), uint32_t(0));
+    std::vector<uint64_t> nextKeys(keys.size());
+    std::vector<uint32_t> nextPositions(keys.size());
+    std::vector<uint32_t> starts(size_t(1) << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        if (!(differing >> shift & 0xFFFF))
+            continue;
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const uint64_t key : order)
+            ++starts[key >> shift & 0xFFFF];
+        uint32_t sum = 0;
+        for (uint32_t &start : starts)
+            sum += std::exchange(start, sum);
+        for (size_t i = 0; i < order.size(); ++i) {
+            const uint32_t to = starts[order[i] >> shift & 0xFFFF]++;
+            nextKeys[to] = order[i];
+            nextPositions[to] = positions[i];
+        }
+        order.swap(nextKeys);
+        positions.swap(nextPositions);
+    }
+    const QList<void *> unsorted = objects;
+    for (size_t i = 0; i < positions.size(); ++i)
+        objects[qsizetype(i)] = unsorted.at(positions[i]);
+    return true;
+}
 } // namespace
 
 bool SortDescriptor::sortObjects(QList<void *> &objects, const QList<SortDescriptor> &descriptors,
@@ -148,6 +197,10 @@ bool SortDescriptor::sortObjects(QList<void *> &objects, const QList<SortDescrip
     // Positions are sorted; the key-path values are read once, a column per descriptor.
     const qsizetype n = objects.size();
     const qsizetype width = descriptors.size();
+    if (const CustomComparator *only = width == 1 ? descriptors.first().m_comparator.get() : nullptr) {
+        if (const std::vector<qint64> keys = only->keysOf(objects, access); keys.size() == size_t(n))
+            return sortByKeys(objects, keys, descriptors.first().m_ascending);
+    }
     std::vector<CustomComparator::Ranking> rankings;
     std::vector<KeyColumn> columns(static_cast<size_t>(width));
     for (qsizetype i = 0; i < width; ++i) {

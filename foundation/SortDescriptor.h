@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class KeyValueAccess;
 
@@ -22,6 +23,10 @@ public:
     // compares objects by their positions in `objects`, as `compare` would. Empty: compare.
     using Ranking = std::function<int(qsizetype a, qsizetype b)>;
     virtual Ranking rankingOf(const QList<void *> &objects, const KeyValueAccess &access) const;
+    // Cheaper still where the ordering has them: a number per object of `objects` whose
+    // ascending order is this comparison's, ties equal, so that a sort compares integers.
+    // Empty: rank or compare.
+    virtual std::vector<qint64> keysOf(const QList<void *> &objects, const KeyValueAccess &access) const;
 };
 
 /*

@@ -1,5 +1,6 @@
 #include "TMXPreparedSearch.h"
 
+#include "SearchThreads.h"
 #include "TMXTermWords.h"
 #include "TMXTuvWordMatching.h"
 #include "TMXWordIndex.h"
@@ -59,15 +60,6 @@ bool hasBit(const std::vector<uint64_t> &bits, uint32_t at)
     return bits[at >> 6] >> (at & 63) & 1;
 }
 
-QList<void *> objectsOf(const std::vector<const TMXModelObject *> &units)
-{
-    QList<void *> objects;
-    objects.reserve(qsizetype(units.size()));
-    for (const TMXModelObject *unit : units)
-        objects.append(const_cast<TMXModelObject *>(unit));
-    return objects;
-}
-
 // Gives a list controller the prepared answer whole; asked object by object, the plain filter.
 class PreparedFilter final : public CustomPredicate
 {
@@ -99,13 +91,14 @@ private:
 };
 } // namespace
 
-// The work of the thread: it takes the groups as they are and gives them back whole, unless it
+// The work of the thread: it takes the slices as they are and gives them back whole, unless it
 // is stopped, when they go with it. It reads the units' headers only while it reads the roles.
+// Each step runs on every slice side by side.
 struct TMXPreparedSearch::Preparation
 {
     TextCompare::Options options;
     const Units *units = nullptr; // the search's: they stay as they are while the thread runs
-    std::vector<Group> groups;
+    Slices slices;
     bool haveGroups = false;
     bool haveRoles = false;
     bool rolesOutdated = false; // main thread: the languages changed after the thread read them
@@ -117,18 +110,31 @@ struct TMXPreparedSearch::Preparation
     void run()
     {
         if (!haveGroups)
-            makeGroups(*units, groups, cancelled);
-        if (!haveRoles)
-            readRoles(*units, groups, cancelled);
+            slices = emptySlices(units->size());
+        onEverySlice(slices, [this](Slice &slice) {
+            if (!haveGroups)
+                makeGroups(*units, slice, cancelled);
+            if (!haveRoles)
+                readRoles(*units, slice, cancelled);
+        });
         readsHeaders.store(false, std::memory_order_release);
-        foldTexts(*units, groups, options, cancelled);
-        indexWords(*units, groups, cancelled);
+        onEverySlice(slices, [this](Slice &slice) {
+            foldTexts(*units, slice, options, cancelled);
+            indexWords(*units, slice, cancelled);
+        });
     }
 };
 
 TMXPreparedSearch::Group::Group() = default;
 TMXPreparedSearch::Group::Group(Group &&) noexcept = default;
 TMXPreparedSearch::Group::~Group() = default;
+TMXPreparedSearch::Slice::Slice(uint32_t begin, uint32_t end)
+    : begin(begin)
+    , end(end)
+{
+}
+TMXPreparedSearch::Slice::Slice(Slice &&) noexcept = default;
+TMXPreparedSearch::Slice::~Slice() = default;
 
 TMXPreparedSearch::TMXPreparedSearch(RecordStore *store, QObject *parent)
     : QObject(parent)
@@ -173,9 +179,11 @@ void TMXPreparedSearch::prepareInBackground(TextCompare::Options options)
 
 bool TMXPreparedSearch::isPrepared(TextCompare::Options options) const
 {
-    return m_haveRoles && std::all_of(m_groups.begin(), m_groups.end(), [options](const Group &group) {
-               return group.folds.count(options) && (group.words || !(group.rolesHeld & SourceRole));
-           });
+    bool prepared = m_haveRoles;
+    forEachGroup([&](const Group &group) {
+        prepared = prepared && group.folds.count(options) && (group.words || !(group.rolesHeld & SourceRole));
+    });
+    return prepared;
 }
 
 // Armed once the turn of the event loop that asks is over, so that the timers already due,
@@ -202,7 +210,7 @@ bool TMXPreparedSearch::startPreparation(TextCompare::Options options)
     auto work = std::make_unique<Preparation>();
     work->options = options;
     work->units = &m_units;
-    work->groups = std::exchange(m_groups, {});
+    work->slices = std::exchange(m_slices, {});
     work->haveGroups = std::exchange(m_haveGroups, false);
     work->haveRoles = std::exchange(m_haveRoles, false);
     work->readsHeaders = !work->haveRoles;
@@ -233,7 +241,7 @@ void TMXPreparedSearch::finishPreparation()
         return;
     const std::unique_ptr<Preparation> work = std::move(m_preparation);
     work->worker.join();
-    m_groups = std::move(work->groups);
+    m_slices = std::move(work->slices);
     m_haveGroups = true;
     m_haveRoles = true;
     if (work->rolesOutdated)
@@ -286,9 +294,11 @@ void TMXPreparedSearch::dropRoles()
     m_lastRelevance.reset();
     if (m_preparation)
         m_preparation->rolesOutdated = true;
-    for (Group &group : m_groups) {
-        group.roles = {};
-        group.rolesHeld = 0;
+    for (Slice &slice : m_slices) {
+        for (Group &group : slice.groups) {
+            group.roles = {};
+            group.rolesHeld = 0;
+        }
     }
     m_haveRoles = false;
 }
@@ -297,16 +307,17 @@ void TMXPreparedSearch::drop()
 {
     cancelPreparation();
     dropRoles();
-    m_groups.clear();
-    m_groups.shrink_to_fit();
+    m_slices = Slices();
     m_haveGroups = false;
     m_units = {};
     m_haveUnits = false;
+    m_adopted = {};
     m_found = {};
     m_countExactly = {};
     m_pairs = {};
     m_wordsMatched = {};
     m_lastWord = {};
+    m_placeOf = {};
 }
 
 void TMXPreparedSearch::ensureUnits()
@@ -324,8 +335,14 @@ bool TMXPreparedSearch::adopt(const QList<void *> &among)
 {
     finishPreparation();
     ensureUnits();
-    if (size_t(among.size()) == m_units.size() && std::equal(m_units.begin(), m_units.end(), among.begin()))
+    // A list that shares its data with the one adopted last holds its units: shared data is
+    // never written, and the copy kept here keeps it from being freed and its place reused.
+    if (!m_adopted.isEmpty() && among.constData() == m_adopted.constData() && among.size() == m_adopted.size())
         return true;
+    if (size_t(among.size()) == m_units.size() && std::equal(m_units.begin(), m_units.end(), among.begin())) {
+        m_adopted = among;
+        return true;
+    }
     if (!m_store || !std::all_of(among.begin(), among.end(), [this](const void *object) {
             const auto *record = static_cast<const TMXModelObject *>(object);
             return record->store() == m_store && &record->entity() == &m_store->model().tu();
@@ -336,25 +353,54 @@ bool TMXPreparedSearch::adopt(const QList<void *> &among)
     for (const void *unit : among)
         m_units.push_back(static_cast<const TMXModelObject *>(unit));
     m_haveUnits = true;
+    m_adopted = among;
     return true;
 }
 
-// Calls visit(group, unit position, unit, variant) for every variant, the groups numbered in
-// the order their codes first appear, the same on every walk over the same units.
+// Cuts the units into as many slices as there are search threads, each a multiple of 64 units.
+TMXPreparedSearch::Slices TMXPreparedSearch::emptySlices(size_t units)
+{
+    const size_t threads = size_t(SearchThreads::count());
+    const size_t size = std::max<size_t>(64, ((units + threads - 1) / threads + 63) / 64 * 64);
+    Slices slices;
+    for (size_t begin = 0; begin < units; begin += size)
+        slices.emplace_back(uint32_t(begin), uint32_t(std::min(units, begin + size)));
+    return slices;
+}
+
+template<typename Work>
+void TMXPreparedSearch::onEverySlice(Slices &slices, const Work &work)
+{
+    SearchThreads::forEach(slices.size(), [&](size_t at) { work(slices[at]); });
+}
+
 template<typename Visit>
-void TMXPreparedSearch::forEachVariant(const Units &units, const std::atomic<bool> &stop, const Visit &visit)
+void TMXPreparedSearch::forEachGroup(const Visit &visit) const
+{
+    for (const Slice &slice : m_slices) {
+        for (const Group &group : slice.groups)
+            visit(group);
+    }
+}
+
+// Calls visit(group, unit position, unit, variant) for every variant of the slice, the groups
+// numbered in the order their codes first appear, the same on every walk over the same units.
+template<typename Visit>
+void TMXPreparedSearch::forEachVariant(const Units &units, const Slice &slice, const std::atomic<bool> &stop,
+                                       const Visit &visit)
 {
     CodeNumbers groupOfCode;
-    for (size_t i = 0; i < units.size() && !stop.load(std::memory_order_relaxed); ++i) {
+    for (size_t i = slice.begin; i < slice.end && !stop.load(std::memory_order_relaxed); ++i) {
         const auto &tu = *static_cast<const TMXModelObject_TU *>(units[i]);
         for (const TMXModelObject_TUV *tuv : tu.tuvs())
             visit(groupOfCode.numberOf(tuv->xml__lang()), uint32_t(i), tu, *tuv);
     }
 }
 
-void TMXPreparedSearch::makeGroups(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+void TMXPreparedSearch::makeGroups(const Units &units, Slice &slice, const std::atomic<bool> &stop)
 {
-    forEachVariant(units, stop, [&](size_t group, uint32_t position, const TMXModelObject_TU &, const TMXModelObject_TUV &) {
+    std::vector<Group> &groups = slice.groups;
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t position, const TMXModelObject_TU &, const TMXModelObject_TUV &) {
         if (group == groups.size())
             groups.emplace_back();
         groups[group].unitOfText.push_back(position);
@@ -363,14 +409,15 @@ void TMXPreparedSearch::makeGroups(const Units &units, std::vector<Group> &group
         group.unitOfText.shrink_to_fit();
 }
 
-void TMXPreparedSearch::readRoles(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+void TMXPreparedSearch::readRoles(const Units &units, Slice &slice, const std::atomic<bool> &stop)
 {
+    std::vector<Group> &groups = slice.groups;
     for (Group &group : groups)
         group.roles.reserve(group.unitOfText.size());
     const TMXModelObject_TU *unit = nullptr;
     const TMXModelObject_TUV *source = nullptr;
     const TMXModelObject_TUV *target = nullptr;
-    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &tu, const TMXModelObject_TUV &tuv) {
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &tu, const TMXModelObject_TUV &tuv) {
         if (&tu != unit) {
             unit = &tu;
             source = tu.sourceLanguageTuv();
@@ -382,9 +429,10 @@ void TMXPreparedSearch::readRoles(const Units &units, std::vector<Group> &groups
     });
 }
 
-void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups, TextCompare::Options options,
+void TMXPreparedSearch::foldTexts(const Units &units, Slice &slice, TextCompare::Options options,
                                   const std::atomic<bool> &stop)
 {
+    std::vector<Group> &groups = slice.groups;
     std::vector<FoldedTexts *> folding(groups.size(), nullptr);
     for (size_t g = 0; g < groups.size(); ++g) {
         if (const auto [at, made] = groups[g].folds.try_emplace(options, options); made)
@@ -393,7 +441,7 @@ void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups
     if (std::find_if(folding.begin(), folding.end(), [](const FoldedTexts *texts) { return texts; }) == folding.end())
         return;
     QString scratch;
-    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
         if (folding[group])
             folding[group]->append(tuv.segViewWithoutMarkup(scratch)); // searched as shown
     });
@@ -405,8 +453,9 @@ void TMXPreparedSearch::foldTexts(const Units &units, std::vector<Group> &groups
 
 // Source texts are in few groups: only those are indexed, and an index outlives a change of
 // languages.
-void TMXPreparedSearch::indexWords(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop)
+void TMXPreparedSearch::indexWords(const Units &units, Slice &slice, const std::atomic<bool> &stop)
 {
+    std::vector<Group> &groups = slice.groups;
     std::vector<TMXWordIndex *> indexing(groups.size(), nullptr);
     for (size_t g = 0; g < groups.size(); ++g) {
         if ((groups[g].rolesHeld & SourceRole) && !groups[g].words) {
@@ -417,7 +466,7 @@ void TMXPreparedSearch::indexWords(const Units &units, std::vector<Group> &group
     if (std::find_if(indexing.begin(), indexing.end(), [](const TMXWordIndex *index) { return index; }) == indexing.end())
         return;
     QString scratch;
-    forEachVariant(units, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
+    forEachVariant(units, slice, stop, [&](size_t group, uint32_t, const TMXModelObject_TU &, const TMXModelObject_TUV &tuv) {
         if (indexing[group])
             appendWords(*indexing[group], tuv, scratch);
     });
@@ -433,14 +482,15 @@ void TMXPreparedSearch::ensureGroups()
     ensureUnits();
     if (m_haveGroups)
         return;
-    makeGroups(m_units, m_groups, kNeverStopped);
+    m_slices = emptySlices(m_units.size());
+    onEverySlice(m_slices, [this](Slice &slice) { makeGroups(m_units, slice, kNeverStopped); });
     m_haveGroups = true;
 }
 
 void TMXPreparedSearch::ensureFolds(TextCompare::Options options)
 {
     ensureGroups();
-    foldTexts(m_units, m_groups, options, kNeverStopped);
+    onEverySlice(m_slices, [&](Slice &slice) { foldTexts(m_units, slice, options, kNeverStopped); });
 }
 
 void TMXPreparedSearch::ensureRoles()
@@ -448,28 +498,82 @@ void TMXPreparedSearch::ensureRoles()
     ensureGroups();
     if (m_haveRoles)
         return;
-    readRoles(m_units, m_groups, kNeverStopped);
+    onEverySlice(m_slices, [this](Slice &slice) { readRoles(m_units, slice, kNeverStopped); });
     m_haveRoles = true;
 }
 
 void TMXPreparedSearch::ensureWordIndexes()
 {
     ensureRoles();
-    indexWords(m_units, m_groups, kNeverStopped);
+    onEverySlice(m_slices, [this](Slice &slice) { indexWords(m_units, slice, kNeverStopped); });
 }
 
-std::vector<uint32_t> TMXPreparedSearch::foundPositions() const
+// The positions of the slice's units marked found, ascending.
+std::vector<uint32_t> TMXPreparedSearch::foundIn(const Slice &slice) const
 {
     std::vector<uint32_t> positions;
-    for (size_t word = 0; word < m_found.size(); ++word) {
+    for (size_t word = slice.begin / 64; word < (size_t(slice.end) + 63) / 64; ++word) {
         for (uint64_t bits = m_found[word]; bits; bits &= bits - 1)
             positions.push_back(uint32_t(word * 64 + size_t(__builtin_ctzll(bits))));
     }
     return positions;
 }
 
-std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field field, const QString &term,
-                                                                        TextCompare::Options options)
+// Sizes what a look-up marks per unit; each slice clears its own part.
+void TMXPreparedSearch::sizeMarks()
+{
+    const size_t units = m_units.size();
+    m_found.resize((units + 63) / 64);
+    m_countExactly.resize(m_found.size());
+    m_pairs.resize(units);
+    m_wordsMatched.resize(units);
+    m_lastWord.resize(units);
+    m_placeOf.resize(units);
+}
+
+void TMXPreparedSearch::clearMarks(const Slice &slice)
+{
+    const size_t firstWord = slice.begin / 64;
+    const size_t endWord = (size_t(slice.end) + 63) / 64;
+    std::fill(m_found.begin() + qsizetype(firstWord), m_found.begin() + qsizetype(endWord), 0);
+    std::fill(m_countExactly.begin() + qsizetype(firstWord), m_countExactly.begin() + qsizetype(endWord), 0);
+    std::fill(m_pairs.begin() + slice.begin, m_pairs.begin() + slice.end, 0);
+    std::fill(m_wordsMatched.begin() + slice.begin, m_wordsMatched.begin() + slice.end, 0);
+    std::fill(m_lastWord.begin() + slice.begin, m_lastWord.begin() + slice.end, 0);
+    std::fill(m_placeOf.begin() + slice.begin, m_placeOf.begin() + slice.end, 0);
+}
+
+template<typename Work>
+void TMXPreparedSearch::onEverySliceAt(const Work &work) const
+{
+    SearchThreads::forEach(m_slices.size(), [&](size_t at) { work(m_slices[at], at); });
+}
+
+// The units at the positions found per slice, joined in the slices' order.
+QList<void *> TMXPreparedSearch::unitsAt(const PositionsPerSlice &positions) const
+{
+    std::vector<qsizetype> offsets(positions.size() + 1, 0);
+    for (size_t s = 0; s < positions.size(); ++s)
+        offsets[s + 1] = offsets[s] + qsizetype(positions[s].size());
+    QList<void *> units(offsets.back());
+    void **out = units.data();
+    onEverySliceAt([&](const Slice &, size_t at) {
+        for (size_t k = 0; k < positions[at].size(); ++k)
+            out[offsets[at] + qsizetype(k)] = const_cast<TMXModelObject *>(m_units[positions[at][k]]);
+    });
+    return units;
+}
+
+std::vector<const TMXModelObject *> TMXPreparedSearch::unitsOf(const QList<void *> &objects)
+{
+    std::vector<const TMXModelObject *> units;
+    units.reserve(size_t(objects.size()));
+    for (const void *object : objects)
+        units.push_back(static_cast<const TMXModelObject *>(object));
+    return units;
+}
+
+QList<void *> TMXPreparedSearch::answerContaining(Field field, const QString &term, TextCompare::Options options)
 {
     ensureFolds(options);
     const uint8_t role = field == Field::SourceText ? SourceRole : field == Field::TargetText ? TargetRole : 0;
@@ -477,19 +581,27 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field fie
         ensureRoles();
     // Marks on a bit per unit keep one entry per unit and the store's order, whichever
     // groups and parts of a group the matches came from.
-    m_found.assign((m_units.size() + 63) / 64, 0);
-    for (const Group &group : m_groups) {
-        if (role && !(group.rolesHeld & role))
-            continue;
-        group.folds.at(options).forEachContaining(term, [&](qsizetype text, qsizetype) {
-            if (!role || (group.roles[size_t(text)] & role))
-                markFound(group.unitOfText[size_t(text)]);
-        });
-    }
-    std::vector<const TMXModelObject *> units;
-    for (const uint32_t unit : foundPositions())
-        units.push_back(m_units[unit]);
-    return units;
+    m_found.resize((m_units.size() + 63) / 64);
+    PositionsPerSlice found(m_slices.size());
+    onEverySliceAt([&](const Slice &slice, size_t at) {
+        std::fill(m_found.begin() + slice.begin / 64, m_found.begin() + (slice.end + 63) / 64, 0);
+        for (const Group &group : slice.groups) {
+            if (role && !(group.rolesHeld & role))
+                continue;
+            group.folds.at(options).forEachContaining(term, [&](qsizetype text, qsizetype) {
+                if (!role || (group.roles[size_t(text)] & role))
+                    markFound(group.unitOfText[size_t(text)]);
+            });
+        }
+        found[at] = foundIn(slice);
+    });
+    return unitsAt(found);
+}
+
+std::vector<const TMXModelObject *> TMXPreparedSearch::unitsContaining(Field field, const QString &term,
+                                                                        TextCompare::Options options)
+{
+    return unitsOf(answerContaining(field, term, options));
 }
 
 std::optional<QList<void *>> TMXPreparedSearch::unitsContaining(const QList<void *> &among, Field field,
@@ -497,7 +609,7 @@ std::optional<QList<void *>> TMXPreparedSearch::unitsContaining(const QList<void
 {
     if (!adopt(among))
         return std::nullopt;
-    return objectsOf(unitsContaining(field, term, options));
+    return answerContaining(field, term, options);
 }
 
 Predicate TMXPreparedSearch::containing(Field field, const QString &term, TextCompare::Options options,
@@ -510,19 +622,12 @@ Predicate TMXPreparedSearch::containing(Field field, const QString &term, TextCo
         plain));
 }
 
-std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QString &term, TextCompare::Options options,
-                                                                      bool allWords)
+// Counts, per unit of the slice, the source text's words that match a term word, and gives
+// the units found that may pass: those the count accepts, and those to be counted in full.
+std::vector<uint32_t> TMXPreparedSearch::countWords(const Slice &slice, const QStringList &termWords,
+                                                    TextCompare::Options options, qsizetype minimum,
+                                                    qsizetype required)
 {
-    ensureWordIndexes();
-    const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
-    const QStringList termWords = TMXStringExtensions::uniqueWordsOfString(term, options);
-    const qsizetype required = allWords ? termWords.size() : 0;
-    const size_t count = m_units.size();
-    m_found.assign((count + 63) / 64, 0);
-    m_countExactly.assign((count + 63) / 64, 0);
-    m_pairs.assign(count, 0);
-    m_wordsMatched.assign(count, 0);
-    m_lastWord.assign(count, 0);
     // When case is ignored a variant's word set keeps one spelling per lower-case word: two
     // spellings of one in a text count once. Where they differ in length the one kept decides
     // whether the word is long enough, so such units are counted in full.
@@ -532,7 +637,7 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QStri
         if (!TextMunger::meetsMinimumWordLength(termWords.at(w), minimum))
             continue;
         const uint16_t stamp = uint16_t(w + 1);
-        for (const Group &group : m_groups) {
+        for (const Group &group : slice.groups) {
             if (!(group.rolesHeld & SourceRole))
                 continue;
             const TMXWordIndex &index = *group.words;
@@ -558,64 +663,98 @@ std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QStri
             });
         }
     }
+    std::vector<uint32_t> candidates;
+    for (const uint32_t unit : foundIn(slice)) {
+        if (hasBit(m_countExactly, unit) || (m_pairs[unit] >= 1 && m_wordsMatched[unit] >= required))
+            candidates.push_back(unit);
+    }
+    return candidates;
+}
+
+// The units to be counted in full read their variants' word sets, which the store caches for
+// this thread alone.
+void TMXPreparedSearch::countInFull(PositionsPerSlice &candidates, const QStringList &termWords,
+                                    TextCompare::Options options, qsizetype minimum, qsizetype required)
+{
     const TMXTermWords exactCount(termWords, options);
-    std::vector<uint32_t> accepted;
-    for (const uint32_t unit : foundPositions()) {
-        if (hasBit(m_countExactly, unit)) {
+    for (std::vector<uint32_t> &units : candidates) {
+        std::erase_if(units, [&](uint32_t unit) {
+            if (!hasBit(m_countExactly, unit))
+                return false;
             const TMXModelObject_TUV *tuv = static_cast<const TMXModelObject_TU *>(m_units[unit])->sourceLanguageTuv();
             const TMXTermWords::Match match =
                 exactCount.match(TMXTuvWordMatching::uniqueWordsForOptions(*tuv, options), minimum);
             m_pairs[unit] = uint32_t(match.pairs);
             m_wordsMatched[unit] = uint16_t(match.termWordsMatched);
-        }
-        if (m_pairs[unit] >= 1 && m_wordsMatched[unit] >= required)
-            accepted.push_back(unit);
+            return !(m_pairs[unit] >= 1 && m_wordsMatched[unit] >= required);
+        });
     }
-    RelevanceAnswer answer{term, options, allWords, minimum, {}, scoresOfAccepted(accepted, term, options)};
-    std::vector<const TMXModelObject *> units;
-    units.reserve(accepted.size());
-    for (const uint32_t unit : accepted) {
-        units.push_back(m_units[unit]);
-        answer.units.append(const_cast<TMXModelObject *>(m_units[unit]));
-    }
-    m_lastRelevance = std::move(answer);
-    return units;
+}
+
+void TMXPreparedSearch::answerRelevance(const QString &term, TextCompare::Options options, bool allWords)
+{
+    ensureWordIndexes();
+    ensureFolds(options);
+    const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
+    const QStringList termWords = TMXStringExtensions::uniqueWordsOfString(term, options);
+    const qsizetype required = allWords ? termWords.size() : 0;
+    sizeMarks();
+    PositionsPerSlice accepted(m_slices.size());
+    onEverySliceAt([&](const Slice &slice, size_t at) {
+        clearMarks(slice);
+        accepted[at] = countWords(slice, termWords, options, minimum, required);
+    });
+    countInFull(accepted, termWords, options, minimum, required);
+    m_lastRelevance = RelevanceAnswer{term, options, allWords, minimum, unitsAt(accepted), scoresOfAccepted(accepted, term, options)};
 }
 
 // Where each accepted unit stands in the relevance ordering: the first occurrence of the whole
 // term in its source text, from the folded texts where the fold keeps the text's places, else
 // its word count.
-std::vector<TMXPreparedSearch::Score> TMXPreparedSearch::scoresOfAccepted(const std::vector<uint32_t> &accepted,
+std::vector<TMXPreparedSearch::Score> TMXPreparedSearch::scoresOfAccepted(const PositionsPerSlice &accepted,
                                                                         const QString &term,
                                                                         TextCompare::Options options)
 {
-    ensureFolds(options);
-    std::vector<Score> scores(accepted.size());
-    std::vector<uint32_t> placeOf(m_units.size(), 0);
-    for (size_t k = 0; k < accepted.size(); ++k)
-        placeOf[accepted[k]] = uint32_t(k + 1);
+    std::vector<uint32_t> offsets(accepted.size() + 1, 0);
+    for (size_t s = 0; s < accepted.size(); ++s)
+        offsets[s + 1] = offsets[s] + uint32_t(accepted[s].size());
+    std::vector<Score> scores(offsets.back());
     const qsizetype foldedLength = TextCompare::folded(term, options).size();
     const TextCompare::Searcher searcher(term, options);
-    for (const Group &group : m_groups) {
-        if (!(group.rolesHeld & SourceRole))
-            continue;
-        const FoldedTexts &texts = group.folds.at(options);
-        texts.forEachContaining(term, [&](qsizetype text, qsizetype offset) {
-            const uint32_t place = placeOf[group.unitOfText[size_t(text)]];
-            if (!place || !(group.roles[size_t(text)] & SourceRole))
-                return;
-            const auto *tu = static_cast<const TMXModelObject_TU *>(m_units[accepted[place - 1]]);
-            scores[place - 1].occurrence = texts.keepsPlaces(text) ? TextRange{offset, foldedLength}
-                                                                   : shownOccurrence(searcher, *tu);
-        });
-    }
-    for (size_t k = 0; k < accepted.size(); ++k) {
-        if (foldedLength == 0) // a term of dropped marks only: the folded texts hold no match for it
-            scores[k].occurrence = shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[accepted[k]]));
-        if (!scores[k].occurrence.isFound())
-            scores[k].count = m_pairs[accepted[k]];
-    }
+    onEverySliceAt([&](const Slice &slice, size_t at) {
+        const std::vector<uint32_t> &units = accepted[at];
+        for (size_t k = 0; k < units.size(); ++k)
+            m_placeOf[units[k]] = offsets[at] + uint32_t(k) + 1;
+        for (const Group &group : slice.groups) {
+            if (!(group.rolesHeld & SourceRole))
+                continue;
+            const FoldedTexts &texts = group.folds.at(options);
+            texts.forEachContaining(term, [&](qsizetype text, qsizetype offset) {
+                const uint32_t unit = group.unitOfText[size_t(text)];
+                const uint32_t place = m_placeOf[unit];
+                if (!place || !(group.roles[size_t(text)] & SourceRole))
+                    return;
+                scores[place - 1].occurrence = texts.keepsPlaces(text)
+                    ? TextRange{offset, foldedLength}
+                    : shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[unit]));
+            });
+        }
+        for (size_t k = 0; k < units.size(); ++k) {
+            Score &score = scores[offsets[at] + k];
+            if (foldedLength == 0) // a term of dropped marks only: the folded texts hold no match for it
+                score.occurrence = shownOccurrence(searcher, *static_cast<const TMXModelObject_TU *>(m_units[units[k]]));
+            if (!score.occurrence.isFound())
+                score.count = m_pairs[units[k]];
+        }
+    });
     return scores;
+}
+
+std::vector<const TMXModelObject *> TMXPreparedSearch::relevantUnits(const QString &term, TextCompare::Options options,
+                                                                      bool allWords)
+{
+    answerRelevance(term, options, allWords);
+    return unitsOf(m_lastRelevance->units);
 }
 
 std::optional<QList<void *>> TMXPreparedSearch::relevantUnits(const QList<void *> &among, const QString &term,
@@ -623,7 +762,7 @@ std::optional<QList<void *>> TMXPreparedSearch::relevantUnits(const QList<void *
 {
     if (!adopt(among))
         return std::nullopt;
-    relevantUnits(term, options, allWords);
+    answerRelevance(term, options, allWords);
     return m_lastRelevance->units;
 }
 
@@ -650,13 +789,13 @@ const std::vector<TMXPreparedSearch::Score> *TMXPreparedSearch::scoresOf(const Q
 qsizetype TMXPreparedSearch::memoryBytes() const
 {
     size_t bytes = m_units.capacity() * sizeof(void *) + (m_found.capacity() + m_countExactly.capacity()) * sizeof(uint64_t)
-        + m_pairs.capacity() * sizeof(uint32_t) + (m_wordsMatched.capacity() + m_lastWord.capacity()) * sizeof(uint16_t);
-    for (const Group &group : m_groups) {
+        + (m_pairs.capacity() + m_placeOf.capacity()) * sizeof(uint32_t) + (m_wordsMatched.capacity() + m_lastWord.capacity()) * sizeof(uint16_t);
+    forEachGroup([&](const Group &group) {
         bytes += group.unitOfText.capacity() * sizeof(uint32_t) + group.roles.capacity();
         for (const auto &[options, texts] : group.folds)
             bytes += size_t(texts.memoryBytes());
         if (group.words)
             bytes += size_t(group.words->memoryBytes());
-    }
+    });
     return qsizetype(bytes);
 }

@@ -31,7 +31,9 @@ class TMXWordIndex;
  * are in. The look-up agent's store does not change between loads: any change of its records
  * drops what was prepared, and a change of the header's languages only which texts are sources
  * and targets; the next look-up prepares again. The answers are exactly those of the plain
- * filters and the relevance ordering. Main thread only.
+ * filters and the relevance ordering. The units are cut into slices, each prepared and
+ * searched on a thread of SearchThreads, so both use every core; the answers of the slices are
+ * joined in the store's order. Main thread only.
  */
 class TARVEL_LOOKUP_EXPORT TMXPreparedSearch final : public QObject
 {
@@ -64,7 +66,7 @@ public:
     const std::vector<Score> *scoresOf(const QList<void *> &units, const QString &term, TextCompare::Options options) const;
 
     // Groups the variants, reads which are sources and targets, folds the texts under the
-    // options and indexes the source texts' words on a thread of its own, so that neither the
+    // options and indexes the source texts' words on threads of its own, so that neither the
     // end of a load nor the first look-ups after it wait for them. The work starts at the next
     // turn of the event loop with a fetch of the units, the only part left to this thread,
     // which then waits for it alone. Only for a store that changes by a reset or its header's
@@ -100,6 +102,17 @@ private:
         std::map<TextCompare::Options, FoldedTexts> folds;
         std::unique_ptr<TMXWordIndex> words; // made when the group holds source texts
     };
+    // The groups of a run of units, numbered in the order their codes first appear there.
+    struct Slice
+    {
+        Slice(uint32_t begin, uint32_t end);
+        Slice(Slice &&) noexcept;
+        ~Slice();
+        uint32_t begin = 0; // positions in m_units; a multiple of 64, so that no two slices
+        uint32_t end = 0;   // share a word of a bit per unit
+        std::vector<Group> groups;
+    };
+    using Slices = std::vector<Slice>;
     enum Role : uint8_t { SourceRole = 1, TargetRole = 2 };
     struct RelevanceAnswer
     {
@@ -112,14 +125,19 @@ private:
     };
     struct Preparation;
 
-    // What the groups are made of, on either thread; each stops early once `stop` is set.
-    static void makeGroups(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop);
-    static void readRoles(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop);
-    static void foldTexts(const Units &units, std::vector<Group> &groups, TextCompare::Options options,
-                          const std::atomic<bool> &stop);
-    static void indexWords(const Units &units, std::vector<Group> &groups, const std::atomic<bool> &stop);
+    // What the groups are made of, on any thread; each stops early once `stop` is set.
+    static Slices emptySlices(size_t units);
+    static void makeGroups(const Units &units, Slice &slice, const std::atomic<bool> &stop);
+    static void readRoles(const Units &units, Slice &slice, const std::atomic<bool> &stop);
+    static void foldTexts(const Units &units, Slice &slice, TextCompare::Options options, const std::atomic<bool> &stop);
+    static void indexWords(const Units &units, Slice &slice, const std::atomic<bool> &stop);
     template<typename Visit>
-    static void forEachVariant(const Units &units, const std::atomic<bool> &stop, const Visit &visit);
+    static void forEachVariant(const Units &units, const Slice &slice, const std::atomic<bool> &stop, const Visit &visit);
+    // Calls work(slice) for every slice, side by side on the search threads.
+    template<typename Work>
+    static void onEverySlice(Slices &slices, const Work &work);
+    template<typename Visit>
+    void forEachGroup(const Visit &visit) const;
 
     bool isPrepared(TextCompare::Options options) const;
     void startLater();
@@ -135,9 +153,22 @@ private:
     void ensureFolds(TextCompare::Options options);
     void ensureRoles();
     void ensureWordIndexes();
+    using PositionsPerSlice = std::vector<std::vector<uint32_t>>;
+    template<typename Work>
+    void onEverySliceAt(const Work &work) const; // work(slice, its number), side by side
     void markFound(uint32_t unit) { m_found[unit >> 6] |= uint64_t(1) << (unit & 63); }
-    std::vector<uint32_t> foundPositions() const; // of the units marked found, ascending
-    std::vector<Score> scoresOfAccepted(const std::vector<uint32_t> &accepted, const QString &term,
+    std::vector<uint32_t> foundIn(const Slice &slice) const;
+    void sizeMarks();
+    void clearMarks(const Slice &slice);
+    QList<void *> unitsAt(const PositionsPerSlice &positions) const;
+    static std::vector<const TMXModelObject *> unitsOf(const QList<void *> &objects);
+    QList<void *> answerContaining(Field field, const QString &term, TextCompare::Options options);
+    void answerRelevance(const QString &term, TextCompare::Options options, bool allWords);
+    std::vector<uint32_t> countWords(const Slice &slice, const QStringList &termWords, TextCompare::Options options,
+                                     qsizetype minimum, qsizetype required);
+    void countInFull(PositionsPerSlice &candidates, const QStringList &termWords, TextCompare::Options options,
+                     qsizetype minimum, qsizetype required);
+    std::vector<Score> scoresOfAccepted(const PositionsPerSlice &accepted, const QString &term,
                                         TextCompare::Options options);
     void recordChanged(TMXModelObject *record, const QString &key);
     void dropRoles();
@@ -145,9 +176,10 @@ private:
     QPointer<RecordStore> m_store;
     std::optional<RelevanceAnswer> m_lastRelevance;
     Units m_units; // live units, in the store's order
+    QList<void *> m_adopted; // the list the units were last taken from or found equal to
     bool m_haveUnits = false;
-    // While the thread works, the groups are its own, and handed back when it is done.
-    std::vector<Group> m_groups;
+    // While the thread works, the slices are its own, and handed back when it is done.
+    Slices m_slices;
     bool m_haveGroups = false;
     bool m_haveRoles = false;
     std::unique_ptr<Preparation> m_preparation; // the work on its thread, none when idle
@@ -157,9 +189,10 @@ private:
     QTimer m_start;
     quint64 m_preparationSerial = 0;
     // For the look-up under way, per unit: a found bit, and the relevance counts.
-    std::vector<uint64_t> m_found;
+    std::vector<uint64_t> m_found; // written by the threads of each slice on words of their own
     std::vector<uint64_t> m_countExactly; // units whose counts the index cannot give
     std::vector<uint32_t> m_pairs;
     std::vector<uint16_t> m_wordsMatched;
     std::vector<uint16_t> m_lastWord;
+    std::vector<uint32_t> m_placeOf; // per unit, its place in the relevance answer from 1; 0: none
 };

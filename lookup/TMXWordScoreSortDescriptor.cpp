@@ -8,6 +8,8 @@
 #include <store/TMXModelObject_TUV.h>
 #include <text/TMXStringExtensions.h>
 
+#include <algorithm>
+
 TMXWordScoreSortDescriptor::TMXWordScoreSortDescriptor(const QString &searchTerm,
                                                        TextCompare::Options compareOptions, QObject *parent)
     : QObject(parent)
@@ -102,21 +104,47 @@ void TMXWordScoreSortDescriptor::setPreparedSearch(TMXPreparedSearch *prepared)
     m_prepared = prepared;
 }
 
+// Found occurrences first (below 2^62), longer before shorter, then earlier before later; then
+// the others, more shared words first.
+qint64 TMXWordScoreSortDescriptor::keyOf(const Score &score)
+{
+    constexpr qint64 lengths = (qint64(1) << 30) - 1;
+    constexpr qint64 places = (qint64(1) << 32) - 1;
+    constexpr qint64 counts = (qint64(1) << 61) - 1;
+    if (score.occurrence.isFound())
+        return (lengths - std::clamp<qint64>(score.occurrence.length, 0, lengths)) << 32
+               | std::clamp<qint64>(score.occurrence.location, 0, places);
+    return (qint64(1) << 62) | (counts - std::clamp<qint64>(score.count, 0, counts));
+}
+
+std::shared_ptr<const std::vector<TMXWordScoreSortDescriptor::Score>> TMXWordScoreSortDescriptor::scoresOf(
+    const QList<void *> &objects) const
+{
+    if (const std::vector<Score> *prepared = m_prepared ? m_prepared->scoresOf(objects, m_searchTerm, m_options) : nullptr)
+        return std::shared_ptr<const std::vector<Score>>(prepared, [](const std::vector<Score> *) {});
+    auto computed = std::make_shared<std::vector<Score>>();
+    computed->reserve(size_t(objects.size()));
+    const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
+    for (const void *object : objects)
+        computed->push_back(scoreOfRecord(object, minimum));
+    return computed;
+}
+
 CustomComparator::Ranking TMXWordScoreSortDescriptor::rankingOf(const QList<void *> &objects,
                                                                 const KeyValueAccess &) const
 {
-    std::shared_ptr<const std::vector<Score>> scores;
-    if (const std::vector<Score> *prepared = m_prepared ? m_prepared->scoresOf(objects, m_searchTerm, m_options) : nullptr) {
-        scores = std::shared_ptr<const std::vector<Score>>(prepared, [](const std::vector<Score> *) {});
-    } else {
-        auto computed = std::make_shared<std::vector<Score>>();
-        computed->reserve(size_t(objects.size()));
-        const qsizetype minimum = TMXTuvWordMatching::minimumRelevanceWordSize();
-        for (const void *object : objects)
-            computed->push_back(scoreOfRecord(object, minimum));
-        scores = std::move(computed);
-    }
+    std::shared_ptr<const std::vector<Score>> scores = scoresOf(objects);
     return [scores](qsizetype a, qsizetype b) { return compareScores((*scores)[size_t(a)], (*scores)[size_t(b)]); };
+}
+
+std::vector<qint64> TMXWordScoreSortDescriptor::keysOf(const QList<void *> &objects, const KeyValueAccess &) const
+{
+    const std::shared_ptr<const std::vector<Score>> scores = scoresOf(objects);
+    std::vector<qint64> keys;
+    keys.reserve(scores->size());
+    for (const Score &score : *scores)
+        keys.push_back(keyOf(score));
+    return keys;
 }
 
 // A record that is not a unit scores like a unit without a source variant.

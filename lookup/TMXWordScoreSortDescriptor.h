@@ -57,6 +57,8 @@ public:
     int compare(const void *a, const void *b, const KeyValueAccess &access) const override;
     // Scores each object once per sort, or takes the scores of a prepared look-up's answer.
     Ranking rankingOf(const QList<void *> &objects, const KeyValueAccess &access) const override;
+    // The same scores as numbers in the order compareScores gives them.
+    std::vector<qint64> keysOf(const QList<void *> &objects, const KeyValueAccess &access) const override;
     // Where the scores of a relevance look-up's answer come from; not owned.
     void setPreparedSearch(TMXPreparedSearch *prepared);
 
@@ -64,6 +66,7 @@ public:
     Score scoreOf(const TMXModelObject_TU &unit) const;
     Score scoreOf(const TMXModelObject_TU &unit, qsizetype minimumWordLength) const;
     static int compareScores(const Score &a, const Score &b);
+    static qint64 keyOf(const Score &score);
 
 Q_SIGNALS:
     void searchTermChanged();
@@ -73,6 +76,7 @@ Q_SIGNALS:
 
 private:
     void updateTerm();
+    std::shared_ptr<const std::vector<Score>> scoresOf(const QList<void *> &objects) const;
     Score scoreOfRecord(const void *object, qsizetype minimumWordLength) const;
 
     QString m_searchTerm;

@@ -2,6 +2,7 @@
 #include <StoreFixture.h>
 #include <TestRunner.h>
 
+#include <lookup/SearchThreads.h>
 #include <lookup/TMXPreparedSearch.h>
 #include <lookup/TMXWordScoreSortDescriptor.h>
 #include <lookup/LookupController.h>
@@ -315,6 +316,48 @@ private Q_SLOTS:
         const auto zebras = prepared->unitsContaining(TMXPreparedSearch::Field::AnyVariantText, QStringLiteral("ZEBRA"),
                                                       TextCompare::CaseInsensitive);
         QCOMPARE(zebras, std::vector<const TMXModelObject *>{first});
+    }
+
+    // The units of every mode, cut into slices searched side by side or kept whole on one
+    // thread: the same units in the same order, whether prepared in the background or here.
+    void manyThreadsAnswerAsOne_data()
+    {
+        QTest::addColumn<bool>("inTheBackground");
+        QTest::newRow("prepared on asking") << false;
+        QTest::newRow("prepared in the background") << true;
+    }
+
+    void manyThreadsAnswerAsOne()
+    {
+        QFETCH(bool, inTheBackground);
+        const QStringList terms{QStringLiteral("haus"), QStringLiteral("Straße katze"), QStringLiteral("ﬁle file"),
+                                QStringLiteral("e"), QStringLiteral("CAFE chat Haus")};
+        const auto answer = [&](int threads, QList<ListController::Objects> &results) {
+            SearchThreads::setCount(threads);
+            LookupController controller(m_store.get());
+            controller.resetSortDescriptor();
+            if (inTheBackground) {
+                controller.preparedSearch()->prepareInBackground(TextCompare::CaseInsensitive);
+                QTRY_VERIFY(!controller.preparedSearch()->isPreparingInBackground());
+            }
+            for (int mode = 0; mode < SearchModeCount; ++mode) {
+                for (const QString &term : terms) {
+                    controller.setSearchMode(SearchMode(mode));
+                    controller.setTermToLookup(term);
+                    controller.doLookup();
+                    results.append(controller.resultList()->arrangedObjects());
+                }
+            }
+            QVERIFY(controller.preparedSearch()->memoryBytes() > 0); // the answers were the prepared ones
+        };
+        const int machine = SearchThreads::count();
+        QList<ListController::Objects> one;
+        QList<ListController::Objects> many;
+        answer(1, one);
+        answer(7, many); // slices of 448 units
+        SearchThreads::setCount(machine);
+        QCOMPARE(many, one);
+        QVERIFY(std::any_of(one.begin(), one.end(), [](const ListController::Objects &units) { return !units.isEmpty(); }));
     }
 
     // A look-up while the thread prepares does not wait for it: it gets the plain filter's

@@ -145,6 +145,23 @@ private Q_SLOTS:
     }
 
     // The setting is read at each call, not when the words were made.
+    // A sort by the scores' numbers must order as the comparison of the scores does.
+    void scoreKeysOrderAsTheScores()
+    {
+        using Score = TMXWordScoreSortDescriptor::Score;
+        const auto found = [](qsizetype location, qsizetype length) { return Score{TextRange{location, length}, 0}; };
+        const auto counted = [](qint64 count) { return Score{TextRange{TextRange::NotFound, 0}, count}; };
+        const std::vector<Score> scores{found(0, 1), found(0, 40), found(7, 40), found(2147483000, 3), found(0, 1 << 20),
+                                        found(3, 1), counted(0), counted(1), counted(5), counted(qint64(1) << 40)};
+        for (const Score &a : scores) {
+            for (const Score &b : scores) {
+                const qint64 keyA = TMXWordScoreSortDescriptor::keyOf(a);
+                const qint64 keyB = TMXWordScoreSortDescriptor::keyOf(b);
+                QCOMPARE(keyA < keyB ? -1 : keyA > keyB ? 1 : 0, TMXWordScoreSortDescriptor::compareScores(a, b));
+            }
+        }
+    }
+
     void minimumReadAtEachCall()
     {
         setMinimum(3);
