@@ -353,6 +353,30 @@ std::optional<quint64> checksumOfFile(const QString &path, const std::atomic<boo
     return result;
 }
 
+namespace {
+QByteArray headFor(qsizetype bodySize, quint64 bodyChecksum, quint64 unitCount, const FileIdentity &identity,
+                   quint64 fileChecksum)
+{
+    QByteArray head;
+    head.reserve(kHeadSize);
+    const auto add32 = [&head](uint32_t v) { head.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto add64 = [&head](quint64 v) { head.append(reinterpret_cast<const char *>(&v), 8); };
+    head.append(kMagic, sizeof kMagic);
+    add32(Version);
+    add32(uint32_t(kHeadSize));
+    add64(quint64(identity.size));
+    add64(quint64(identity.modifiedNs));
+    add64(identity.device);
+    add64(identity.inode);
+    add64(fileChecksum);
+    add64(unitCount);
+    add64(quint64(bodySize));
+    add64(bodyChecksum);
+    add64(checksumOf(head));
+    return head;
+}
+} // namespace
+
 QString snapshotPathFor(const QString &tmxPath)
 {
     const QByteArray key = QFileInfo(tmxPath).absoluteFilePath().toUtf8();
@@ -362,21 +386,23 @@ QString snapshotPathFor(const QString &tmxPath)
 }
 
 Encoder::Encoder(const TMXModelObject_Header &header)
+    : m_blocks(1)
 {
     addAttributes(header);
 }
 
 void Encoder::addNumber(uint32_t number)
 {
-    m_body.append(reinterpret_cast<const char *>(&number), 4);
+    m_blocks.back().append(reinterpret_cast<const char *>(&number), 4);
 }
 
 void Encoder::addText(QStringView text)
 {
     addNumber(uint32_t(text.size()));
-    m_body.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray &block = m_blocks.back();
+    block.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     if (text.size() % 2)
-        m_body.append(2, '\0');
+        block.append(2, '\0');
 }
 
 void Encoder::addAttributes(const TMXModelObject &record)
@@ -422,27 +448,34 @@ void Encoder::addUnit(const TMXModelObject_TU &unit)
         }
     }
     ++m_unitCount;
+    if (m_blocks.back().size() >= BlockSize)
+        m_blocks.emplace_back();
+}
+
+QByteArray Encoder::head(const FileIdentity &identity, quint64 fileChecksum) const
+{
+    Checksum body;
+    qsizetype bodySize = 0;
+    for (const QByteArray &block : m_blocks) {
+        body.add(block);
+        bodySize += block.size();
+    }
+    return headFor(bodySize, body.value(), m_unitCount, identity, fileChecksum);
 }
 
 QByteArray Encoder::finish(const FileIdentity &identity, quint64 fileChecksum) const
 {
-    QByteArray head;
-    head.reserve(kHeadSize);
-    const auto add32 = [&head](uint32_t v) { head.append(reinterpret_cast<const char *>(&v), 4); };
-    const auto add64 = [&head](quint64 v) { head.append(reinterpret_cast<const char *>(&v), 8); };
-    head.append(kMagic, sizeof kMagic);
-    add32(Version);
-    add32(uint32_t(kHeadSize));
-    add64(quint64(identity.size));
-    add64(quint64(identity.modifiedNs));
-    add64(identity.device);
-    add64(identity.inode);
-    add64(fileChecksum);
-    add64(m_unitCount);
-    add64(quint64(m_body.size()));
-    add64(checksumOf(m_body));
-    add64(checksumOf(head));
-    return head + m_body;
+    QByteArray whole = head(identity, fileChecksum);
+    for (const QByteArray &block : m_blocks)
+        whole += block;
+    return whole;
+}
+
+QByteArray withHead(QByteArrayView body, quint64 unitCount, const FileIdentity &identity, quint64 fileChecksum)
+{
+    QByteArray whole = headFor(body.size(), checksumOf(body), unitCount, identity, fileChecksum);
+    whole.append(body);
+    return whole;
 }
 
 std::optional<Contents> open(QByteArrayView bytes)

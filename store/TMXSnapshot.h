@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class RecordStore;
 class TMXModelObject;
@@ -74,23 +75,34 @@ TARVEL_STORE_EXPORT std::optional<quint64> checksumOfFile(const QString &path, c
 // Where the snapshot of the file at `tmxPath` lives: the user's cache folder.
 TARVEL_STORE_EXPORT QString snapshotPathFor(const QString &tmxPath);
 
-// Collects the records of one file into a snapshot's body, some units at a time.
+// Collects the records of one file into a snapshot's body, some units at a time. The body is
+// kept in blocks of some megabytes, so a large one needs no room twice its size as it grows.
 class TARVEL_STORE_EXPORT Encoder
 {
 public:
     explicit Encoder(const TMXModelObject_Header &header);
     void addUnit(const TMXModelObject_TU &unit);
-    // The whole snapshot, for a file of this identity and checksum.
+    // The head of the snapshot for a file of this identity and checksum; the body follows it.
+    QByteArray head(const FileIdentity &identity, quint64 fileChecksum) const;
+    const std::vector<QByteArray> &body() const { return m_blocks; }
+    // Head and body in one piece: for small snapshots.
     QByteArray finish(const FileIdentity &identity, quint64 fileChecksum) const;
+
+    static constexpr qsizetype BlockSize = qsizetype(16) << 20;
 
 private:
     void addNumber(uint32_t number);
     void addText(QStringView text);
     void addAttributes(const TMXModelObject &record);
 
-    QByteArray m_body;
+    std::vector<QByteArray> m_blocks;
     quint32 m_unitCount = 0;
 };
+
+// A body of records made whole with its head: what `Encoder::finish` does, and how tests and
+// the fuzzer make snapshots whose checksums hold over any body.
+TARVEL_STORE_EXPORT QByteArray withHead(QByteArrayView body, quint64 unitCount, const FileIdentity &identity,
+                                        quint64 fileChecksum);
 
 // A snapshot found sound: its head and where its body lies in the bytes it was read from.
 struct TARVEL_STORE_EXPORT Contents

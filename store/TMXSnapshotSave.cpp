@@ -87,10 +87,12 @@ void TMXSnapshotSave::write()
             qCDebug(lcStore) << "snapshot of" << m_tmxPath << "not written: the file changed since it was read";
         } else {
             const QString path = TMXSnapshot::snapshotPathFor(m_tmxPath);
-            const QByteArray bytes = m_encoder->finish(m_identity, *sum);
             AtomicFileWriter writer(path);
-            ok = QDir().mkpath(QFileInfo(path).absolutePath()) && writer.open() && writer.write(bytes)
-                && !m_cancel && writer.commit();
+            ok = QDir().mkpath(QFileInfo(path).absolutePath()) && writer.open()
+                && writer.write(m_encoder->head(m_identity, *sum));
+            for (const QByteArray &block : m_encoder->body())
+                ok = ok && !m_cancel && writer.write(block);
+            ok = ok && !m_cancel && writer.commit();
             if (!ok && !m_cancel)
                 qCWarning(lcStore) << "cannot write the snapshot" << path << "of" << m_tmxPath << ":"
                                    << writer.errorString();
