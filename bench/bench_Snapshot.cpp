@@ -116,7 +116,7 @@ double readIntoStore(const QString &path, qsizetype &units)
     return seconds;
 }
 
-double rebuildIntoStore(const QString &path, qsizetype &units)
+double rebuildIntoStore(const QString &path, qsizetype &units, double &opened)
 {
     RecordStore store;
     store.setUndoManager(nullptr);
@@ -129,6 +129,7 @@ double rebuildIntoStore(const QString &path, qsizetype &units)
         = map ? TMXSnapshot::open(QByteArrayView(map, file.size())) : std::nullopt;
     if (!contents)
         Bench::fail(QStringLiteral("the snapshot does not open"));
+    opened = Bench::secondsSince(start);
     TMXSnapshot::Rebuilder rebuilder(*contents, store, path);
     while (rebuilder.addUnits(4096)) {
     }
@@ -168,7 +169,8 @@ int main(int argc, char **argv)
     qsizetype unitsRead = 0;
     qsizetype unitsRebuilt = 0;
     const double read = readIntoStore(path, unitsRead);
-    const double rebuilt = rebuildIntoStore(path, unitsRebuilt);
+    double opened = 0;
+    const double rebuilt = rebuildIntoStore(path, unitsRebuilt, opened);
     if (unitsRead != unitsRebuilt)
         Bench::fail(QStringLiteral("%1 units read, %2 rebuilt").arg(unitsRead).arg(unitsRebuilt));
 
@@ -181,7 +183,8 @@ int main(int argc, char **argv)
     const double snapshotSize = double(QFileInfo(TMXSnapshot::snapshotPathFor(path)).size());
     std::printf("file: %.0f MB, %lld units; snapshot: %.0f MB (%.2fx the file), written %.2f s after the results\n",
                 fileSize / 1e6, qlonglong(unitsRead), snapshotSize / 1e6, snapshotSize / fileSize, writtenAfter);
-    std::printf("into a store: TMX %.2f s, snapshot %.2f s (%.1fx faster)\n", read, rebuilt, read / rebuilt);
+    std::printf("into a store: TMX %.2f s, snapshot %.2f s (%.1fx faster; of it %.2f s to map and check the snapshot)\n",
+                read, rebuilt, read / rebuilt, opened);
     std::printf("checksum of the file: %.2f s (%.2f GB/s), %.2fx the snapshot load\n", sum, fileSize / sum / 1e9,
                 sum / rebuilt);
     std::printf("agent, term \"%s\" (%lld results): from TMX loaded %.2f s, results %.2f s; from the snapshot "

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <future>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -74,12 +76,19 @@ void TMXSnapshotLoad::check(const QPointer<TMXSnapshotLoad> &self)
     ::close(fd);
     if (!m_map)
         return report(false, QStringLiteral("the snapshot cannot be mapped"));
+    // The file is summed while the snapshot is checked: each is a pass over hundreds of megabytes.
+    std::future<std::optional<quint64>> fileSum
+        = std::async(std::launch::async, [this] { return TMXSnapshot::checksumOfFile(m_tmxPath, &m_cancel); });
     m_contents = TMXSnapshot::open(QByteArrayView(m_map, m_mapSize));
+    const bool sameIdentity = m_contents && m_contents->identity == *identity;
+    if (!sameIdentity)
+        m_cancel = true; // the sum is of no use: this load ends here
+    const std::optional<quint64> sum = fileSum.get();
     if (!m_contents)
         return report(false, QStringLiteral("the snapshot is not sound"));
-    if (!(m_contents->identity == *identity))
+    if (!sameIdentity)
         return report(false, QStringLiteral("the file's size, time or identity changed"));
-    if (TMXSnapshot::checksumOfFile(m_tmxPath, &m_cancel) != m_contents->fileChecksum)
+    if (sum != m_contents->fileChecksum)
         return report(false, QStringLiteral("the file's bytes changed"));
     if (TMXSnapshot::identityOf(m_tmxPath) != identity)
         return report(false, QStringLiteral("the file changed while it was checked"));
