@@ -80,13 +80,13 @@ void TMXSnapshotSave::stopCollecting()
 
 void TMXSnapshotSave::write()
 {
-    m_thread = std::thread([this, self = QPointer<TMXSnapshotSave>(this)] {
+    const QString path = TMXSnapshot::snapshotPathFor(m_tmxPath);
+    m_thread = std::thread([this, path, self = QPointer<TMXSnapshotSave>(this)] {
         const std::optional<quint64> sum = TMXSnapshot::checksumOfFile(m_tmxPath, &m_cancel);
         bool ok = false;
         if (!sum || TMXSnapshot::identityOf(m_tmxPath) != m_identity) {
             qCDebug(lcStore) << "snapshot of" << m_tmxPath << "not written: the file changed since it was read";
         } else {
-            const QString path = TMXSnapshot::snapshotPathFor(m_tmxPath);
             AtomicFileWriter writer(path);
             ok = QDir().mkpath(QFileInfo(path).absolutePath()) && writer.open()
                 && writer.write(m_encoder->head(m_identity, *sum));
