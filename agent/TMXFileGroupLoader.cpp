@@ -14,6 +14,8 @@
 #include <store/RecordListController.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_Header.h>
+#include <store/TMXSnapshotLoad.h>
+#include <store/TMXSnapshotSave.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 struct Tr
@@ -194,7 +197,7 @@ bool TMXFileGroupLoader::isDroppableFilePath(const QString &path)
 
 void TMXFileGroupLoader::stopTMXImport()
 {
-    if (!m_runner.isRunning())
+    if (!isReadingFile())
         return;
     // The store holds part of a group now, which is no saved group.
     TMXFileGroups::setCurrentTMXFileGroupTag(TMXFileGroups::OtherTag);
@@ -213,16 +216,90 @@ void TMXFileGroupLoader::startGroupLoad(const QStringList &paths)
     m_bytesToRead = 0;
     for (const QString &path : paths)
         m_bytesToRead += QFileInfo(path).size();
-    // Its reports come on later turns; until then the load shows as running.
-    m_runner.start(m_store, paths, 0, TMXLoad::Reader::Simple);
+    m_filesToLoad = paths;
+    m_unitsOfDoneFiles = 0;
+    m_bytesOfDoneFiles = 0;
     m_controller->setIsLoadingTMX(true); // from the request on: a look-up meanwhile waits for the end
     m_progressTimer->start();
+    // Its reports come on later turns; until then the load shows as running.
+    loadNextFile();
     resetLoadProgress();
+}
+
+void TMXFileGroupLoader::loadNextFile()
+{
+    if (m_filesToLoad.isEmpty()) {
+        finishGroupLoad();
+        return;
+    }
+    m_currentFile = m_filesToLoad.takeFirst();
+    m_currentHeader = nullptr;
+    m_currentFileFailed = false;
+    if (!Settings::shared().boolValue(TMXSnapshot::kUseSnapshots)) {
+        readFileAsTMX(m_currentFile);
+        return;
+    }
+    m_snapshotLoad = new TMXSnapshotLoad(m_store, m_currentFile, this);
+    connect(m_snapshotLoad, &TMXSnapshotLoad::headerMade, this, [this](TMXModelObject_Header *header) {
+        asyncTMXImportStarted();
+        asyncTMXImportDidReadHeader(header);
+    });
+    connect(m_snapshotLoad, &TMXSnapshotLoad::finished, this, &TMXFileGroupLoader::snapshotLoadFinished);
+    m_snapshotLoad->start();
+}
+
+void TMXFileGroupLoader::readFileAsTMX(const QString &path)
+{
+    m_currentFileIdentity = TMXSnapshot::identityOf(path); // what its snapshot, if any, will stand for
+    m_runner.start(m_store, {path}, 0, TMXLoad::Reader::Simple);
+}
+
+void TMXFileGroupLoader::snapshotLoadFinished(bool fromSnapshot)
+{
+    TMXSnapshotLoad *load = std::exchange(m_snapshotLoad, nullptr);
+    const qint64 units = load->unitsMade();
+    load->deleteLater(); // it is sending this signal
+    if (!fromSnapshot) {
+        readFileAsTMX(m_currentFile);
+        return;
+    }
+    m_unitsOfDoneFiles += units;
+    fileDone();
+}
+
+void TMXFileGroupLoader::fileDone()
+{
+    m_bytesOfDoneFiles += QFileInfo(m_currentFile).size();
+    loadNextFile();
+}
+
+void TMXFileGroupLoader::saveSnapshotOfFile()
+{
+    if (!m_currentHeader || !m_currentFileIdentity || !Settings::shared().boolValue(TMXSnapshot::kUseSnapshots))
+        return;
+    auto *save = new TMXSnapshotSave(m_store, m_currentHeader, m_currentFile, *m_currentFileIdentity, this);
+    connect(save, &TMXSnapshotSave::finished, save, &QObject::deleteLater);
+    save->start();
+}
+
+bool TMXFileGroupLoader::isReadingFile() const
+{
+    return m_runner.isRunning() || m_snapshotLoad;
+}
+
+qint64 TMXFileGroupLoader::unitsStoredOfCurrentFile() const
+{
+    return m_snapshotLoad ? m_snapshotLoad->unitsMade() : m_runner.unitsStored();
+}
+
+qint64 TMXFileGroupLoader::bytesReadOfCurrentFile() const
+{
+    return m_snapshotLoad ? m_snapshotLoad->bytesRead() : m_runner.bytesRead();
 }
 
 bool TMXFileGroupLoader::isLoadingGroup() const
 {
-    return m_runner.isRunning() || m_endOfLoad->isActive();
+    return isReadingFile() || m_endOfLoad->isActive();
 }
 
 // What follows every load, however it ended: the languages of what was read now, the results
@@ -247,6 +324,8 @@ void TMXFileGroupLoader::releaseGroupLoad()
     m_progressTimer->stop();
     m_endOfLoad->stop();
     m_runner.release();
+    delete std::exchange(m_snapshotLoad, nullptr); // what it made stays
+    m_filesToLoad.clear();
 }
 
 void TMXFileGroupLoader::asyncTMXImportStarted()
@@ -259,6 +338,7 @@ void TMXFileGroupLoader::asyncTMXImportStarted()
 
 void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *header)
 {
+    m_currentHeader = header;
     if (const LookupView *view = m_controller->view()) {
         if (const QString code = view->selectedSourceLanguageCode(); !code.isEmpty())
             header->setSourceLanguage(code);
@@ -271,11 +351,12 @@ void TMXFileGroupLoader::asyncTMXImportDidReadHeader(TMXModelObject_Header *head
 // While the alert is open the reader waits; its end report, which follows, ends the load.
 void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
 {
+    m_currentFileFailed = true;
     const qint64 kept = m_runner.unitsStored() - m_unitsStoredBeforeCurrentFile;
     QString details = tr("The XML parser says: %1").arg(error.description());
     details += u'\n' + (kept == 1 ? tr("1 unit of the file, before that point, was read and kept.")
                                    : tr("%1 units of the file, before that point, were read and kept.").arg(kept));
-    if (const QStringList notRead = m_runner.filesAfterCurrent(); !notRead.isEmpty()) {
+    if (const QStringList &notRead = m_filesToLoad; !notRead.isEmpty()) {
         QStringList names;
         for (const QString &path : notRead)
             names << QFileInfo(path).fileName();
@@ -285,16 +366,24 @@ void TMXFileGroupLoader::asyncTMXImportError(const TMXParseError &error)
                details);
 }
 
+// A file read whole: its snapshot, then the next file. After an error no further file is read.
 void TMXFileGroupLoader::asyncTMXImportEnded()
 {
-    finishGroupLoad();
+    if (m_currentFileFailed) {
+        finishGroupLoad();
+        return;
+    }
+    saveSnapshotOfFile();
+    m_unitsOfDoneFiles += m_runner.unitsStored();
+    fileDone();
 }
 
 void TMXFileGroupLoader::resetLoadProgress()
 {
     QString progress;
-    if (m_runner.isRunning()) {
-        progress = loadProgressFor(m_unitsBeforeLoad + m_runner.unitsStored(), m_runner.bytesRead(), m_bytesToRead);
+    if (isReadingFile()) {
+        progress = loadProgressFor(m_unitsBeforeLoad + m_unitsOfDoneFiles + unitsStoredOfCurrentFile(),
+                                   m_bytesOfDoneFiles + bytesReadOfCurrentFile(), m_bytesToRead);
         if (!m_controller->termToLookup().isEmpty()) // its look-up waits for the end
             progress = tr("Results pending: %1").arg(progress);
     }

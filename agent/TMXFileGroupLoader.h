@@ -5,6 +5,7 @@
 #include <lookup/DefaultLanguages.h>
 #include <store/TMXImportOwner.h>
 #include <store/TMXImportRunner.h>
+#include <store/TMXSnapshot.h>
 
 #include <QList>
 #include <QObject>
@@ -21,6 +22,7 @@ class RecordStore;
 class LookupController;
 class TMXFileGroupPopupButton;
 class TMXModelObject_Header;
+class TMXSnapshotLoad;
 
 /*
  * Keeps one file group loaded in the look-up agent's store. A group (or a load request of the
@@ -31,6 +33,11 @@ class TMXModelObject_Header;
  * and target languages chosen (those picked for the group before, or else the default ones)
  * and set on every header, and at the next turn of the event loop the load ends and the
  * results are fetched again. The panel's title follows the current group and the load.
+ *
+ * The files are taken one after another, in the group's order. A file unchanged since it was
+ * last read whole is rebuilt from its snapshot in the user's cache folder (TMXSnapshotLoad);
+ * any other is read as TMX, and once read whole without an error its snapshot is written in
+ * the background (TMXSnapshotSave). The setting TMXSnapshot::kUseSnapshots turns both off.
  *
  * A load requested while another runs stops the running reader and waits for it first, so two
  * readers never fill the store. Main thread only.
@@ -120,6 +127,15 @@ private:
     void asyncTMXImportEnded() override;
 
     void startGroupLoad(const QStringList &paths);
+    // The next file of the running load, or its end when none is left.
+    void loadNextFile();
+    void readFileAsTMX(const QString &path);
+    void snapshotLoadFinished(bool fromSnapshot);
+    void fileDone();
+    void saveSnapshotOfFile();
+    bool isReadingFile() const;
+    qint64 unitsStoredOfCurrentFile() const;
+    qint64 bytesReadOfCurrentFile() const;
     void finishGroupLoad();
     void showResultsOfLoad();
     void releaseGroupLoad();
@@ -140,5 +156,13 @@ private:
     QTimer *m_progressTimer;
     QTimer *m_endOfLoad;
     qint64 m_bytesToRead = 0; // of the running load's files
+    QStringList m_filesToLoad; // after the current one
+    QString m_currentFile;
+    TMXSnapshotLoad *m_snapshotLoad = nullptr;
+    std::optional<TMXSnapshot::FileIdentity> m_currentFileIdentity; // before it was read as TMX
+    TMXModelObject_Header *m_currentHeader = nullptr;
+    bool m_currentFileFailed = false;
+    qint64 m_unitsOfDoneFiles = 0; // of the running load
+    qint64 m_bytesOfDoneFiles = 0;
     qsizetype m_unitsBeforeLoad = 0; // in the store when the running load began
 };

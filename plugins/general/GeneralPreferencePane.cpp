@@ -7,6 +7,7 @@
 #include <lookup/LookupSettings.h>
 #include <lookup/SearchTermHighlightStyle.h>
 #include <store/StoreSettings.h>
+#include <store/TMXSnapshot.h>
 #include <text/TextSettings.h>
 
 #include <widgets/TarvelPreferencesHost.h>
@@ -266,6 +267,8 @@ QWidget *GeneralPreferencePane::buildSearching()
     layout->addRow(checkBox(tr("Select the first hit"), LookupSettings::kSelectFirstSearchHit));
     layout->addRow(checkBox(tr("Match language codes with a region loosely (\"en-US\" finds \"en-GB\" or \"en\")"), AgentSettings::kFuzzyLanguageCodes));
     layout->addRow(tr("Shortest word that counts for relevance:"), spinBox(1, 20, TextSettings::kMinimumRelevanceWordSize));
+    layout->addRow(checkBox(tr("Keep a snapshot of loaded files in the cache folder, so they load at once next time"),
+                            TMXSnapshot::kUseSnapshots));
     return group(tr("Searching"), layout);
 }
 
