@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 using Outcome = TMXSearchReplace::Outcome;
@@ -254,6 +255,41 @@ Outcome replaceInUnits(const Search &search, const QString &key, const Units &un
     return replacer.outcome();
 }
 
+// An attribute searched on units, on their variants or both.
+struct ValueChoice
+{
+    QString key;
+    bool ofTUs = false;
+    bool ofVariants = false;
+};
+
+// Several attributes of the units and their variants, each record read once for all of them.
+Outcome replaceInValues(const Search &search, const QList<ValueChoice> &choices, const Units &units)
+{
+    std::vector<Replacer> ofUnits;
+    std::vector<Replacer> ofVariants;
+    for (const ValueChoice &choice : choices) {
+        if (choice.ofTUs)
+            ofUnits.emplace_back(search, choice.key);
+        if (choice.ofVariants)
+            ofVariants.emplace_back(search, choice.key);
+    }
+    for (TMXModelObject_TU *unit : units) {
+        for (Replacer &replacer : ofUnits)
+            replacer.replaceIn(*unit);
+        for (TMXModelObject_TUV *tuv : unit->tuvs()) {
+            for (Replacer &replacer : ofVariants)
+                replacer.replaceIn(*tuv);
+        }
+    }
+    Outcome outcome;
+    for (const std::vector<Replacer> *replacers : {&ofUnits, &ofVariants}) {
+        for (const Replacer &replacer : *replacers)
+            outcome += replacer.outcome();
+    }
+    return outcome;
+}
+
 Outcome replaceInRelated(const Search &search, const QString &key, const Units &units, QStringView relationship,
                          bool ofTUs, bool ofVariants)
 {
@@ -314,8 +350,9 @@ QString languageCode(const QString &displayName)
     return displayName.isEmpty() ? QString() : TMXLanguageCodeTransformer::displayNameToLanguageCode(displayName, false);
 }
 
-// The passes of the dialog's run, each over some units, with the text to find prepared once.
-// A pass over notes or properties is left out when the store holds none.
+// The passes of the dialog's run, each over some units, with the text to find prepared once:
+// the attributes of units and variants in one pass, before the variants' text (whose scope may
+// follow their languages). A pass over notes or properties is left out when the store holds none.
 QList<std::function<Outcome(const Units &)>> passes(TMXDocument &document, const TMXSearchReplace::Options &o,
                                                    SegmentSnapshot &textBefore)
 {
@@ -331,9 +368,6 @@ QList<std::function<Outcome(const Units &)>> passes(TMXDocument &document, const
         if (on)
             all.append(std::move(pass));
     };
-    const auto addValues = [&](const QString &key, bool ofTUs, bool ofVariants) {
-        add(ofTUs || ofVariants, [=](const Units &u) { return replaceInUnits(*search, key, u, ofTUs, ofVariants); });
-    };
     add(holdsNotes && (o.tuNotes || o.variantNotes),
         [=](const Units &u) { return replaceInRelated(*search, kNodeValue, u, u"notes", o.tuNotes, o.variantNotes); });
     add(holdsProperties && (o.tuPropertyTypes || o.variantPropertyTypes), [=](const Units &u) {
@@ -342,12 +376,17 @@ QList<std::function<Outcome(const Units &)>> passes(TMXDocument &document, const
     add(holdsProperties && (o.tuPropertyValues.include || o.variantPropertyValues.include), [=](const Units &u) {
         return replaceInPropertyValues(*search, u, o.tuPropertyValues, o.variantPropertyValues);
     });
-    addValues(QStringLiteral("tuid"), o.tuIdentifiers, false);
-    addValues(QStringLiteral("datatype"), o.tuDataTypes, o.variantDataTypes);
-    addValues(QStringLiteral("creationtool"), o.tuCreationTools, o.variantCreationTools);
-    addValues(QStringLiteral("creationid"), o.tuCreators, o.variantCreators);
-    addValues(QStringLiteral("changeid"), o.tuChangers, o.variantChangers);
-    addValues(kLanguage, false, o.variantLanguages);
+    QList<ValueChoice> values;
+    for (const ValueChoice &choice : {ValueChoice{QStringLiteral("tuid"), o.tuIdentifiers, false},
+                                      ValueChoice{QStringLiteral("datatype"), o.tuDataTypes, o.variantDataTypes},
+                                      ValueChoice{QStringLiteral("creationtool"), o.tuCreationTools, o.variantCreationTools},
+                                      ValueChoice{QStringLiteral("creationid"), o.tuCreators, o.variantCreators},
+                                      ValueChoice{QStringLiteral("changeid"), o.tuChangers, o.variantChangers},
+                                      ValueChoice{kLanguage, false, o.variantLanguages}}) {
+        if (choice.ofTUs || choice.ofVariants)
+            values.append(choice);
+    }
+    add(!values.isEmpty(), [=](const Units &u) { return replaceInValues(*search, values, u); });
     add(o.variantText, [search, textLanguages, store, &textBefore](const Units &u) {
         return replaceInVariantText(*search, u, textLanguages, *store, textBefore);
     });
