@@ -3,8 +3,8 @@
 // resident memory its undo step keeps, the values it announced as changed, and the time of its
 // undo. A replacement that matches nothing is timed too; it must leave no undo step.
 //
-// The replacements search variant text, notes of units and variants and identifiers; the last
-// one variant text only.
+// The replacements search variant text, notes of units and variants and identifiers; of the
+// ones that match nothing, one searches every field the dialog offers, one variant text only.
 //
 //     bench_BatchModification FILE.tmx
 
@@ -14,6 +14,7 @@
 #include <document/TMXDocument.h>
 #include <document/TMXSearchReplace.h>
 #include <document/TextModification.h>
+#include <store/EntityDescription.h>
 #include <store/RecordStore.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
@@ -67,9 +68,14 @@ void measure(const char *name, TMXDocument &document, const std::function<void()
     UndoManager *undo = document.undoManager();
     undo->removeAllActions();
     settle();
+    // A changed value is announced once; a unit follows a change of its source or target text
+    // with one of its derived values, counted apart.
     qint64 announced = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(document.store(), &RecordStore::recordDidChange, [&announced] { ++announced; });
+    qint64 derived = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        document.store(), &RecordStore::recordDidChange, [&](TMXModelObject *record, const QString &key) {
+            ++(record->entity().derivedValue(key) ? derived : announced);
+        });
     const long residentBefore = statusBytes("VmRSS");
     auto start = Clock::now();
     command();
@@ -83,8 +89,8 @@ void measure(const char *name, TMXDocument &document, const std::function<void()
         undo->undo();
     settle();
     const double undoSeconds = secondsSince(start);
-    std::printf("%-28s %7.3f s, %9lld values changed, undo step %s, %7.1f MiB kept for undo; undo %7.3f s\n", name,
-                seconds, qlonglong(announced), undoable ? qPrintable(undo->redoActionName()) : "none",
+    std::printf("%-28s %7.3f s, %9lld values changed (%lld derived), undo step %s, %7.1f MiB kept for undo; undo %7.3f s\n",
+                name, seconds, qlonglong(announced), qlonglong(derived), undoable ? qPrintable(undo->redoActionName()) : "none",
                 double(undoBytes) / (1 << 20), undoSeconds);
     undo->removeAllActions();
     settle();
@@ -134,6 +140,17 @@ int main(int argc, char **argv)
             [&] { TMXSearchReplace::searchReplace(document, document.allTUs(), replacing("the", "THE")); });
     measure("Replace, no match", document,
             [&] { TMXSearchReplace::searchReplace(document, document.allTUs(), replacing("qqxqqz", "x")); });
+    measure("Replace everywhere, no match", document, [&] {
+        TMXSearchReplace::Options options = replacing("qqxqqz", "x");
+        options.tuPropertyTypes = options.variantPropertyTypes = true;
+        options.tuPropertyValues.include = options.variantPropertyValues.include = true;
+        options.tuDataTypes = options.variantDataTypes = true;
+        options.tuCreationTools = options.variantCreationTools = true;
+        options.tuCreators = options.variantCreators = true;
+        options.tuChangers = options.variantChangers = true;
+        options.variantLanguages = true;
+        TMXSearchReplace::searchReplace(document, document.allTUs(), options);
+    });
     measure("Replace in text, no match", document, [&] {
         TMXSearchReplace::Options options = replacing("qqxqqz", "x");
         options.tuNotes = options.variantNotes = options.tuIdentifiers = false;

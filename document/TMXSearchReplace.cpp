@@ -19,10 +19,13 @@
 #include <foundation/UndoManager.h>
 
 #include <QCoreApplication>
-#include <QSet>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 using Outcome = TMXSearchReplace::Outcome;
@@ -35,10 +38,41 @@ const QString kNodeValue = QStringLiteral("nodeValue");
 const QString kType = QStringLiteral("type");
 constexpr qsizetype ChunkSize = 1024;
 
-bool isVariant(const TMXModelObject &record)
+// Whether a text holds a literal term, by Horspool's shifts: a value that holds no match, as most
+// do, is passed over a term's length at a time rather than a unit at a time. The shift table is
+// indexed by the low byte of a code unit, the shortest shift of the units that share it.
+class LiteralFinder
 {
-    return &record.entity() == &record.store()->model().tuv();
-}
+public:
+    explicit LiteralFinder(const QString &term)
+        : m_term(term)
+    {
+        const qsizetype last = m_term.size() - 1;
+        m_shifts.fill(std::max<qsizetype>(m_term.size(), 1));
+        for (qsizetype i = 0; i < last; ++i)
+            m_shifts[m_term.at(i).unicode() & 0xFF] = last - i;
+    }
+    bool isIn(QStringView text) const
+    {
+        const qsizetype length = m_term.size();
+        if (length < 2)
+            return length == 1 && text.contains(m_term.front());
+        const char16_t *term = reinterpret_cast<const char16_t *>(m_term.utf16());
+        const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+        const char16_t lastUnit = term[length - 1];
+        for (qsizetype at = 0; at + length <= text.size();) {
+            const char16_t end = units[at + length - 1];
+            if (end == lastUnit && std::equal(term, term + length - 1, units + at))
+                return true;
+            at += m_shifts[end & 0xFF];
+        }
+        return false;
+    }
+
+private:
+    QString m_term;
+    std::array<qsizetype, 256> m_shifts;
+};
 
 // A text to find, prepared once for a pass over many records.
 struct Search
@@ -48,14 +82,19 @@ struct Search
         , replacement(replacement)
         , options(caseSensitive ? TextCompare::Exact : TextCompare::CaseInsensitive)
         , searcher(text, options)
+        , literal(text)
     {
     }
-    bool isIn(QStringView value) const { return searcher.find(value).isFound(); }
+    bool isIn(QStringView value) const
+    {
+        return options == TextCompare::Exact ? literal.isIn(value) : searcher.find(value).isFound();
+    }
 
     QString text;
     QString replacement;
     TextCompare::Options options;
     TextCompare::Searcher searcher;
+    LiteralFinder literal;
 };
 
 // The attribute of a key on the entity of each record in turn, looked up once per entity.
@@ -64,9 +103,13 @@ class Attribute
 public:
     explicit Attribute(const QString &key)
         : m_key(key)
+        , m_isSegment(key == kSegValue)
+        , m_isLanguage(key == kLanguage)
     {
     }
     const QString &key() const { return m_key; }
+    bool isSegment() const { return m_isSegment; }
+    bool isLanguage() const { return m_isLanguage; }
     const PropertyDescription *on(const EntityDescription &entity)
     {
         if (&entity != m_entity) {
@@ -78,114 +121,225 @@ public:
 
 private:
     const QString &m_key;
+    const bool m_isSegment;
+    const bool m_isLanguage;
     const EntityDescription *m_entity = nullptr;
     const PropertyDescription *m_property = nullptr;
 };
 
-// One record's attribute; written only when it changes. Most hold no match, which is found
-// without a copy of the value.
-Outcome replaceIn(TMXModelObject &record, Attribute &attribute, const Search &search)
+// One attribute of many records searched for one prepared text; a record's value is written
+// only when it changes. Most values hold no match, which is found without a copy of the value.
+class Replacer
 {
-    const PropertyDescription *property = attribute.on(record.entity());
-    if (!property)
-        return {};
-    if (attribute.key() == kSegValue && isVariant(record)) {
-        auto &tuv = static_cast<TMXModelObject_TUV &>(record);
-        if (!search.isIn(tuv.segView()))
-            return {};
-        return {TMXTextMunger::replaceInSegment(tuv, search.text, search.replacement, search.options), 0};
+public:
+    Replacer(const Search &search, const QString &key)
+        : m_search(search)
+        , m_attribute(key)
+    {
     }
-    QString scratch;
-    const std::optional<QStringView> stored = record.storedText(*property, scratch);
-    if (!stored || !search.isIn(*stored))
-        return {};
-    const QString value = stored->toString();
-    const QString replaced = TextMunger::searchFor(search.text, search.replacement, value, search.options);
-    if (replaced == value)
-        return {};
-    if (attribute.key() == kLanguage && replaced.isEmpty())
-        return {0, 1};
-    record.setValue(attribute.key(), replaced);
-    return {1, 0};
-}
+    void replaceIn(TMXModelObject &record)
+    {
+        const EntityDescription &entity = record.entity();
+        const PropertyDescription *property = m_attribute.on(entity);
+        if (!property)
+            return;
+        if (m_attribute.isSegment() && &entity == &m_variants) {
+            auto &tuv = static_cast<TMXModelObject_TUV &>(record);
+            if (m_search.isIn(tuv.segView()))
+                m_outcome.changed +=
+                    TMXTextMunger::replaceInSegment(tuv, m_search.text, m_search.replacement, m_search.options);
+            return;
+        }
+        const std::optional<QStringView> stored = record.storedText(*property, m_scratch);
+        if (stored && m_search.isIn(*stored))
+            replaceFound(record, stored->toString());
+    }
+    template<typename Records>
+    void replaceInEach(const Records &records)
+    {
+        for (TMXModelObject *record : records)
+            replaceIn(*record);
+    }
+    // Each unit (with `includeTUs`), then each variant of each unit (with `includeVariants`).
+    void replaceInUnits(const Units &units, bool includeTUs, bool includeVariants)
+    {
+        if (includeTUs)
+            replaceInEach(units);
+        if (includeVariants) {
+            for (const TMXModelObject_TU *unit : units)
+                replaceInEach(unit->tuvs());
+        }
+    }
+    const Outcome &outcome() const { return m_outcome; }
 
-Records variantsOf(const Units &units)
-{
-    Records variants;
-    for (const TMXModelObject_TU *unit : units)
-        variants.append(Records(unit->tuvs().begin(), unit->tuvs().end()));
-    return variants;
-}
+private:
+    void replaceFound(TMXModelObject &record, const QString &value)
+    {
+        const QString replaced = TextMunger::searchFor(m_search.text, m_search.replacement, value, m_search.options);
+        if (replaced == value)
+            return;
+        if (m_attribute.isLanguage() && replaced.isEmpty()) {
+            ++m_outcome.skippedLanguageCodes;
+            return;
+        }
+        record.setValue(m_attribute.key(), replaced);
+        ++m_outcome.changed;
+    }
 
-// The records of a to-many relationship ("notes", "props") of each unit, then of its variants.
-Records relatedOf(const Units &units, QStringView relationship, bool includeTUs, bool includeVariants)
+    const Search &m_search;
+    const EntityDescription &m_variants = TMXModel::shared().tuv();
+    Attribute m_attribute;
+    QString m_scratch;
+    Outcome m_outcome;
+};
+
+// The records of a to-many relationship ("notes", "props") of each unit (with `ofTUs`), then of
+// its variants (with `ofVariants`), each handed to `visit`.
+template<typename Visit>
+void forEachRelated(const Units &units, QStringView relationship, bool ofTUs, bool ofVariants, Visit visit)
 {
     const PropertyDescription &ofUnits = *TMXModel::shared().tu().relationship(relationship);
-    const PropertyDescription &ofVariants = *TMXModel::shared().tuv().relationship(relationship);
-    Records related;
+    const PropertyDescription &ofVariant = *TMXModel::shared().tuv().relationship(relationship);
     for (const TMXModelObject_TU *unit : units) {
-        if (includeTUs)
-            related += unit->records(ofUnits);
-        if (includeVariants) {
-            for (const TMXModelObject_TUV *tuv : unit->tuvs())
-                related += tuv->records(ofVariants);
+        if (ofTUs) {
+            for (TMXModelObject *related : unit->records(ofUnits))
+                visit(*related);
         }
-    }
-    return related;
-}
-
-Records propertiesOf(const TMXModelObject &record, const TMXSearchReplace::PropertyChoice &choice)
-{
-    if (!choice.include)
-        return {};
-    Records chosen;
-    for (TMXModelObject *property : record.records(u"props")) {
-        if (!choice.restrict || (!choice.type.isEmpty() && property->value(kType).toString() == choice.type))
-            chosen.append(property);
-    }
-    return chosen;
-}
-
-// Each unit's variants in the languages of the list, each once; all without a list.
-QList<TMXModelObject_TUV *> chosenVariants(const Units &units, const std::optional<QStringList> &languages)
-{
-    QList<TMXModelObject_TUV *> variants;
-    for (const TMXModelObject_TU *unit : units) {
-        if (!languages) {
-            variants.append(QList<TMXModelObject_TUV *>(unit->tuvs().begin(), unit->tuvs().end()));
-            continue;
-        }
-        QSet<const TMXModelObject_TUV *> taken;
-        for (const QString &code : *languages) {
-            TMXModelObject_TUV *tuv = unit->tuvForLanguage(code);
-            if (tuv && !taken.contains(tuv)) {
-                taken.insert(tuv);
-                variants.append(tuv);
+        if (ofVariants) {
+            for (const TMXModelObject_TUV *tuv : unit->tuvs()) {
+                for (TMXModelObject *related : tuv->records(ofVariant))
+                    visit(*related);
             }
         }
     }
-    return variants;
+}
+
+bool isChosen(const TMXModelObject &property, const TMXSearchReplace::PropertyChoice &choice)
+{
+    if (!choice.restrict)
+        return true;
+    if (choice.type.isEmpty())
+        return false;
+    QString scratch;
+    const PropertyDescription &type = *TMXModel::shared().prop().attribute(kType);
+    const std::optional<QStringView> stored = property.storedText(type, scratch);
+    return stored && *stored == choice.type;
+}
+
+// Each unit's variants in the languages of the list, each once; all without a list.
+template<typename Visit>
+void forEachChosenVariant(const Units &units, const std::optional<QStringList> &languages, Visit visit)
+{
+    for (const TMXModelObject_TU *unit : units) {
+        if (!languages) {
+            for (TMXModelObject_TUV *tuv : unit->tuvs())
+                visit(*tuv);
+            continue;
+        }
+        QVarLengthArray<const TMXModelObject_TUV *, 4> taken;
+        for (const QString &code : *languages) {
+            TMXModelObject_TUV *tuv = unit->tuvForLanguage(code);
+            if (tuv && !taken.contains(tuv)) {
+                taken.append(tuv);
+                visit(*tuv);
+            }
+        }
+    }
+}
+
+Outcome replaceInUnits(const Search &search, const QString &key, const Units &units, bool includeTUs,
+                       bool includeVariants)
+{
+    Replacer replacer(search, key);
+    replacer.replaceInUnits(units, includeTUs, includeVariants);
+    return replacer.outcome();
+}
+
+// An attribute searched on units, on their variants or both.
+struct ValueChoice
+{
+    QString key;
+    bool ofTUs = false;
+    bool ofVariants = false;
+};
+
+// Several attributes of the units and their variants, each record read once for all of them.
+Outcome replaceInValues(const Search &search, const QList<ValueChoice> &choices, const Units &units)
+{
+    std::vector<Replacer> ofUnits;
+    std::vector<Replacer> ofVariants;
+    for (const ValueChoice &choice : choices) {
+        if (choice.ofTUs)
+            ofUnits.emplace_back(search, choice.key);
+        if (choice.ofVariants)
+            ofVariants.emplace_back(search, choice.key);
+    }
+    for (TMXModelObject_TU *unit : units) {
+        for (Replacer &replacer : ofUnits)
+            replacer.replaceIn(*unit);
+        for (TMXModelObject_TUV *tuv : unit->tuvs()) {
+            for (Replacer &replacer : ofVariants)
+                replacer.replaceIn(*tuv);
+        }
+    }
+    Outcome outcome;
+    for (const std::vector<Replacer> *replacers : {&ofUnits, &ofVariants}) {
+        for (const Replacer &replacer : *replacers)
+            outcome += replacer.outcome();
+    }
+    return outcome;
+}
+
+Outcome replaceInRelated(const Search &search, const QString &key, const Units &units, QStringView relationship,
+                         bool ofTUs, bool ofVariants)
+{
+    Replacer replacer(search, key);
+    forEachRelated(units, relationship, ofTUs, ofVariants, [&](TMXModelObject &record) { replacer.replaceIn(record); });
+    return replacer.outcome();
+}
+
+Outcome replaceInPropertyValues(const Search &search, const Units &units, const TMXSearchReplace::PropertyChoice &ofTUs,
+                                const TMXSearchReplace::PropertyChoice &ofVariants)
+{
+    Replacer replacer(search, kNodeValue);
+    const PropertyDescription &ofUnits = *TMXModel::shared().tu().relationship(u"props");
+    const PropertyDescription &ofVariant = *TMXModel::shared().tuv().relationship(u"props");
+    const auto replaceInChosen = [&](const TMXModelObject &record, const PropertyDescription &props,
+                                     const TMXSearchReplace::PropertyChoice &choice) {
+        if (!choice.include)
+            return;
+        for (TMXModelObject *property : record.records(props)) {
+            if (isChosen(*property, choice))
+                replacer.replaceIn(*property);
+        }
+    };
+    for (const TMXModelObject_TU *unit : units) {
+        replaceInChosen(*unit, ofUnits, ofTUs);
+        for (const TMXModelObject_TUV *tuv : unit->tuvs())
+            replaceInChosen(*tuv, ofVariant, ofVariants);
+    }
+    return replacer.outcome();
 }
 
 // The variant-text pass of the dialog's run: the segments it changes go into `before`, which
 // undoes them as one step, rather than a step each.
-Outcome replaceInVariantText(const Search &search, const QList<TMXModelObject_TUV *> &variants, RecordStore &store,
-                             SegmentSnapshot &before)
+Outcome replaceInVariantText(const Search &search, const Units &units, const std::optional<QStringList> &languages,
+                             RecordStore &store, SegmentSnapshot &before)
 {
     Outcome outcome;
     UndoManager *undo = store.undoManager();
     if (undo)
         undo->disableUndoRegistration();
-    for (TMXModelObject_TUV *tuv : variants) {
-        if (!search.isIn(tuv->segView()))
-            continue;
+    forEachChosenVariant(units, languages, [&](TMXModelObject_TUV &tuv) {
+        if (!search.isIn(tuv.segView()))
+            return;
         if (const std::optional<TMXSegmentText> changed =
-                TMXTextMunger::replacedInSegment(*tuv, search.text, search.replacement, search.options)) {
-            before.add(*tuv);
-            tuv->setSegText(*changed);
+                TMXTextMunger::replacedInSegment(tuv, search.text, search.replacement, search.options)) {
+            before.add(tuv);
+            tuv.setSegText(*changed);
             ++outcome.changed;
         }
-    }
+    });
     if (undo)
         undo->enableUndoRegistration();
     return outcome;
@@ -196,47 +350,46 @@ QString languageCode(const QString &displayName)
     return displayName.isEmpty() ? QString() : TMXLanguageCodeTransformer::displayNameToLanguageCode(displayName, false);
 }
 
-// The passes of the dialog's run, each over some units.
+// The passes of the dialog's run, each over some units, with the text to find prepared once:
+// the attributes of units and variants in one pass, before the variants' text (whose scope may
+// follow their languages). A pass over notes or properties is left out when the store holds none.
 QList<std::function<Outcome(const Units &)>> passes(TMXDocument &document, const TMXSearchReplace::Options &o,
                                                    SegmentSnapshot &textBefore)
 {
-    using S = TMXSearchReplace;
-    const QString &f = o.search;
-    const QString &r = o.replacement;
-    const bool c = o.caseSensitive;
     std::optional<QStringList> textLanguages;
     if (o.onlySourceAndTargetText)
         textLanguages = QStringList{languageCode(document.sourceLanguage()), languageCode(document.targetLanguage())};
+    RecordStore *store = document.store();
+    const bool holdsNotes = store->count(TMXModel::shared().note()) > 0;
+    const bool holdsProperties = store->count(TMXModel::shared().prop()) > 0;
+    const auto search = std::make_shared<const Search>(o.search, o.replacement, o.caseSensitive);
     QList<std::function<Outcome(const Units &)>> all;
     const auto add = [&all](bool on, std::function<Outcome(const Units &)> pass) {
         if (on)
             all.append(std::move(pass));
     };
-    add(o.tuNotes || o.variantNotes, [=](const Units &u) { return S::searchForNoteText(f, r, c, u, o.tuNotes, o.variantNotes); });
-    add(o.tuPropertyTypes || o.variantPropertyTypes, [=](const Units &u) {
-        return S::searchForPropertyType(f, r, c, u, o.tuPropertyTypes, o.variantPropertyTypes);
+    add(holdsNotes && (o.tuNotes || o.variantNotes),
+        [=](const Units &u) { return replaceInRelated(*search, kNodeValue, u, u"notes", o.tuNotes, o.variantNotes); });
+    add(holdsProperties && (o.tuPropertyTypes || o.variantPropertyTypes), [=](const Units &u) {
+        return replaceInRelated(*search, kType, u, u"props", o.tuPropertyTypes, o.variantPropertyTypes);
     });
-    add(o.tuPropertyValues.include || o.variantPropertyValues.include, [=](const Units &u) {
-        return S::searchForPropertyText(f, r, c, u, o.tuPropertyValues, o.variantPropertyValues);
+    add(holdsProperties && (o.tuPropertyValues.include || o.variantPropertyValues.include), [=](const Units &u) {
+        return replaceInPropertyValues(*search, u, o.tuPropertyValues, o.variantPropertyValues);
     });
-    add(o.tuIdentifiers, [=](const Units &u) { return S::searchForIdentifier(f, r, c, u); });
-    add(o.tuDataTypes || o.variantDataTypes,
-        [=](const Units &u) { return S::searchForDataType(f, r, c, u, o.tuDataTypes, o.variantDataTypes); });
-    add(o.tuCreationTools || o.variantCreationTools, [=](const Units &u) {
-        return S::searchForCreationTool(f, r, c, u, o.tuCreationTools, o.variantCreationTools);
-    });
-    add(o.tuCreators || o.variantCreators,
-        [=](const Units &u) { return S::searchForCreator(f, r, c, u, o.tuCreators, o.variantCreators); });
-    add(o.tuChangers || o.variantChangers,
-        [=](const Units &u) { return S::searchForChanger(f, r, c, u, o.tuChangers, o.variantChangers); });
-    add(o.variantLanguages, [=](const Units &u) { return S::searchForLanguage(f, r, c, u); });
-    if (!o.search.isEmpty()) {
-        const auto search = std::make_shared<const Search>(f, r, c);
-        RecordStore *store = document.store();
-        add(o.variantText, [search, textLanguages, store, &textBefore](const Units &u) {
-            return replaceInVariantText(*search, chosenVariants(u, textLanguages), *store, textBefore);
-        });
+    QList<ValueChoice> values;
+    for (const ValueChoice &choice : {ValueChoice{QStringLiteral("tuid"), o.tuIdentifiers, false},
+                                      ValueChoice{QStringLiteral("datatype"), o.tuDataTypes, o.variantDataTypes},
+                                      ValueChoice{QStringLiteral("creationtool"), o.tuCreationTools, o.variantCreationTools},
+                                      ValueChoice{QStringLiteral("creationid"), o.tuCreators, o.variantCreators},
+                                      ValueChoice{QStringLiteral("changeid"), o.tuChangers, o.variantChangers},
+                                      ValueChoice{kLanguage, false, o.variantLanguages}}) {
+        if (choice.ofTUs || choice.ofVariants)
+            values.append(choice);
     }
+    add(!values.isEmpty(), [=](const Units &u) { return replaceInValues(*search, values, u); });
+    add(o.variantText, [search, textLanguages, store, &textBefore](const Units &u) {
+        return replaceInVariantText(*search, u, textLanguages, *store, textBefore);
+    });
     return all;
 }
 } // namespace
@@ -251,25 +404,20 @@ TMXSearchReplace::Outcome &TMXSearchReplace::Outcome::operator+=(const Outcome &
 Outcome TMXSearchReplace::searchForValue(const QString &search, const QString &ofKey, const QString &replaceWith,
                                          bool caseSensitive, const Records &inObjects)
 {
-    Outcome outcome;
     if (search.isEmpty())
-        return outcome;
+        return {};
     const Search prepared(search, replaceWith, caseSensitive);
-    Attribute attribute(ofKey);
-    for (TMXModelObject *record : inObjects)
-        outcome += replaceIn(*record, attribute, prepared);
-    return outcome;
+    Replacer replacer(prepared, ofKey);
+    replacer.replaceInEach(inObjects);
+    return replacer.outcome();
 }
 
 Outcome TMXSearchReplace::searchForValue(const QString &search, const QString &ofKey, const QString &replaceWith,
                                          bool caseSensitive, const Units &inTUs, bool includeTUs, bool includeVariants)
 {
-    Outcome outcome;
-    if (includeTUs)
-        outcome += searchForValue(search, ofKey, replaceWith, caseSensitive, Records(inTUs.begin(), inTUs.end()));
-    if (includeVariants)
-        outcome += searchForValue(search, ofKey, replaceWith, caseSensitive, variantsOf(inTUs));
-    return outcome;
+    if (search.isEmpty())
+        return {};
+    return replaceInUnits(Search(search, replaceWith, caseSensitive), ofKey, inTUs, includeTUs, includeVariants);
 }
 
 Outcome TMXSearchReplace::searchForIdentifier(const QString &search, const QString &replaceWith, bool caseSensitive,
@@ -312,39 +460,51 @@ Outcome TMXSearchReplace::searchForLanguage(const QString &search, const QString
 Outcome TMXSearchReplace::searchForNoteText(const QString &search, const QString &replaceWith, bool caseSensitive,
                                             const Units &inTUs, bool includeTUs, bool includeVariants)
 {
-    return searchForValue(search, kNodeValue, replaceWith, caseSensitive, relatedOf(inTUs, u"notes", includeTUs, includeVariants));
+    if (search.isEmpty())
+        return {};
+    return replaceInRelated(Search(search, replaceWith, caseSensitive), kNodeValue, inTUs, u"notes", includeTUs,
+                            includeVariants);
 }
 
 Outcome TMXSearchReplace::searchForPropertyType(const QString &search, const QString &replaceWith, bool caseSensitive,
                                                 const Units &inTUs, bool includeTUs, bool includeVariants)
 {
-    return searchForValue(search, kType, replaceWith, caseSensitive, relatedOf(inTUs, u"props", includeTUs, includeVariants));
+    if (search.isEmpty())
+        return {};
+    return replaceInRelated(Search(search, replaceWith, caseSensitive), kType, inTUs, u"props", includeTUs,
+                            includeVariants);
 }
 
 Outcome TMXSearchReplace::searchForPropertyText(const QString &search, const QString &replaceWith, bool caseSensitive,
                                                 const Units &inTUs, const PropertyChoice &tuProperties,
                                                 const PropertyChoice &variantProperties)
 {
-    Records chosen;
-    for (const TMXModelObject_TU *unit : inTUs) {
-        chosen += propertiesOf(*unit, tuProperties);
-        for (const TMXModelObject_TUV *tuv : unit->tuvs())
-            chosen += propertiesOf(*tuv, variantProperties);
-    }
-    return searchForValue(search, kNodeValue, replaceWith, caseSensitive, chosen);
+    if (search.isEmpty())
+        return {};
+    return replaceInPropertyValues(Search(search, replaceWith, caseSensitive), inTUs, tuProperties, variantProperties);
 }
 
 Outcome TMXSearchReplace::searchForVariantText(const QString &search, const QString &replaceWith, bool caseSensitive,
                                                const Units &inVariantsOfTUs,
                                                const std::optional<QStringList> &variantLanguages)
 {
-    return searchForVariantText(search, replaceWith, caseSensitive, chosenVariants(inVariantsOfTUs, variantLanguages));
+    if (search.isEmpty())
+        return {};
+    const Search prepared(search, replaceWith, caseSensitive);
+    Replacer replacer(prepared, kSegValue);
+    forEachChosenVariant(inVariantsOfTUs, variantLanguages, [&](TMXModelObject_TUV &tuv) { replacer.replaceIn(tuv); });
+    return replacer.outcome();
 }
 
 Outcome TMXSearchReplace::searchForVariantText(const QString &search, const QString &replaceWith, bool caseSensitive,
                                                const QList<TMXModelObject_TUV *> &inVariants)
 {
-    return searchForValue(search, kSegValue, replaceWith, caseSensitive, Records(inVariants.begin(), inVariants.end()));
+    if (search.isEmpty())
+        return {};
+    const Search prepared(search, replaceWith, caseSensitive);
+    Replacer replacer(prepared, kSegValue);
+    replacer.replaceInEach(inVariants);
+    return replacer.outcome();
 }
 
 TMXSearchReplace::Options TMXSearchReplace::Options::fromSettings()

@@ -130,6 +130,13 @@ private Q_SLOTS:
         QTest::newRow("with case") << "The theme" << "the" << "a" << true << "The ame";
         QTest::newRow("diacritics count") << "café cafe" << "cafe" << "tea" << false << "café tea";
         QTest::newRow("to nothing") << "a-b-c" << "-" << "" << true << "abc";
+        // A term of several units, with case, is found by its last unit and shifts.
+        QTest::newRow("term at the end") << "the cat" << "cat" << "dog" << true << "the dog";
+        QTest::newRow("term is the text") << "cat" << "cat" << "dog" << true << "dog";
+        QTest::newRow("term longer than the text") << "ca" << "cat" << "dog" << true << "ca";
+        QTest::newRow("last unit matches, the rest not") << "xbcabc" << "abc" << "X" << true << "xbcX";
+        QTest::newRow("units sharing a low byte") << "A\u0141b \u0141A" << "\u0141b" << "x" << true << "Ax \u0141A";
+        QTest::newRow("surrogate pair") << "a\U0001F600b" << "\U0001F600" << "x" << true << "axb";
         QTest::newRow("between tags only") << "<ph x=\"1\"/>ph and <hi x=\"2\">x</hi>" << "h" << "H" << true
                                            << "<ph x=\"1\"/>pH and <hi x=\"2\">x</hi>";
     }
