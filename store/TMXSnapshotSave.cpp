@@ -26,12 +26,9 @@ TMXSnapshotSave::TMXSnapshotSave(RecordStore *store, TMXModelObject_Header *head
     , m_tmxPath(tmxPath)
     , m_identity(identityBeforeRead)
     , m_encoder(std::make_unique<TMXSnapshot::Encoder>(*header))
+    , m_header(header)
     , m_slices(new QTimer(this))
 {
-    for (TMXModelObject_TU *unit : TMXModelObject::unitsInStore(*store)) {
-        if (unit->header() == header)
-            m_units.append(unit);
-    }
     m_slices->setInterval(0);
     connect(m_slices, &QTimer::timeout, this, &TMXSnapshotSave::encodeSlice);
     connect(store, &RecordStore::willReset, this, &TMXSnapshotSave::stopCollecting);
@@ -50,8 +47,22 @@ void TMXSnapshotSave::start()
     m_slices->start();
 }
 
+// In a turn of its own: a pass over a million units, which the end of a load need not wait for.
+void TMXSnapshotSave::collectUnits()
+{
+    for (TMXModelObject_TU *unit : TMXModelObject::unitsInStore(*m_store)) {
+        if (unit->header() == m_header)
+            m_units.append(unit);
+    }
+    m_collected = true;
+}
+
 void TMXSnapshotSave::encodeSlice()
 {
+    if (!m_collected) {
+        collectUnits();
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     while (m_next < m_units.size() && clock.elapsed() < kSliceMs) {

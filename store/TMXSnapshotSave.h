@@ -41,6 +41,7 @@ Q_SIGNALS:
     void finished(bool written);
 
 private:
+    void collectUnits();
     void encodeSlice();
     void stopCollecting();
     void write();
@@ -49,6 +50,8 @@ private:
     RecordStore *m_store;
     QString m_tmxPath;
     TMXSnapshot::FileIdentity m_identity;
+    TMXModelObject_Header *m_header;
+    bool m_collected = false;
     QList<TMXModelObject_TU *> m_units;
     qsizetype m_next = 0;
     std::unique_ptr<TMXSnapshot::Encoder> m_encoder;
