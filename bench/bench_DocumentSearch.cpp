@@ -257,8 +257,10 @@ int main(int argc, char *argv[])
     {
         const auto filterStart = Clock::now();
         field(QStringLiteral("password"));
-        first.seconds += secondsSince(filterStart);
-        first.longestGap = std::max(first.longestGap, secondsSince(filterStart));
+        const double filtering = secondsSince(filterStart);
+        first.seconds += filtering;
+        first.longestGap = std::max(first.longestGap, filtering);
+        std::printf("%-58s %8.3f s\n", "  of which the filter once prepared", filtering);
     }
     reportWaited("field, first search (prepares in background), 'password'", first, units);
     const QString terms[] = {QStringLiteral("pa"), QStringLiteral("passwort abgelaufen"), QStringLiteral("server"),

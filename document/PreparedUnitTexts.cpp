@@ -81,10 +81,17 @@ const TMXModelObject_TU *unitOfRecord(const TMXModelObject *record)
 // A preparation on its way: the texts copied so far, per group, then the threads folding them.
 struct PreparedUnitTexts::Preparation
 {
+    // Texts in chunks of a fixed room, so that copying never moves what was copied before.
     struct Copied
     {
-        QString chars;
-        std::vector<qsizetype> ends; // of each text in `chars`
+        struct Chunk
+        {
+            QString chars;
+            std::vector<qsizetype> ends; // of each text in `chars`
+        };
+        std::vector<Chunk> chunks;
+        void append(QStringView text);
+        void foldInto(FoldedTexts &texts, const std::atomic<bool> &cancelled) const;
     };
     struct Fold
     {
@@ -123,20 +130,33 @@ struct PreparedUnitTexts::Preparation
 namespace {
 constexpr qsizetype kTextsBetweenCancelChecks = 4096;
 constexpr size_t kUnitsBetweenClockChecks = 64;
+constexpr qsizetype kChunkChars = qsizetype(1) << 20;
+} // namespace
 
-void foldCopied(const QString &chars, const std::vector<qsizetype> &ends, FoldedTexts &texts,
-                const std::atomic<bool> &cancelled)
+void PreparedUnitTexts::Preparation::Copied::append(QStringView text)
 {
-    qsizetype begin = 0;
-    for (size_t i = 0; i < ends.size(); ++i) {
-        if (i % kTextsBetweenCancelChecks == 0 && cancelled.load(std::memory_order_relaxed))
-            return;
-        texts.append(QStringView(chars).sliced(begin, ends[i] - begin));
-        begin = ends[i];
+    if (chunks.empty() || (chunks.back().chars.size() + text.size() > kChunkChars && !chunks.back().ends.empty())) {
+        chunks.emplace_back();
+        chunks.back().chars.reserve(std::max(kChunkChars, text.size()));
+    }
+    chunks.back().chars.append(text);
+    chunks.back().ends.push_back(chunks.back().chars.size());
+}
+
+void PreparedUnitTexts::Preparation::Copied::foldInto(FoldedTexts &texts, const std::atomic<bool> &cancelled) const
+{
+    qsizetype folded = 0;
+    for (const Chunk &chunk : chunks) {
+        qsizetype begin = 0;
+        for (const qsizetype end : chunk.ends) {
+            if (++folded % kTextsBetweenCancelChecks == 0 && cancelled.load(std::memory_order_relaxed))
+                return;
+            texts.append(QStringView(chunk.chars).sliced(begin, end - begin));
+            begin = end;
+        }
     }
     texts.squeeze();
 }
-} // namespace
 
 PreparedUnitTexts::PreparedUnitTexts(RecordStore *store, QObject *parent)
     : QObject(parent)
@@ -336,10 +356,8 @@ void PreparedUnitTexts::copyUnit(size_t position)
     const bool unchanged = !m_changed.contains(tu);
     const uint32_t end = p.buildsLayout ? uint32_t(m_groupOfText.size()) : m_firstText[position + 1];
     for (uint32_t t = m_firstText[position], k = 0; t < end; ++t, ++k) {
-        Preparation::Copied &copied = p.copied[m_groupOfText[t]];
-        if (unchanged && k < uint32_t(tu->tuvs().size()))
-            copied.chars.append(tu->tuvs()[k]->segView());
-        copied.ends.push_back(copied.chars.size());
+        const bool read = unchanged && k < uint32_t(tu->tuvs().size());
+        p.copied[m_groupOfText[t]].append(read ? tu->tuvs()[k]->segView() : QStringView());
     }
 }
 
@@ -365,8 +383,7 @@ void PreparedUnitTexts::startFolding()
     }
     for (Preparation::Fold &fold : p.folds) {
         p.workers.emplace_back([this, &p, &fold, generation = m_generation] {
-            const Preparation::Copied &copied = p.copied[fold.group];
-            foldCopied(copied.chars, copied.ends, fold.texts, p.cancelled);
+            p.copied[fold.group].foldInto(fold.texts, p.cancelled);
             if (--p.unfinished == 0 && !p.cancelled)
                 QMetaObject::invokeMethod(this, [this, generation] { finishFolding(generation); }, Qt::QueuedConnection);
         });

@@ -257,7 +257,7 @@ bool DocumentSearchFeature::waitsForPreparation(const QString &term)
 {
     if (term.isEmpty() || !m_prepared || !m_units || m_prepared->isReadyFor(m_scope, m_options))
         return false;
-    setWaiting(false); // a preparation finished at once applies below, not from its signal
+    const QSignalBlocker finishedAtOnce(m_prepared.get()); // applies below, not from its signal
     m_prepared->prepareInBackground(m_units->content(), m_scope, m_options);
     return !m_prepared->isReadyFor(m_scope, m_options) && m_prepared->isPreparing();
 }

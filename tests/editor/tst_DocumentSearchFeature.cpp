@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace DocumentFixtures;
@@ -317,12 +318,15 @@ private Q_SLOTS:
         QVERIFY(window);
         DocumentSearchFeature *search = searchOf(window);
         const qsizetype all = window->unitsController()->arrangedObjects().size();
+        QSignalSpy searching(search, &DocumentSearchFeature::searchingChanged);
         search->searchField()->setText(QStringLiteral("haus 1"));
         QVERIFY(search->isSearching());
         QCOMPARE(window->unitsController()->arrangedObjects().size(), all);
         QVERIFY(window->findChild<QAction *>(QStringLiteral("searchingMark"))->isVisible());
         search->searchField()->setText(QStringLiteral("haus 12"));
+        QCOMPARE(searching.size(), 1); // the mark stays on while typing
         QTRY_VERIFY(!search->isSearching());
+        QCOMPARE(searching.size(), 2);
         QCOMPARE(shownIds(*window), idsBeginningWith(QStringLiteral("12")));
         QVERIFY(!window->findChild<QAction *>(QStringLiteral("searchingMark"))->isVisible());
         // Other compare options prepare again in the background; the same units are found.
