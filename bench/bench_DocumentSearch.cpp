@@ -260,9 +260,9 @@ int main(int argc, char *argv[])
         const double filtering = secondsSince(filterStart);
         first.seconds += filtering;
         first.longestGap = std::max(first.longestGap, filtering);
+        reportWaited("field, first search (prepares in background), 'password'", first, units);
         std::printf("%-58s %8.3f s\n", "  of which the filter once prepared", filtering);
     }
-    reportWaited("field, first search (prepares in background), 'password'", first, units);
     const QString terms[] = {QStringLiteral("pa"), QStringLiteral("passwort abgelaufen"), QStringLiteral("server"),
                              QStringLiteral("e")};
     for (const QString &term : terms) {
