@@ -13,7 +13,9 @@
 //
 //     bench_DocumentSearch FILE [--runs N] [--window]
 //
-// With several runs the best time of each is reported.
+// With several runs the best time of each is reported. A first search, which prepares the texts
+// in the background, is reported with the longest the main thread went without running a 10 ms
+// heartbeat timer meanwhile, until its result was shown.
 
 #include "BenchSupport.h"
 
@@ -33,8 +35,10 @@
 #include <QLineEdit>
 #include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -65,6 +69,49 @@ void report(const char *what, double seconds, const RecordListController &units)
 {
     const qsizetype shown = units.arrangedObjects().size();
     std::printf("%-58s %8.3f s  %8lld units\n", what, seconds, static_cast<long long>(shown));
+    std::fflush(stdout);
+}
+
+struct Waited
+{
+    double seconds = 0;    // until the result was there
+    double longestGap = 0; // between two heartbeats, in seconds
+};
+
+// Runs `start`, then the events until `busy` is false, told by `finished` of `sender`.
+template<typename Sender, typename Signal>
+Waited waitWithHeartbeat(const std::function<void()> &start, const std::function<bool()> &busy, Sender *sender, Signal finished)
+{
+    Waited waited;
+    QEventLoop loop;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(10);
+    Clock::time_point lastBeat = Clock::now();
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        waited.longestGap = std::max(waited.longestGap, std::chrono::duration<double>(now - lastBeat).count());
+        lastBeat = now;
+    });
+    const QMetaObject::Connection quit = QObject::connect(sender, finished, &loop, [&] {
+        if (!busy())
+            loop.quit();
+    });
+    const auto begin = Clock::now();
+    heartbeat.start();
+    start();
+    if (busy())
+        loop.exec();
+    waited.seconds = secondsSince(begin);
+    waited.longestGap = std::max(waited.longestGap, secondsSince(lastBeat));
+    QObject::disconnect(quit);
+    return waited;
+}
+
+void reportWaited(const char *what, const Waited &waited, const RecordListController &units)
+{
+    report(what, waited.seconds, units);
+    std::printf("%-58s %8.3f s\n", "  longest main-thread gap meanwhile", waited.longestGap);
     std::fflush(stdout);
 }
 
@@ -136,9 +183,20 @@ int benchWindow(const QString &path)
         QCoreApplication::processEvents();
     };
     QCoreApplication::processEvents();
-    const auto firstStart = Clock::now();
-    type(QStringLiteral("password"));
-    report("window, first search (prepares), 'password'", secondsSince(firstStart), units);
+    // Typed on while the texts are prepared: the last term's result shows.
+    const Waited first = waitWithHeartbeat(
+        [&] {
+            type(QStringLiteral("pas"));
+            QTimer::singleShot(50, search, [&] { type(QStringLiteral("password")); });
+        },
+        [&] { return search->isSearching() || search->searchField()->text() != u"password"; }, search,
+        &DocumentSearchFeature::searchingChanged);
+    reportWaited("window, first search (prepares), 'pas' then 'password'", first, units);
+    const Waited accents = waitWithHeartbeat(
+        [&] { search->setOptions(TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive); },
+        [&] { return search->isSearching(); }, search, &DocumentSearchFeature::searchingChanged);
+    reportWaited("window, ignoring accents, first (prepares), 'password'", accents, units);
+    search->setOptions(TextCompare::CaseInsensitive);
     for (const QString &term : {QStringLiteral("pa"), QStringLiteral("pas"), QStringLiteral("server"), QStringLiteral("e")}) {
         const double seconds = best([&] { type(term); }, [&] { type(QString()); });
         report(qPrintable(QStringLiteral("window, field '%1'").arg(term)), seconds, units);
@@ -185,9 +243,26 @@ int main(int argc, char *argv[])
     const auto clear = [&] { units.setFilterPredicate({}); };
     report("all units", 0, units);
 
-    const auto firstStart = Clock::now();
-    field(QStringLiteral("password"));
-    report("field, first search (prepares), 'password'", secondsSince(firstStart), units);
+    // Prepared in the background first, as the window does, then filtered.
+    const auto prepareThenFilter = [&](const QString &term, Scope scope, TextCompare::Options options) {
+        return waitWithHeartbeat(
+            [&] {
+                prepared.prepareInBackground(units.content(), scope, options);
+                if (!prepared.isPreparing())
+                    field(term, scope, options);
+            },
+            [&] { return prepared.isPreparing(); }, &prepared, &PreparedUnitTexts::preparationFinished);
+    };
+    Waited first = prepareThenFilter(QStringLiteral("password"), Scope::SourceOrTarget, TextCompare::CaseInsensitive);
+    {
+        const auto filterStart = Clock::now();
+        field(QStringLiteral("password"));
+        const double filtering = secondsSince(filterStart);
+        first.seconds += filtering;
+        first.longestGap = std::max(first.longestGap, filtering);
+        reportWaited("field, first search (prepares in background), 'password'", first, units);
+        std::printf("%-58s %8.3f s\n", "  of which the filter once prepared", filtering);
+    }
     const QString terms[] = {QStringLiteral("pa"), QStringLiteral("passwort abgelaufen"), QStringLiteral("server"),
                              QStringLiteral("e")};
     for (const QString &term : terms) {
@@ -197,9 +272,15 @@ int main(int argc, char *argv[])
     }
     const double anyVariant = best([&] { field(QStringLiteral("server"), Scope::AnyVariant); }, clear);
     report("field, any variant contains 'server'", anyVariant, units);
-    const auto accentsStart = Clock::now();
-    field(QStringLiteral("gross"), Scope::SourceOrTarget, TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive);
-    report("field, ignoring accents, first (prepares), 'gross'", secondsSince(accentsStart), units);
+    const TextCompare::Options ignoringAccents = TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive;
+    Waited accentsFirst = prepareThenFilter(QStringLiteral("gross"), Scope::SourceOrTarget, ignoringAccents);
+    {
+        const auto filterStart = Clock::now();
+        field(QStringLiteral("gross"), Scope::SourceOrTarget, ignoringAccents);
+        accentsFirst.seconds += secondsSince(filterStart);
+        accentsFirst.longestGap = std::max(accentsFirst.longestGap, secondsSince(filterStart));
+    }
+    reportWaited("field, ignoring accents, first (prepares in background), 'gross'", accentsFirst, units);
     const double accents = best([&] {
         field(QStringLiteral("strasse"), Scope::SourceOrTarget, TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive);
     }, clear);

@@ -6,7 +6,11 @@
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -74,10 +78,92 @@ const TMXModelObject_TU *unitOfRecord(const TMXModelObject *record)
 }
 } // namespace
 
+// A preparation on its way: the texts copied so far, per group, then the threads folding them.
+struct PreparedUnitTexts::Preparation
+{
+    // Texts in chunks of a fixed room, so that copying never moves what was copied before.
+    struct Copied
+    {
+        struct Chunk
+        {
+            QString chars;
+            std::vector<qsizetype> ends; // of each text in `chars`
+        };
+        std::vector<Chunk> chunks;
+        void append(QStringView text);
+        void foldInto(FoldedTexts &texts, const std::atomic<bool> &cancelled) const;
+    };
+    struct Fold
+    {
+        size_t group;
+        FoldedTexts texts;
+    };
+
+    Preparation(TextCompare::Options options, uint8_t roles, bool buildsLayout)
+        : options(options)
+        , roles(roles)
+        , buildsLayout(buildsLayout)
+    {
+    }
+    ~Preparation()
+    {
+        cancelled = true;
+        for (std::thread &worker : workers) {
+            if (worker.joinable())
+                worker.join();
+        }
+    }
+
+    const TextCompare::Options options;
+    const uint8_t roles;     // of the scope asked for; none: every text
+    const bool buildsLayout; // the units' places are made by this walk
+    size_t nextUnit = 0;
+    bool rolesStale = false; // the languages changed while the walk read the roles
+    std::vector<Copied> copied; // per group
+    QHash<QString, uint32_t> groupOfCode;
+    std::vector<Fold> folds; // not resized once the threads run
+    std::vector<std::thread> workers;
+    std::atomic<bool> cancelled = false;
+    std::atomic<size_t> unfinished = 0;
+};
+
+namespace {
+constexpr qsizetype kTextsBetweenCancelChecks = 4096;
+constexpr size_t kUnitsBetweenClockChecks = 64;
+constexpr qsizetype kChunkChars = qsizetype(1) << 20;
+} // namespace
+
+void PreparedUnitTexts::Preparation::Copied::append(QStringView text)
+{
+    if (chunks.empty() || (chunks.back().chars.size() + text.size() > kChunkChars && !chunks.back().ends.empty())) {
+        chunks.emplace_back();
+        chunks.back().chars.reserve(std::max(kChunkChars, text.size()));
+    }
+    chunks.back().chars.append(text);
+    chunks.back().ends.push_back(chunks.back().chars.size());
+}
+
+void PreparedUnitTexts::Preparation::Copied::foldInto(FoldedTexts &texts, const std::atomic<bool> &cancelled) const
+{
+    qsizetype folded = 0;
+    for (const Chunk &chunk : chunks) {
+        qsizetype begin = 0;
+        for (const qsizetype end : chunk.ends) {
+            if (++folded % kTextsBetweenCancelChecks == 0 && cancelled.load(std::memory_order_relaxed))
+                return;
+            texts.append(QStringView(chunk.chars).sliced(begin, end - begin));
+            begin = end;
+        }
+    }
+    texts.squeeze();
+}
+
 PreparedUnitTexts::PreparedUnitTexts(RecordStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, [this] { copySlice(SliceMilliseconds); });
     connect(store, &RecordStore::recordWillChange, this, &PreparedUnitTexts::recordChanged); // a variant's old unit
     connect(store, &RecordStore::recordDidChange, this, &PreparedUnitTexts::recordChanged);
     connect(store, &RecordStore::objectsDidChange, this, &PreparedUnitTexts::storeChanged);
@@ -85,7 +171,10 @@ PreparedUnitTexts::PreparedUnitTexts(RecordStore *store, QObject *parent)
     connect(store, &RecordStore::aboutToBeDestroyed, this, &PreparedUnitTexts::drop);
 }
 
-PreparedUnitTexts::~PreparedUnitTexts() = default;
+PreparedUnitTexts::~PreparedUnitTexts()
+{
+    drop();
+}
 
 Predicate PreparedUnitTexts::searchFieldPredicate(DocumentSearch::Scope scope, const QString &term,
                                                   TextCompare::Options options, const Predicate &within)
@@ -97,6 +186,8 @@ Predicate PreparedUnitTexts::searchFieldPredicate(DocumentSearch::Scope scope, c
 
 void PreparedUnitTexts::drop()
 {
+    m_slices.stop();
+    m_preparation.reset(); // waits for its threads, which it has told to stop
     m_units = {};
     m_firstText = {};
     m_groupOfText = {};
@@ -113,13 +204,68 @@ bool PreparedUnitTexts::isPrepared(TextCompare::Options options) const
     return std::any_of(m_groups.begin(), m_groups.end(), [options](const Group &g) { return g.folds.count(options); });
 }
 
-// Takes the list's units as the ones to prepare, when nothing is prepared or too much changed.
-bool PreparedUnitTexts::adopt(const QList<void *> &among)
+bool PreparedUnitTexts::needsAdoption() const
+{
+    return m_units.empty() || m_changed.size() * kChangedShareBeforeNewPreparation > qsizetype(m_units.size()) + 64;
+}
+
+bool PreparedUnitTexts::isReadyFor(DocumentSearch::Scope scope, TextCompare::Options options) const
+{
+    const uint8_t roles = roleMaskOf(scope);
+    // Folds under other options go on in the background meanwhile: the prepared ones answer.
+    if ((m_preparation && m_preparation->buildsLayout) || needsAdoption() || (roles && !m_haveRoles))
+        return false;
+    const std::vector<size_t> groups = groupsFor(roles);
+    return std::all_of(groups.begin(), groups.end(), [&](size_t g) { return m_groups[g].folds.count(options) != 0; });
+}
+
+bool PreparedUnitTexts::prepareInBackground(const QList<void *> &among, DocumentSearch::Scope scope,
+                                            TextCompare::Options options)
 {
     if (!m_store)
         return false;
-    if (!m_units.empty() && m_changed.size() * kChangedShareBeforeNewPreparation <= qsizetype(m_units.size()) + 64)
-        return true;
+    uint8_t roles = roleMaskOf(scope);
+    if (m_preparation) {
+        const uint8_t running = m_preparation->roles;
+        if (m_preparation->options == options && (!running || (roles && (roles & ~running) == 0)))
+            return true;
+        if (m_preparation->options == options)
+            roles = running && roles ? uint8_t(running | roles) : 0;
+        stopPreparing();
+    }
+    if (!needsAdoption()) {
+        if (roles)
+            ensureRoles();
+        if (isReadyFor(scope, options))
+            return true;
+        m_preparation = std::make_unique<Preparation>(options, roles, false);
+        m_preparation->copied.resize(m_groups.size());
+    } else if (adopt(among)) {
+        m_preparation = std::make_unique<Preparation>(options, roles, true);
+    } else {
+        return false;
+    }
+    ++m_generation;
+    if (qsizetype(m_units.size()) < UnitsPreparedAtOnce)
+        finishNow();
+    else
+        m_slices.start();
+    return true;
+}
+
+// A preparation that was making the units' places leaves none that could be used.
+void PreparedUnitTexts::stopPreparing()
+{
+    const bool layoutUnfinished = m_preparation && m_preparation->buildsLayout;
+    m_slices.stop();
+    m_preparation.reset();
+    if (layoutUnfinished)
+        drop();
+}
+
+// Takes the list's units as the ones to prepare; their texts are placed as the walk reaches them.
+bool PreparedUnitTexts::adopt(const QList<void *> &among)
+{
     const EntityDescription &tuEntity = m_store->model().tu();
     std::vector<const TMXModelObject_TU *> units;
     units.reserve(size_t(among.size()));
@@ -132,22 +278,6 @@ bool PreparedUnitTexts::adopt(const QList<void *> &among)
     drop();
     m_units = std::move(units);
     m_firstText.reserve(m_units.size() + 1);
-    QHash<QString, uint16_t> groupOfCode;
-    for (size_t i = 0; i < m_units.size(); ++i) {
-        m_firstText.push_back(uint32_t(m_groupOfText.size()));
-        for (const TMXModelObject_TUV *tuv : m_units[i]->tuvs()) {
-            auto it = groupOfCode.constFind(tuv->xml__lang());
-            if (it == groupOfCode.cend()) {
-                if (m_groups.size() > UINT16_MAX)
-                    return false;
-                it = groupOfCode.insert(tuv->xml__lang(), uint16_t(m_groups.size()));
-                m_groups.emplace_back();
-            }
-            m_groupOfText.push_back(*it);
-            m_groups[*it].unitOfText.push_back(uint32_t(i));
-        }
-    }
-    m_firstText.push_back(uint32_t(m_groupOfText.size()));
     return true;
 }
 
@@ -162,34 +292,127 @@ std::vector<size_t> PreparedUnitTexts::groupsFor(uint8_t roles) const
     return groups;
 }
 
-// One text per place taken at adoption; a unit changed since keeps its places, now never read.
-void PreparedUnitTexts::foldGroup(size_t group, FoldedTexts &texts) const
+bool PreparedUnitTexts::ensurePrepared(const QList<void *> &among, DocumentSearch::Scope scope,
+                                       TextCompare::Options options)
 {
-    for (size_t i = 0; i < m_units.size(); ++i) {
-        const auto &tuvs = m_units[i]->tuvs();
-        for (uint32_t t = m_firstText[i], k = 0; t < m_firstText[i + 1]; ++t, ++k) {
-            if (m_groupOfText[t] == group)
-                texts.append(k < uint32_t(tuvs.size()) && !m_changed.contains(m_units[i]) ? tuvs[k]->segView() : QStringView());
-        }
+    for (int attempt = 0; attempt < 2 && !isReadyFor(scope, options); ++attempt) {
+        if (!prepareInBackground(among, scope, options))
+            return false;
+        if (m_preparation)
+            finishNow();
     }
-    texts.squeeze();
+    return isReadyFor(scope, options);
 }
 
-// The groups fold on threads of their own; the records do not change while this thread waits.
-void PreparedUnitTexts::ensureFolds(const std::vector<size_t> &groups, TextCompare::Options options)
+// Copies the texts of the next units for the given time, then sets the threads to fold them.
+void PreparedUnitTexts::copySlice(qint64 milliseconds)
 {
-    std::vector<std::pair<size_t, FoldedTexts>> made;
-    for (const size_t g : groups) {
-        if (!m_groups[g].folds.count(options))
-            made.emplace_back(g, FoldedTexts(options));
+    QElapsedTimer clock;
+    clock.start();
+    Preparation &p = *m_preparation;
+    while (p.nextUnit < m_units.size()) {
+        copyUnit(p.nextUnit++);
+        if (p.nextUnit % kUnitsBetweenClockChecks == 0 && clock.elapsed() >= milliseconds)
+            return;
     }
-    std::vector<std::thread> workers;
-    for (auto &[group, texts] : made)
-        workers.emplace_back([this, group = group, &texts = texts] { foldGroup(group, texts); });
-    for (std::thread &worker : workers)
+    m_slices.stop();
+    startFolding();
+}
+
+// The unit's places among the texts and groups, and which of its texts are source and target.
+// A unit gone meanwhile has none.
+void PreparedUnitTexts::placeTexts(size_t position)
+{
+    Preparation &p = *m_preparation;
+    m_firstText.push_back(uint32_t(m_groupOfText.size()));
+    const TMXModelObject_TU *tu = m_units[position];
+    if (m_gone.contains(tu))
+        return;
+    const TMXModelObject_TUV *source = tu->sourceLanguageTuv();
+    const TMXModelObject_TUV *target = tu->targetLanguageTuv();
+    for (const TMXModelObject_TUV *tuv : tu->tuvs()) {
+        auto it = p.groupOfCode.constFind(tuv->xml__lang());
+        if (it == p.groupOfCode.cend()) {
+            it = p.groupOfCode.insert(tuv->xml__lang(), uint32_t(m_groups.size()));
+            m_groups.emplace_back();
+            p.copied.emplace_back();
+        }
+        Group &group = m_groups[*it];
+        const uint8_t role = uint8_t((tuv == source ? SourceRole : 0) | (tuv == target ? TargetRole : 0));
+        m_groupOfText.push_back(*it);
+        group.unitOfText.push_back(uint32_t(position));
+        group.roles.push_back(role);
+        group.rolesHeld |= role;
+    }
+}
+
+// One text per place; a unit changed since its places were made keeps them, now never read.
+void PreparedUnitTexts::copyUnit(size_t position)
+{
+    Preparation &p = *m_preparation;
+    if (p.buildsLayout)
+        placeTexts(position);
+    const TMXModelObject_TU *tu = m_units[position];
+    const bool unchanged = !m_changed.contains(tu);
+    const uint32_t end = p.buildsLayout ? uint32_t(m_groupOfText.size()) : m_firstText[position + 1];
+    for (uint32_t t = m_firstText[position], k = 0; t < end; ++t, ++k) {
+        const bool read = unchanged && k < uint32_t(tu->tuvs().size());
+        p.copied[m_groupOfText[t]].append(read ? tu->tuvs()[k]->segView() : QStringView());
+    }
+}
+
+// Every text is copied: each group the search reads and that is not folded yet folds on a
+// thread of its own, from the copies alone.
+void PreparedUnitTexts::startFolding()
+{
+    Preparation &p = *m_preparation;
+    if (p.buildsLayout) {
+        m_firstText.push_back(uint32_t(m_groupOfText.size()));
+        m_haveRoles = !p.rolesStale;
+        if (p.roles)
+            ensureRoles();
+    }
+    for (const size_t g : groupsFor(p.roles)) {
+        if (!m_groups[g].folds.count(p.options))
+            p.folds.push_back({g, FoldedTexts(p.options)});
+    }
+    p.unfinished = p.folds.size();
+    if (p.folds.empty()) {
+        finishFolding(m_generation);
+        return;
+    }
+    for (Preparation::Fold &fold : p.folds) {
+        p.workers.emplace_back([this, &p, &fold, generation = m_generation] {
+            p.copied[fold.group].foldInto(fold.texts, p.cancelled);
+            if (--p.unfinished == 0 && !p.cancelled)
+                QMetaObject::invokeMethod(this, [this, generation] { finishFolding(generation); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void PreparedUnitTexts::finishFolding(quint64 generation)
+{
+    if (generation != m_generation || !m_preparation || m_preparation->unfinished != 0)
+        return;
+    const std::unique_ptr<Preparation> done = std::move(m_preparation);
+    for (std::thread &worker : done->workers)
         worker.join();
-    for (auto &[group, texts] : made)
-        m_groups[group].folds.emplace(options, std::move(texts));
+    for (Preparation::Fold &fold : done->folds)
+        m_groups[fold.group].folds.emplace(done->options, std::move(fold.texts));
+    Q_EMIT preparationFinished();
+}
+
+// The rest of the preparation, with this thread waiting.
+void PreparedUnitTexts::finishNow()
+{
+    if (m_preparation->nextUnit < m_units.size() || m_preparation->workers.empty())
+        copySlice(std::numeric_limits<qint64>::max());
+    if (!m_preparation)
+        return;
+    for (std::thread &worker : m_preparation->workers)
+        worker.join();
+    m_preparation->workers.clear();
+    finishFolding(m_generation);
 }
 
 void PreparedUnitTexts::ensureRoles()
@@ -203,7 +426,7 @@ void PreparedUnitTexts::ensureRoles()
     std::vector<uint32_t> next(m_groups.size(), 0); // the place in its group of each text in turn
     for (size_t i = 0; i < m_units.size(); ++i) {
         const TMXModelObject_TU *tu = m_units[i];
-        const bool unchanged = !tu->isFault() && !m_changed.contains(tu);
+        const bool unchanged = !m_changed.contains(tu) && !tu->isFault(); // a deleted unit is not read
         const TMXModelObject_TUV *source = unchanged ? tu->sourceLanguageTuv() : nullptr;
         const TMXModelObject_TUV *target = unchanged ? tu->targetLanguageTuv() : nullptr;
         for (uint32_t t = m_firstText[i], k = 0; t < m_firstText[i + 1]; ++t, ++k) {
@@ -223,10 +446,7 @@ void PreparedUnitTexts::ensureRoles()
 void PreparedUnitTexts::markFound(DocumentSearch::Scope scope, const QString &term, TextCompare::Options options)
 {
     const uint8_t roles = roleMaskOf(scope);
-    if (roles)
-        ensureRoles();
     const std::vector<size_t> groups = groupsFor(roles);
-    ensureFolds(groups, options);
     m_found.assign((m_units.size() + 63) / 64, 0);
     for (const size_t g : groups) {
         const Group &group = m_groups[g];
@@ -257,7 +477,7 @@ std::optional<QList<void *>> PreparedUnitTexts::unitsPassing(const QList<void *>
 {
     if (term.isEmpty())
         return among;
-    if (!adopt(among))
+    if (!ensurePrepared(among, scope, options))
         return std::nullopt;
     markFound(scope, term, options);
     const Predicate plain = DocumentSearch::searchFieldPredicate(scope, term, options);
@@ -299,8 +519,11 @@ void PreparedUnitTexts::recordChanged(TMXModelObject *record, const QString &key
         return;
     const TMXModel &model = record->store()->model();
     if (&record->entity() == &model.header()) {
-        if (key == u"sourceLanguage" || key == u"targetLanguage" || key == u"fuzzyLanguageCodes")
+        if (key == u"sourceLanguage" || key == u"targetLanguage" || key == u"fuzzyLanguageCodes") {
             m_haveRoles = false;
+            if (m_preparation)
+                m_preparation->rolesStale = true;
+        }
         return;
     }
     if (&record->entity() == &model.tuv() && (key == u"segValue" || key == u"xml__lang" || key == u"parent"))

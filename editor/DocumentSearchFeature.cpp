@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QItemSelection>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -125,6 +126,9 @@ void DocumentSearchFeature::buildToolBar()
     m_field->setMaximumWidth(320);
     bar->addWidget(m_field);
     connect(m_field, &QLineEdit::textChanged, this, &DocumentSearchFeature::searchTextChanged);
+    m_searchingMark = bar->addWidget(new QLabel(tr("Searching…"), m_window));
+    m_searchingMark->setObjectName(QStringLiteral("searchingMark"));
+    m_searchingMark->setVisible(false);
 
     m_languageFilter = bar->addAction(tr("Source and Target Languages Only"));
     m_languageFilter->setObjectName(QStringLiteral("languageFilterAction"));
@@ -185,6 +189,9 @@ void DocumentSearchFeature::unitsControllerChanged(RecordListController *units)
     m_keptSelection.clear();
     m_reselect.stop();
     m_prepared = units ? std::make_unique<PreparedUnitTexts>(units->store()) : nullptr;
+    if (m_prepared)
+        connect(m_prepared.get(), &PreparedUnitTexts::preparationFinished, this, &DocumentSearchFeature::preparationFinished);
+    setWaiting(false);
     applyFilter();
 }
 
@@ -244,13 +251,47 @@ void DocumentSearchFeature::reselect()
     selectRows(m_window->unitsTable(), m_units->selectionIndexes());
 }
 
+// The texts are prepared in the background while the list stays as it is; the term typed by
+// then filters.
+bool DocumentSearchFeature::waitsForPreparation(const QString &term)
+{
+    if (term.isEmpty() || !m_prepared || !m_units || m_prepared->isReadyFor(m_scope, m_options))
+        return false;
+    const QSignalBlocker finishedAtOnce(m_prepared.get()); // applies below, not from its signal
+    m_prepared->prepareInBackground(m_units->content(), m_scope, m_options);
+    return !m_prepared->isReadyFor(m_scope, m_options) && m_prepared->isPreparing();
+}
+
+void DocumentSearchFeature::setWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    m_searchingMark->setVisible(waiting);
+    Q_EMIT searchingChanged(waiting);
+}
+
+void DocumentSearchFeature::preparationFinished()
+{
+    if (!m_waiting)
+        return;
+    applyFilter();
+    if (!m_waiting && !m_keptSelection.isEmpty())
+        reselect();
+}
+
 void DocumentSearchFeature::applyFilter()
 {
+    const QString term = m_field->text();
+    if (waitsForPreparation(term)) {
+        setWaiting(true);
+        return;
+    }
+    setWaiting(false);
     const Predicate languages =
         languageFilterIsOn() ? languageFilterPredicate(m_window->document()->existingTMXheader()) : Predicate();
     Predicate filter = languages;
     Highlight highlight;
-    const QString term = m_field->text();
     if (!term.isEmpty() && m_prepared) {
         filter = m_prepared->searchFieldPredicate(m_scope, term, m_options, languages);
         highlight = Highlight::ofSearchField(m_scope, term, m_options);

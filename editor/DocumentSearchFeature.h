@@ -30,7 +30,9 @@ class UnitSearchHighlightDelegate;
  * that is on; the hits are marked in the units table with the options that found them. The
  * units selected when the term changes are selected again a moment later, so that clearing a
  * search finds them still selected. Everything lets go of the list when the window asks
- * (`filterClearRequested`), and follows the list a revert makes anew.
+ * (`filterClearRequested`), and follows the list a revert makes anew. The first search of a
+ * large document prepares its texts in the background: the list stays as it was, the tool bar
+ * says "Searching…", and the field's term of the moment filters once they are ready.
  */
 class TARVEL_EDITOR_EXPORT DocumentSearchFeature final : public QObject
 {
@@ -55,6 +57,11 @@ public:
     void clearSearchPredicate();
     void focusSearchField();
     const DocumentSearch::Highlight &highlight() const { return m_highlight; }
+    // The field's term waits for its texts to be prepared.
+    bool isSearching() const { return m_waiting; }
+
+Q_SIGNALS:
+    void searchingChanged(bool searching);
 
 private:
     void buildToolBar();
@@ -62,6 +69,9 @@ private:
     void unitsControllerChanged(RecordListController *units);
     void searchTextChanged();
     void applyFilter();
+    bool waitsForPreparation(const QString &term);
+    void setWaiting(bool waiting);
+    void preparationFinished();
     void letGo();
     void rememberSelection();
     void reselect();
@@ -72,6 +82,7 @@ private:
     QLineEdit *m_field = nullptr;
     QAction *m_languageFilter = nullptr;
     QAction *m_advanced = nullptr;
+    QAction *m_searchingMark = nullptr;
     AdvancedSearchPanel *m_panel = nullptr;
     UnitSearchHighlightDelegate *m_sourceCells = nullptr;
     UnitSearchHighlightDelegate *m_targetCells = nullptr;
@@ -80,6 +91,7 @@ private:
     DocumentSearch::Scope m_scope = DocumentSearch::Scope::SourceOrTarget;
     TextCompare::Options m_options = TextCompare::CaseInsensitive;
     bool m_advancedSearchApplies = false;
+    bool m_waiting = false;
     DocumentSearch::Highlight m_highlight;
     QList<void *> m_keptSelection;
     QTimer m_reselect;

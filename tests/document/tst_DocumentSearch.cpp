@@ -9,6 +9,7 @@
 #include <store/RecordListController.h>
 #include <store/TMXModelObject_Header.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <memory>
@@ -175,6 +176,7 @@ private Q_SLOTS:
     void searchField_data();
     void searchField();
     void preparedTextsFollowEdits();
+    void preparedInBackgroundFollowsEdits();
     void highlightUsesTheOptionsThatFound();
 };
 
@@ -419,6 +421,49 @@ void tst_DocumentSearch::preparedTextsFollowEdits()
     QCOMPARE(search(QStringLiteral("crème"), Scope::Source), ids("4"));
     QCOMPARE(search(QStringLiteral("house"), Scope::Source), ids(""));
     QVERIFY(prepared.isPrepared(TextCompare::CaseInsensitive));
+}
+
+// Units edited, added and deleted, and a new source language, while the texts are prepared in
+// slices and folded on other threads: once ready, the prepared answer is the plain filter's.
+void tst_DocumentSearch::preparedInBackgroundFollowsEdits()
+{
+    RecordStore store;
+    TMXModelObject_Header *header = store.insertNewHeader();
+    header->setSourceLanguage(QStringLiteral("en"));
+    header->setTargetLanguage(QStringLiteral("de"));
+    QList<TMXModelObject_TU *> units;
+    for (qsizetype n = 1; n <= 2 * PreparedUnitTexts::UnitsPreparedAtOnce; ++n) {
+        TMXModelObject_TU *tu = addUnit(store, header, n, QString::number(n));
+        addVariant(store, tu, QStringLiteral("en"), QStringLiteral("house %1").arg(n), 1);
+        addVariant(store, tu, QStringLiteral("de"), QStringLiteral("Haus %1").arg(n), 2);
+        addVariant(store, tu, QStringLiteral("fr"), QStringLiteral("maison %1").arg(n), 3);
+        units.append(tu);
+    }
+    store.processPendingChanges();
+    RecordListController list(&store, store.model().tu());
+    list.setSortDescriptors({SortDescriptor(QStringLiteral("index"))});
+    PreparedUnitTexts prepared(&store);
+    QVERIFY(prepared.prepareInBackground(list.content(), Scope::Source, TextCompare::CaseInsensitive));
+    QVERIFY(prepared.isPreparing());
+    QVERIFY(!prepared.isReadyFor(Scope::Source, TextCompare::CaseInsensitive));
+    QCoreApplication::processEvents();
+    units[0]->tuvs()[0]->setValue(u"segValue", QStringLiteral("garden 1"));
+    store.deleteRecord(units[1]);
+    units.last()->tuvs()[0]->setValue(u"segValue", QStringLiteral("house boat"));
+    TMXModelObject_TU *added = addUnit(store, header, units.size() + 1, QStringLiteral("new"));
+    addVariant(store, added, QStringLiteral("en"), QStringLiteral("house new"), 1);
+    store.processPendingChanges();
+    header->setSourceLanguage(QStringLiteral("fr"));
+    QCoreApplication::processEvents();
+    header->setSourceLanguage(QStringLiteral("en"));
+    QTRY_VERIFY(!prepared.isPreparing());
+    for (const QString &term : {QStringLiteral("house 1"), QStringLiteral("garden"), QStringLiteral("boat"),
+                                QStringLiteral("house 2"), QStringLiteral("new"), QStringLiteral("maison")}) {
+        list.setFilterPredicate(prepared.searchFieldPredicate(Scope::Source, term, TextCompare::CaseInsensitive));
+        const QList<void *> found = list.arrangedObjects();
+        list.setFilterPredicate(searchFieldPredicate(Scope::Source, term, TextCompare::CaseInsensitive));
+        QCOMPARE(found, list.arrangedObjects());
+    }
 }
 
 void tst_DocumentSearch::highlightUsesTheOptionsThatFound()

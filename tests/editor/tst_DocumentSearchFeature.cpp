@@ -7,6 +7,7 @@
 #include <editor/DocumentSearchFeature.h>
 #include <editor/DocumentWindow.h>
 #include <editor/UnitSearchHighlightDelegate.h>
+#include <document/PreparedUnitTexts.h>
 #include <store/RecordListController.h>
 #include <store/TMXModelObject_TU.h>
 #include <store/TMXModelObject_TUV.h>
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace DocumentFixtures;
@@ -37,6 +40,32 @@ QByteArray searchTmx()
     unit("4", "fr", "La maison", "it", "La casa");
     unit("5", "de", "Das Boot", "en", "The boat");
     return text + "</body>\n</tmx>\n";
+}
+
+// Enough units that the search prepares their texts in the background: unit n says "Haus n"
+// in German and "house n" in English.
+QByteArray largeTmx()
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\">\n<header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"de\" "
+                      "datatype=\"plaintext\"/>\n<body>\n";
+    for (qsizetype n = 1; n <= 3 * PreparedUnitTexts::UnitsPreparedAtOnce; ++n) {
+        const QByteArray id = QByteArray::number(n);
+        text += "<tu tuid=\"" + id + "\"><tuv xml:lang=\"de\"><seg>Haus " + id + "</seg></tuv><tuv xml:lang=\"en\"><seg>house "
+            + id + "</seg></tuv></tu>\n";
+    }
+    return text + "</body>\n</tmx>\n";
+}
+
+// The ids of the large document's units whose number begins with `digits`.
+QStringList idsBeginningWith(const QString &digits)
+{
+    QStringList found;
+    for (qsizetype n = 1; n <= 3 * PreparedUnitTexts::UnitsPreparedAtOnce; ++n) {
+        if (QString::number(n).startsWith(digits))
+            found << QString::number(n);
+    }
+    return found;
 }
 
 QStringList shownIds(DocumentWindow &window)
@@ -93,6 +122,23 @@ private:
             window->document()->setTargetLanguage(languageNamed(*window, "English"));
         }
         return window;
+    }
+
+    DocumentWindow *openLarge()
+    {
+        DocumentWindow *window = m_controller->openDocument(writeFile(QDir(m_dir.path()), QStringLiteral("large.tmx"), largeTmx()));
+        if (window && window->document()->isImporting())
+            waitForRead(*window->document());
+        if (window) {
+            window->document()->setSourceLanguage(languageNamed(*window, "German"));
+            window->document()->setTargetLanguage(languageNamed(*window, "English"));
+        }
+        return window;
+    }
+
+    static TMXModelObject_TUV *germanOf(DocumentWindow &window, qsizetype unit)
+    {
+        return static_cast<TMXModelObject_TU *>(window.document()->allTUs().at(unit))->tuvs().first();
     }
 
     static DocumentSearchFeature *searchOf(DocumentWindow *window) { return window->findChild<DocumentSearchFeature *>(); }
@@ -262,6 +308,87 @@ private Q_SLOTS:
         QVERIFY(!search->languageFilterIsOn());
         QCOMPARE(shownIds(*window), ids("1 2 3 4 5"));
         QCOMPARE(selectedIds(*window), ids("2"));
+    }
+
+    // Typing on while the texts are prepared: the list stays as it was meanwhile, the tool bar
+    // says so, and the last term filters.
+    void lastTermFiltersAfterPreparation()
+    {
+        DocumentWindow *window = openLarge();
+        QVERIFY(window);
+        DocumentSearchFeature *search = searchOf(window);
+        const qsizetype all = window->unitsController()->arrangedObjects().size();
+        QSignalSpy searching(search, &DocumentSearchFeature::searchingChanged);
+        search->searchField()->setText(QStringLiteral("haus 1"));
+        QVERIFY(search->isSearching());
+        QCOMPARE(window->unitsController()->arrangedObjects().size(), all);
+        QVERIFY(window->findChild<QAction *>(QStringLiteral("searchingMark"))->isVisible());
+        search->searchField()->setText(QStringLiteral("haus 12"));
+        QCOMPARE(searching.size(), 1); // the mark stays on while typing
+        QTRY_VERIFY(!search->isSearching());
+        QCOMPARE(searching.size(), 2);
+        QCOMPARE(shownIds(*window), idsBeginningWith(QStringLiteral("12")));
+        QVERIFY(!window->findChild<QAction *>(QStringLiteral("searchingMark"))->isVisible());
+        // Other compare options prepare again in the background; the same units are found.
+        search->setOptions(TextCompare::CaseInsensitive | TextCompare::DiacriticInsensitive);
+        QVERIFY(search->isSearching());
+        QTRY_VERIFY(!search->isSearching());
+        QCOMPARE(shownIds(*window), idsBeginningWith(QStringLiteral("12")));
+    }
+
+    // Units edited while the texts are prepared (the first one copied already, the last one
+    // perhaps not yet) are tested with their new texts.
+    void editsDuringPreparation()
+    {
+        DocumentWindow *window = openLarge();
+        QVERIFY(window);
+        DocumentSearchFeature *search = searchOf(window);
+        search->searchField()->setText(QStringLiteral("haus 2"));
+        QVERIFY(search->isSearching());
+        QCoreApplication::processEvents(); // a slice of copying
+        germanOf(*window, 0)->setValue(u"segValue", QStringLiteral("Haus 2 neu"));
+        germanOf(*window, 1)->setValue(u"segValue", QStringLiteral("Garten")); // unit 2
+        const qsizetype last = window->document()->allTUs().size() - 1;
+        germanOf(*window, last)->setValue(u"segValue", QStringLiteral("Haus 2 alt"));
+        window->document()->store()->processPendingChanges();
+        QTRY_VERIFY(!search->isSearching());
+        QStringList expected = idsBeginningWith(QStringLiteral("2"));
+        expected.removeOne(QStringLiteral("2"));
+        expected.prepend(QStringLiteral("1"));
+        expected.append(QString::number(last + 1));
+        QCOMPARE(shownIds(*window), expected);
+    }
+
+    // Closing the window or reverting while the texts are prepared stops the preparation;
+    // nothing of it arrives later.
+    void closingOrRevertingDuringPreparation_data()
+    {
+        QTest::addColumn<bool>("revert");
+        QTest::newRow("close") << false;
+        QTest::newRow("revert") << true;
+    }
+    void closingOrRevertingDuringPreparation()
+    {
+        QFETCH(bool, revert);
+        for (int events = 0; events < 4; ++events) { // copying, then folding
+            DocumentWindow *window = openLarge();
+            QVERIFY(window);
+            DocumentSearchFeature *search = searchOf(window);
+            search->searchField()->setText(QStringLiteral("haus 3"));
+            QVERIFY(search->isSearching());
+            for (int i = 0; i < events; ++i)
+                QCoreApplication::processEvents();
+            if (revert) {
+                QVERIFY(window->revert());
+                waitForRead(*window->document());
+                QTRY_VERIFY(!search->isSearching() && search->searchField()->text() == u"haus 3"
+                            && window->unitsController()->arrangedObjects().size() == idsBeginningWith(QStringLiteral("3")).size());
+            }
+            const QPointer<DocumentWindow> guard(window);
+            QVERIFY(window->close());
+            QTRY_VERIFY(!guard);
+            QTest::qWait(20);
+        }
     }
 
     // After a revert the new unit list is searched with the same term.
