@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 
 namespace {
 QString canonical(const QString &path)
@@ -54,7 +53,9 @@ void alertCannotOpen(const QString &path, const QString &reason)
 
 struct DocumentController::Private
 {
-    QList<QPointer<DocumentWindow>> windows;
+    // Plain pointers: a window's destroyed() comes from ~QWidget, when a QPointer to it is not
+    // yet null and reading one would cast a half-destroyed widget to DocumentWindow.
+    QList<DocumentWindow *> windows;
     std::unique_ptr<CrossDocumentSearchWindow> searchWindow;
 };
 
@@ -128,7 +129,7 @@ DocumentWindow *DocumentController::makeWindow(const QString &path)
 void DocumentController::adopt(DocumentWindow *window)
 {
     d->windows.append(window);
-    connect(window, &QObject::destroyed, this, [this] { d->windows.removeAll(nullptr); });
+    connect(window, &QObject::destroyed, this, [this, window] { d->windows.removeAll(window); });
     connect(window, &DocumentWindow::closed, this, [this, window] { d->windows.removeAll(window); });
     connect(window, &DocumentWindow::openRequested, this, [this, window] { openDocumentsWithDialog(window); });
     connect(window, &DocumentWindow::recentMenuAboutToShow, this, &DocumentController::fillRecentDocumentsMenu);
@@ -150,9 +151,9 @@ void DocumentController::openDocumentsWithDialog(QWidget *parent)
 DocumentWindow *DocumentController::windowForFile(const QString &path) const
 {
     const QString wanted = canonical(path);
-    for (const QPointer<DocumentWindow> &window : std::as_const(d->windows)) {
+    for (DocumentWindow *window : std::as_const(d->windows)) {
         // The window's file is the document's, or the one it is reading.
-        if (window && !window->windowFilePath().isEmpty() && canonical(window->windowFilePath()) == wanted)
+        if (!window->windowFilePath().isEmpty() && canonical(window->windowFilePath()) == wanted)
             return window;
     }
     return nullptr;
@@ -160,12 +161,7 @@ DocumentWindow *DocumentController::windowForFile(const QString &path) const
 
 QList<DocumentWindow *> DocumentController::windows() const
 {
-    QList<DocumentWindow *> result;
-    for (const QPointer<DocumentWindow> &window : std::as_const(d->windows)) {
-        if (window)
-            result.append(window);
-    }
-    return result;
+    return d->windows;
 }
 
 QStringList DocumentController::recentDocuments() const
@@ -217,5 +213,5 @@ void DocumentController::closeAllDocuments()
     // Each leaves the list before it goes, so that nothing asking for the windows meanwhile
     // finds one half destroyed.
     while (!d->windows.isEmpty())
-        delete d->windows.takeLast().data();
+        delete d->windows.takeLast();
 }

@@ -53,7 +53,9 @@ fi
 
 start_window_manager
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_LOGGING_RULES="tarvel.editor.debug=true;tarvel.document.debug=true"
-if [ ${#run_agent[@]} -gt 0 ]; then "${run_agent[@]}"; else "$tarvel"; fi >"$home/agent.log" 2>&1 &
+# exec: the background job would otherwise be a shell around the program, and the TERM at the
+# end would reach that shell alone, leaving the program to die with the X server.
+if [ ${#run_agent[@]} -gt 0 ]; then exec "${run_agent[@]}"; else exec "$tarvel"; fi >"$home/agent.log" 2>&1 &
 pid=$!
 bus_has_agent() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \

@@ -85,13 +85,13 @@ bool waitForCount(const TMXAsyncWordCounter &counter)
     return !counter.isCounting();
 }
 
-char *describe(const WordCounts &c)
+QString describe(const WordCounts &c)
 {
-    return QTest::toString(QStringLiteral("source %1, target %2, words %3, characters %4")
-                               .arg(c.sourceWords)
-                               .arg(c.targetWords)
-                               .arg(c.words)
-                               .arg(c.characters));
+    return QStringLiteral("source %1, target %2, words %3, characters %4")
+        .arg(c.sourceWords)
+        .arg(c.targetWords)
+        .arg(c.words)
+        .arg(c.characters);
 }
 } // namespace
 
@@ -99,7 +99,7 @@ namespace QTest {
 template<>
 char *toString(const WordCounts &counts)
 {
-    return describe(counts);
+    return QTest::toString(describe(counts));
 }
 } // namespace QTest
 
@@ -299,8 +299,8 @@ private Q_SLOTS:
             QVERIFY(!seen.isEmpty());
             QCOMPARE(seen.first(), WordCounts{}); // from 0 again
             for (qsizetype i = 1; i < seen.size(); ++i) { // they only grow, up to one count's
-                QVERIFY2(seen[i].words >= seen[i - 1].words, describe(seen[i]));
-                QVERIFY2(seen[i].words <= full.words && seen[i].characters <= full.characters, describe(seen[i]));
+                QVERIFY2(seen[i].words >= seen[i - 1].words, qPrintable(describe(seen[i])));
+                QVERIFY2(seen[i].words <= full.words && seen[i].characters <= full.characters, qPrintable(describe(seen[i])));
             }
             counter->recount();
         }
