@@ -408,7 +408,7 @@ private Q_SLOTS:
         QTRY_VERIFY(unitsAtStop >= 0);
         disconnect(stopAtFirstBatch);
 
-        QVERIFY(!loader.isLoadingGroup());
+        QTRY_VERIFY(!loader.isLoadingGroup()); // the end of a load is on the next turn
         QVERIFY(!m_reference->isLoadingTMX());
         QCOMPARE(TMXFileGroups::currentTMXFileGroupTag(), int(TMXFileGroups::OtherTag));
         QCOMPARE(loader.panelTitle(), QStringLiteral("Tarvel"));
