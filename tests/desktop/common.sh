@@ -30,3 +30,16 @@ start_window_manager() {
   openbox --sm-disable >"$home/openbox.out" 2>&1 &
   pids+=($!)
 }
+
+# Starts the program ($tarvel) in the script's home with the editor's log on, and waits until
+# its session-bus service answers, so that `tarvel FILE` hands files over to it.
+start_agent_for_documents() {
+  export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_LOGGING_RULES="tarvel.editor.debug=true"
+  "$tarvel" >"$home/agent.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      string:org.tarvel.Tarvel 2>/dev/null | grep -q 'boolean true' && return 0
+    sleep 0.1
+  done
+}

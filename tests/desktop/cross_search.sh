@@ -24,14 +24,7 @@ mkdir -p "$docs"
 cp "$corpus/real/en-de.tmx" "$corpus/real/real-multi-20k.tmx" "$docs/"
 
 start_window_manager
-export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_LOGGING_RULES="tarvel.editor.debug=true"
-"$tarvel" >"$home/agent.log" 2>&1 &
-pid=$!
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    string:org.tarvel.Tarvel 2>/dev/null | grep -q 'boolean true' && break
-  sleep 0.1
-done
+start_agent_for_documents
 timeout 10 "$tarvel" "$docs/en-de.tmx" "$docs/real-multi-20k.tmx" >"$home/second.log" 2>&1 \
   || fail "tarvel FILE FILE did not hand the files over"
 
