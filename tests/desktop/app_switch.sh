@@ -7,7 +7,8 @@ tarvel=$1
 source "$(dirname "$0")/common.sh"
 panel_visible() { xdotool search --onlyvisible --name '^Tarvel \|' >/dev/null 2>&1; }
 panel_hidden() { ! panel_visible; }
-window_of() { xdotool search --onlyvisible --class "$1" 2>/dev/null | head -n 1; }
+# || true: head ends xdotool early when several windows match, which pipefail takes for a failure
+window_of() { xdotool search --onlyvisible --class "$1" 2>/dev/null | head -n 1 || true; }
 window_exists() { [ -n "$(window_of "$1")" ]; }
 
 start_window_manager

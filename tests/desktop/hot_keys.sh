@@ -25,7 +25,8 @@ start_agent() { # folder, log
 
 panel_visible() { xdotool search --onlyvisible --name '^Tarvel \|' >/dev/null 2>&1; }
 panel_hidden() { ! panel_visible; }
-panel_window() { xdotool search --name '^Tarvel \|' 2>/dev/null | head -n 1; }
+# || true: head ends xdotool early when several windows match, which pipefail takes for a failure
+panel_window() { xdotool search --name '^Tarvel \|' 2>/dev/null | head -n 1 || true; }
 panel_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(panel_window)" ]; }
 
 start_window_manager

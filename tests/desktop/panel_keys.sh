@@ -8,10 +8,11 @@ set -euo pipefail
 tarvel=$1
 
 source "$(dirname "$0")/common.sh"
-panel_of() { xdotool search --onlyvisible --name '^Tarvel \|' 2>/dev/null | head -n 1; }
+# || true: head ends xdotool early when several windows match, which pipefail takes for a failure
+panel_of() { xdotool search --onlyvisible --name '^Tarvel \|' 2>/dev/null | head -n 1 || true; }
 panel_visible() { [ -n "$(panel_of)" ]; }
 panel_hidden() { ! panel_visible; }
-window_of() { xdotool search --onlyvisible --class "$1" 2>/dev/null | head -n 1; }
+window_of() { xdotool search --onlyvisible --class "$1" 2>/dev/null | head -n 1 || true; }
 window_exists() { [ -n "$(window_of "$1")" ]; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 clipboard_holds_text() { [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]; }

@@ -17,7 +17,8 @@ windows_by_size() {
     echo "$w $((WIDTH * HEIGHT))"
   done | sort -k2 -n
 }
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+# || true: head ends xdotool early when several windows match, which pipefail takes for a failure
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 named_window_exists() { [ -n "$(window_named "$1")" ]; }
 tray_icon_exists() { [ -n "$(windows_by_size | head -n 1)" ]; }
 panel_window() { window_named '^Tarvel \|'; }
