@@ -20,34 +20,45 @@ namespace {
 struct Entry
 {
     Operation operation;
-    const char *name;
+    const char *name;      // of its undo step
+    const char *menuTitle; // of its menu entry, in title case as the other entries
     std::array<const char *, 3> selectors;
 };
 
 constexpr std::array<Entry, 14> entries{{
-    {Operation::Uppercase, QT_TRANSLATE_NOOP("TextModification", "Uppercase"), {"uppercase:"}},
-    {Operation::Lowercase, QT_TRANSLATE_NOOP("TextModification", "Lowercase"), {"lowercase:"}},
-    {Operation::WordCaps, QT_TRANSLATE_NOOP("TextModification", "Word caps"), {"wordCaps:"}},
-    {Operation::SentenceCaps, QT_TRANSLATE_NOOP("TextModification", "Sentence caps"), {"sentenceCaps:"}},
+    {Operation::Uppercase, QT_TRANSLATE_NOOP("TextModification", "Uppercase"),
+     QT_TRANSLATE_NOOP("TextModification", "Uppercase"), {"uppercase:"}},
+    {Operation::Lowercase, QT_TRANSLATE_NOOP("TextModification", "Lowercase"),
+     QT_TRANSLATE_NOOP("TextModification", "Lowercase"), {"lowercase:"}},
+    {Operation::WordCaps, QT_TRANSLATE_NOOP("TextModification", "Word caps"),
+     QT_TRANSLATE_NOOP("TextModification", "Word Caps"), {"wordCaps:"}},
+    {Operation::SentenceCaps, QT_TRANSLATE_NOOP("TextModification", "Sentence caps"),
+     QT_TRANSLATE_NOOP("TextModification", "Sentence Caps"), {"sentenceCaps:"}},
     {Operation::SentenceCapsForcingLowercase, QT_TRANSLATE_NOOP("TextModification", "Sentence caps forcing lowercase"),
-     {"sentenceCapsForcingLowercase:"}},
-    {Operation::Trim, QT_TRANSLATE_NOOP("TextModification", "Trim whitespace"), {"trim:"}},
+     QT_TRANSLATE_NOOP("TextModification", "Sentence Caps Forcing Lowercase"), {"sentenceCapsForcingLowercase:"}},
+    {Operation::Trim, QT_TRANSLATE_NOOP("TextModification", "Trim whitespace"),
+     QT_TRANSLATE_NOOP("TextModification", "Trim Whitespace"), {"trim:"}},
     {Operation::RemoveMultipleSpaces, QT_TRANSLATE_NOOP("TextModification", "Remove multiple spaces"),
-     {"removeMultipleSpaces:"}},
+     QT_TRANSLATE_NOOP("TextModification", "Remove Multiple Spaces"), {"removeMultipleSpaces:"}},
     {Operation::RemoveMultipleNewlines, QT_TRANSLATE_NOOP("TextModification", "Remove multiple line breaks"),
-     {"removeMultipleNewlines:"}},
+     QT_TRANSLATE_NOOP("TextModification", "Remove Multiple Line Breaks"), {"removeMultipleNewlines:"}},
     {Operation::RemoveNonAlphanumerics, QT_TRANSLATE_NOOP("TextModification", "Remove non alphanumerics"),
-     {"removeNonAlphanumerics:"}},
+     QT_TRANSLATE_NOOP("TextModification", "Remove Non-Alphanumerics"), {"removeNonAlphanumerics:"}},
     {Operation::Clean, QT_TRANSLATE_NOOP("TextModification", "Cleanup source and target"),
+     QT_TRANSLATE_NOOP("TextModification", "Clean Up Source and Target"),
      {"trim:", "removeMultipleSpaces:", "removeNonAlphanumerics:"}},
     {Operation::RemoveLeadingNumeralsAndPunctuation,
      QT_TRANSLATE_NOOP("TextModification", "Remove leading numerals and punctuation"),
+     QT_TRANSLATE_NOOP("TextModification", "Remove Leading Numerals and Punctuation"),
      {"removeLeadingNumeralsAndPunctuation:"}},
     {Operation::RemoveTrailingNumeralsAndPunctuation,
      QT_TRANSLATE_NOOP("TextModification", "Remove trailing numerals and punctuation"),
+     QT_TRANSLATE_NOOP("TextModification", "Remove Trailing Numerals and Punctuation"),
      {"removeTrailingNumeralsAndPunctuation:"}},
-    {Operation::SplitIntoSentences, QT_TRANSLATE_NOOP("TextModification", "Split into sentences"), {}},
+    {Operation::SplitIntoSentences, QT_TRANSLATE_NOOP("TextModification", "Split into sentences"),
+     QT_TRANSLATE_NOOP("TextModification", "Split into Sentences"), {}},
     {Operation::TrimNumeralsAndPunctuation, QT_TRANSLATE_NOOP("TextModification", "Trim numerals and punctuation"),
+     QT_TRANSLATE_NOOP("TextModification", "Trim Numerals and Punctuation"),
      {"removeLeadingNumeralsAndPunctuation:", "removeTrailingNumeralsAndPunctuation:"}},
 }};
 
@@ -77,6 +88,11 @@ std::optional<Operation> operationForTag(int tag)
 QString actionName(Operation operation)
 {
     return QCoreApplication::translate("TextModification", entryOf(operation).name);
+}
+
+QString menuTitle(Operation operation)
+{
+    return QCoreApplication::translate("TextModification", entryOf(operation).menuTitle);
 }
 
 QStringList selectors(Operation operation)

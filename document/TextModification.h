@@ -41,8 +41,9 @@ enum class Operation {
 TARVEL_DOCUMENT_EXPORT QList<Operation> allOperations();
 // None for a tag that names no operation.
 TARVEL_DOCUMENT_EXPORT std::optional<Operation> operationForTag(int tag);
-// The undo step's name, which the menus show too.
+// The undo step's name, and the menu entry's.
 TARVEL_DOCUMENT_EXPORT QString actionName(Operation operation);
+TARVEL_DOCUMENT_EXPORT QString menuTitle(Operation operation);
 // The text operations it applies in order (none for the split).
 TARVEL_DOCUMENT_EXPORT QStringList selectors(Operation operation);
 

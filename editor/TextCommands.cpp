@@ -91,7 +91,7 @@ void TextCommands::buildMenu()
     QMenu *menu = m_window->menu(DocumentWindow::Menu::Text);
     const auto addOperations = [this](std::initializer_list<Operation> operations) {
         for (Operation operation : operations) {
-            addCommand(TextModification::actionName(operation), [this, operation] { modifyText(operation); });
+            addCommand(TextModification::menuTitle(operation), [this, operation] { modifyText(operation); });
             m_window->menu(DocumentWindow::Menu::Text)->actions().last()->setData(int(operation));
         }
     };
