@@ -1,10 +1,11 @@
 #pragma once
 
-// What the benchmarks share: ending with a message, timing, and the resident size.
+// What the benchmarks share: ending with a message, options, timing, and the resident size.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <chrono>
@@ -19,6 +20,17 @@ using Clock = std::chrono::steady_clock;
 {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(message));
     std::exit(1);
+}
+
+// The value after `option`, taken out of the arguments; `fallback` when it is not there.
+inline QString takeOption(QStringList &args, const QString &option, const QString &fallback)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0 || at + 1 >= args.size())
+        return fallback;
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
 }
 
 inline double secondsSince(Clock::time_point start)

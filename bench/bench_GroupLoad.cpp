@@ -7,6 +7,8 @@
 //
 //     bench_GroupLoad FILE [--runs N] [--term TERM] [--mode MODE]
 
+#include "BenchSupport.h"
+
 #include <agent/TMXFileGroupLoader.h>
 #include <lookup/SearchMode.h>
 #include <lookup/LookupController.h>
@@ -24,25 +26,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Bench;
+
 namespace {
 constexpr int kProbeInterval = 10; // ms
-
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench_GroupLoad: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-// The value after `option`, taken out of the arguments; `fallback` when it is not there.
-QString takeOption(QStringList &args, const QString &option, const QString &fallback)
-{
-    const qsizetype at = args.indexOf(option);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
-}
 
 struct Waits
 {

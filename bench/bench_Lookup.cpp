@@ -8,6 +8,8 @@
 //     bench_Lookup FILE [SOURCE TARGET] [--terms COMMON,RARE,PHRASE] [--modes FIRST-LAST] [--runs N]
 //                  [--threads N] [--rg-ms MS,MS,MS]
 
+#include "BenchSupport.h"
+
 #include <lookup/LookupController.h>
 #include <lookup/SearchThreads.h>
 #include <lookup/TMXPreparedSearch.h>
@@ -29,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Bench;
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -37,28 +41,11 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-[[noreturn]] void fail(const QString &message)
-{
-    std::fprintf(stderr, "bench_Lookup: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
 struct Timing
 {
     double median = 0;
     qsizetype results = 0;
 };
-
-// The value after `option`, taken out of the arguments; `fallback` when it is not there.
-QString takeOption(QStringList &args, const QString &option, const QString &fallback)
-{
-    const qsizetype at = args.indexOf(option);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
-}
 
 Timing timeLookup(LookupController &controller, int mode, const QString &term, int runs)
 {

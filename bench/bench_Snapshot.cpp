@@ -33,16 +33,6 @@
 #include <functional>
 
 namespace {
-QString takeOption(QStringList &args, const QString &option, const QString &fallback)
-{
-    const qsizetype at = args.indexOf(option);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
-}
-
 struct Ready
 {
     double loadedSeconds = 0;   // the records are in the store
@@ -150,8 +140,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Tarvel"));
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QStringList args = app.arguments().mid(1);
-    const QString term = takeOption(args, QStringLiteral("--term"), QStringLiteral("report"));
-    const SearchMode mode = searchModeFromNumber(takeOption(args, QStringLiteral("--mode"), QStringLiteral("0")).toInt())
+    const QString term = Bench::takeOption(args, QStringLiteral("--term"), QStringLiteral("report"));
+    const SearchMode mode = searchModeFromNumber(Bench::takeOption(args, QStringLiteral("--mode"), QStringLiteral("0")).toInt())
                                 .value_or(SearchMode::SourceContainsIgnoringCase);
     if (args.isEmpty())
         Bench::fail(QStringLiteral("usage: bench_Snapshot FILE [--term TERM] [--mode MODE]"));

@@ -29,7 +29,7 @@ struct TARVEL_DOCUMENT_EXPORT CrossDocumentSearchSpec
 
 /*
  * The variants of a document's store that a search finds: their text holds the term, and
- * their language code is the spec's or a regional form of it, in any case, when it names one
+ * their language code is the search's or a regional form of it, in any case, when it names one
  * ("EN" finds "en", "en-US" and "EN-us", not "enm"). The term and the code are
  * compared as the literal text given. The store's variants are read by several threads at once
  * while the caller waits; nothing changes records meanwhile, since only the main thread does,
@@ -37,7 +37,7 @@ struct TARVEL_DOCUMENT_EXPORT CrossDocumentSearchSpec
  */
 namespace CrossDocumentSearch {
 
-// In the store's order; none for an empty spec.
+// In the store's order; none for an empty search.
 TARVEL_DOCUMENT_EXPORT std::vector<TMXModelObject_TUV *> tuvsOfDocument(TMXDocument &document,
                                                                         const CrossDocumentSearchSpec &spec);
 
